@@ -204,6 +204,12 @@ std::shared_ptr<AutoActivationManager> AppCoordinator::autoActivator()
                     return held->refusal(app);
                 return std::optional<std::string>("automatic activation is off");
             });
+            // The asking program hears which names the library has no font of.
+            requests->setUnknownNames([weakManager](const std::vector<std::string>& names) {
+                if (auto held = weakManager.lock())
+                    return held->unknownNames(names);
+                return std::vector<std::string>{};
+            });
         }
     }
     return *autoActivator_;

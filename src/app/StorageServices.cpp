@@ -33,9 +33,8 @@ std::shared_ptr<RemoteManager> sharedRemoteManager(const std::shared_ptr<Locatio
     // One per process, so that a sync started anywhere is known everywhere.
     static std::shared_ptr<RemoteManager> manager;
     if (!manager && locations) {
-        Preferences& preferences = Preferences::shared();
         RemoteManager::Settings settings;
-        settings.catalogueURL = preferences.string(Preferences::remoteCatalogueURL());
+        settings.currentCatalogueURL = [] { return Preferences::shared().string(Preferences::remoteCatalogueURL()); };
         settings.appVersion = static_cast<long>(VersionChecker::shared().newVersion());
         // The Classify Fonts setting as it is when a sync starts.
         settings.attachClassificationTags = [] {

@@ -226,6 +226,15 @@ std::optional<std::string> AutoActivationManager::refusal(const std::optional<st
     return std::nullopt;
 }
 
+std::vector<std::string> AutoActivationManager::unknownNames(const std::vector<std::string>& postScriptNames) const
+{
+    std::vector<std::string> unknown;
+    for (const auto& name : postScriptNames)
+        if (fontFinder_(namePredicate(name)).empty())
+            unknown.push_back(name);
+    return unknown;
+}
+
 StorePredicate AutoActivationManager::namePredicate(const std::string& name)
 {
     const auto trimmed = trimmingWhiteSpaceAndNewlines(name);

@@ -58,6 +58,9 @@ public:
     // (none named, one that may not ask, or one whose activator is not held),
     // or nothing; any thread.
     std::optional<std::string> refusal(const std::optional<std::string>& requestingApp) const;
+    // The requested names that match no font of the library, as the request
+    // would look them up, in their order; any thread.
+    std::vector<std::string> unknownNames(const std::vector<std::string>& postScriptNames) const;
 
     const std::map<ClientApp, std::shared_ptr<AutoActivatable>>& running() const { return running_; }
     // The watcher, made on first use.

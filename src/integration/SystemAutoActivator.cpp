@@ -30,6 +30,14 @@ FontRequestService::FontRequestService(ActivationHandler onActivate, FontRequest
                       DispatchQueue::main().async([handler, names = request.postScriptNames,
                                                    app = request.requestingApp] { handler(names, app); });
                   return std::nullopt;
+              },
+              [this](const FontRequest& request) {
+                  UnknownNames unknownNames;
+                  {
+                      std::lock_guard lock(checkMutex_);
+                      unknownNames = unknownNames_;
+                  }
+                  return unknownNames ? unknownNames(request.postScriptNames) : std::vector<std::string>{};
               }},
           std::move(options))
 {
@@ -39,6 +47,12 @@ void FontRequestService::setActivationCheck(ActivationCheck check)
 {
     std::lock_guard lock(checkMutex_);
     check_ = std::move(check);
+}
+
+void FontRequestService::setUnknownNames(UnknownNames unknownNames)
+{
+    std::lock_guard lock(checkMutex_);
+    unknownNames_ = std::move(unknownNames);
 }
 
 bool FontRequestService::open()

@@ -33,10 +33,17 @@ public:
     // nothing; on the listener's thread.
     using ActivationCheck = std::function<std::optional<std::string>(const std::optional<std::string>& app)>;
 
+    // The requested names that match no font of the library; on the
+    // listener's thread.
+    using UnknownNames = std::function<std::vector<std::string>(const std::vector<std::string>& postScriptNames)>;
+
     FontRequestService(ActivationHandler onActivate, FontRequestServer::Options options);
 
     // Requests that the check refuses are answered with its reason and go no further.
     void setActivationCheck(ActivationCheck check);
+    // The answer to a taken request names the names this finds (none set:
+    // the answer names none).
+    void setUnknownNames(UnknownNames unknownNames);
 
     // Opens the socket (once; later calls do nothing but report).
     bool open();
@@ -55,6 +62,7 @@ private:
     ActivationHandler onActivate_;
     mutable std::mutex checkMutex_;
     ActivationCheck check_;
+    UnknownNames unknownNames_;
     std::atomic<bool> answering_ = false;
     bool everStarted_ = false;
     mutable std::mutex providerMutex_;

@@ -75,6 +75,8 @@ struct OverviewMessage {
     std::string title;
     // The import's progress from 0 to 1 while fonts are imported; none otherwise.
     std::optional<double> progress;
+    // What the title means for the user, under it; none for the title alone.
+    std::vector<std::string> messages;
 
     friend bool operator==(const OverviewMessage&, const OverviewMessage&) = default;
 };

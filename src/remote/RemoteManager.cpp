@@ -146,11 +146,57 @@ Promise<RemoteSync> RemoteManager::sync(ObjectKey directory, std::shared_ptr<Pro
         progress.advance = [progression] { progression->increment(); };
     }
     Promise<RemoteSync> result;
+    const std::string tagId = location->tagName.value_or("");
+    std::weak_ptr<SyncStatus> weakStatus = syncStatus_;
+    // Every sync, scheduled or asked for, leaves its outcome where the
+    // location's empty list can tell it.
+    auto record = [weakStatus, tagId](std::optional<std::string> failure) {
+        auto status = weakStatus.lock();
+        if (!status)
+            return;
+        const auto found = status->failures.find(tagId);
+        const std::optional<std::string> before =
+            found == status->failures.end() ? std::nullopt : std::optional<std::string>(found->second);
+        if (failure)
+            status->failures[tagId] = *failure;
+        else
+            status->failures.erase(tagId);
+        if (before != failure)
+            status->changed.notify();
+    };
     syncFolder(folder, std::move(progress))
         .then(
-            DispatchQueue::main(), [result](const GoogleSource::Sync& done) { result.fulfil(done.remoteSync()); },
-            [result](std::exception_ptr error) { result.reject(error); });
+            DispatchQueue::main(),
+            [result, record](const GoogleSource::Sync& done) {
+                record(std::nullopt);
+                result.fulfil(done.remoteSync());
+            },
+            [result, record](std::exception_ptr error) {
+                bool running = false;
+                try {
+                    std::rethrow_exception(error);
+                } catch (const Error<RemoteSyncError>& failure) {
+                    running = failure.code == RemoteSyncError::alreadySyncing;
+                } catch (...) {
+                }
+                if (!running)
+                    record(describeError(error));
+                result.reject(error);
+            });
     return result;
+}
+
+std::optional<std::string> RemoteManager::lastSyncFailure(const std::string& tagId) const
+{
+    const auto found = syncStatus_->failures.find(tagId);
+    if (found == syncStatus_->failures.end())
+        return std::nullopt;
+    return found->second;
+}
+
+SimpleNotifier<Void>::SubscriptionPtr RemoteManager::onSyncStatusChange(std::function<void()> handler)
+{
+    return syncStatus_->changed.subscribe([handler = std::move(handler)](const Void&) { handler(); });
 }
 
 std::vector<LocationStoring::Location> RemoteManager::dueRemotes(std::chrono::seconds dueAfter)
@@ -308,7 +354,9 @@ Promise<GoogleSource::Sync> RemoteManager::syncFolder(const std::filesystem::pat
     if (!state)
         return Promise<Result>::rejected(Error<ManagerError>(ManagerError::notARemoteLocation, folder.string()));
 
-    auto api = std::make_shared<GoogleAPI>(settings_.catalogueURL, settings_.appVersion, downloader_);
+    auto api = std::make_shared<GoogleAPI>(
+        settings_.currentCatalogueURL ? settings_.currentCatalogueURL() : settings_.catalogueURL, settings_.appVersion,
+        downloader_);
     const bool classifies = !settings_.attachClassificationTags || settings_.attachClassificationTags();
     GoogleSource source(*state, classifies, api, downloader_);
     syncing_->insert(key);

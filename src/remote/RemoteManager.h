@@ -5,6 +5,7 @@
 // back with the time of the sync.
 
 #include "foundation/Promise.h"
+#include "foundation/SimpleNotifier.h"
 #include "locations/DirMetaManager.h"
 #include "locations/LocationStoring.h"
 #include "locations/RemoteLocations.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -40,6 +42,9 @@ public:
         long appVersion = 0;
         // Asked at each sync, so that a change of the setting holds from the next one.
         std::function<bool()> attachClassificationTags = [] { return true; };
+        // When given, asked at each sync in place of catalogueURL: an address
+        // set after a sync failed for want of it serves the next one.
+        std::function<std::string()> currentCatalogueURL;
     };
 
     // The linked folders and the legacy record ("sync" in the defaults) are
@@ -92,6 +97,13 @@ public:
     Promise<GoogleSource::Sync> syncFolder(const std::filesystem::path& folder, GoogleSource::Progress progress = {});
     bool isSyncing(const std::filesystem::path& folder) const;
 
+    // How the last sync of each stored remote location ended, by its tag's
+    // id: why it failed, or none after one that worked and before the first.
+    // A sync refused because one runs already leaves it as it was. Main queue.
+    std::optional<std::string> lastSyncFailure(const std::string& tagId) const;
+    // Told on the main queue when the outcome of a location's last sync changes.
+    [[nodiscard]] SimpleNotifier<Void>::SubscriptionPtr onSyncStatusChange(std::function<void()> handler);
+
     // The folder's Google state; throws as DirMetaManager::remote, and
     // Error<ManagerError>(notARemoteLocation) for a remote of another kind.
     GoogleSourceState googleState(const std::filesystem::path& folder) const;
@@ -119,6 +131,12 @@ private:
     // The running schedule; its timer holds it weakly, so replacing or
     // dropping it ends that timer.
     std::shared_ptr<Schedule> schedule_;
+    // Shared with the syncs' continuations, which may settle after the manager is gone.
+    struct SyncStatus {
+        std::map<std::string, std::string> failures;
+        SimpleNotifier<Void> changed;
+    };
+    std::shared_ptr<SyncStatus> syncStatus_ = std::make_shared<SyncStatus>();
 };
 
 } // namespace glyphora

@@ -325,6 +325,10 @@ Color blend(Color a, double t, Color b)
 // lies on the base's side of the scale, so the second step keeps the first.
 constexpr double selectionContrast = 4.8;
 
+// The least WCAG contrast of hints and secondary text in the high-contrast
+// themes (the "enhanced" level).
+constexpr double highContrastTextRatio = 7;
+
 Color selection(Color accent, Color base, Color grid)
 {
     return Color::atContrast(Color::atContrast(std::move(accent), std::move(base), selectionContrast),
@@ -493,6 +497,11 @@ Theme Theme::highContrast(bool dark, const SystemColors& colors)
     const Color secondaryLabel = Color::sys(SystemColor::secondaryLabel);
     const Color primary = dark ? rgb(0, 151, 255) : Color::sys(SystemColor::systemBlue);
     const Color secondary = rgb(247, 61, 58);
+    const Color fieldBackground = blend(background, 0.08, text);
+    // Desktops draw secondary text in a grey of about 4:1, no darker than the
+    // Light theme's hints. Here hints and secondary labels reach 7:1 against
+    // the text field, the nearer of the two grounds they are written on.
+    const Color hint = Color::atContrast(secondaryLabel, fieldBackground, highContrastTextRatio);
     return build({{
                       .Base = background,
                       .Primary = primary,
@@ -511,11 +520,11 @@ Theme Theme::highContrast(bool dark, const SystemColors& colors)
                       .SidebarActiveBase = dark ? white(255, 0.07) : white(0, 0.07),
                       .SidebarSecondaryLabel = label,
                       .Label = label,
-                      .LabelAction = secondaryLabel,
+                      .LabelAction = hint,
                       .Interface = blend(background, 0.1, text),
                       .InterfacePressed = blend(background, 0.14, text),
-                      .TextFieldBackground = blend(background, 0.08, text),
-                      .TextFieldPlaceholder = secondaryLabel,
+                      .TextFieldBackground = fieldBackground,
+                      .TextFieldPlaceholder = hint,
                       .PopoverBase = background,
                       .GridBackground = dark ? white(20) : white(252),
                       .PreviewBorder = dark ? white(39) : white(238),

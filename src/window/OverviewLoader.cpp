@@ -15,8 +15,9 @@ namespace {
 class LibraryOverviewLoader final : public OverviewLoader, private ContainerPresenting {
 public:
     LibraryOverviewLoader(std::shared_ptr<MainStorage> storage, OrderingSources orderingSources,
-                          Overview::Source source, GridReveal reveal)
-        : loader_(std::move(storage), std::move(orderingSources)), source_(std::move(source)), reveal_(reveal)
+                          Overview::Source source, GridReveal reveal, EmptyReasons reasons)
+        : loader_(std::move(storage), std::move(orderingSources)), source_(std::move(source)), reveal_(reveal),
+          reasons_(std::move(reasons))
     {
     }
 
@@ -27,6 +28,7 @@ public:
     {
         cancelled_ = true;
         onReady_ = nullptr;
+        reasonsObserver_.reset();
     }
     void load() override
     {
@@ -75,11 +77,31 @@ private:
         becomeReady();
         showsContainer_ = false;
         wasReady_ = true;
-        if (presenter_)
-            presenter_->presentMessage({OverviewMessage::Kind::empty,
-                                        tr("overview.empty.title", "No Fonts",
-                                           "Shown in place of the font list when its source has no fonts"),
-                                        std::nullopt});
+        // A sync that fails after the list showed empty (the one at launch,
+        // say) is told at once, and so is the one that works after it.
+        if (!reasonsObserver_ && reasons_.observe)
+            reasonsObserver_ = reasons_.observe([this] {
+                if (!cancelled_ && wasReady_ && !showsContainer_)
+                    presentEmpty();
+            });
+        presentEmpty();
+    }
+
+    void presentEmpty()
+    {
+        if (!presenter_)
+            return;
+        if (reasons_.reason)
+            if (auto reason = reasons_.reason(source_)) {
+                reason->kind = OverviewMessage::Kind::empty;
+                presenter_->presentMessage(*reason);
+                return;
+            }
+        presenter_->presentMessage(
+            {OverviewMessage::Kind::empty,
+             tr("overview.empty.title", "No Fonts", "Shown in place of the font list when its source has no fonts"),
+             std::nullopt,
+             {}});
     }
 
     void becomeReady()
@@ -97,17 +119,19 @@ private:
     bool cancelled_ = false;
     bool showsContainer_ = false;
     bool wasReady_ = false;
+    EmptyReasons reasons_;
+    std::shared_ptr<void> reasonsObserver_;
 };
 
 } // namespace
 
 OverviewLoader::Factory OverviewLoader::libraryLoaders(std::shared_ptr<MainStorage> storage,
-                                                       SourcesFactory makeSources)
+                                                       SourcesFactory makeSources, EmptyReasons reasons)
 {
-    return [storage = std::move(storage), makeSources = std::move(makeSources)](
+    return [storage = std::move(storage), makeSources = std::move(makeSources), reasons = std::move(reasons)](
                const Overview::Source& source, const GridReveal& reveal) -> std::unique_ptr<OverviewLoader> {
         return std::make_unique<LibraryOverviewLoader>(storage, makeSources ? makeSources() : OrderingSources{},
-                                                       source, reveal);
+                                                       source, reveal, reasons);
     };
 }
 

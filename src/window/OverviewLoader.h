@@ -50,10 +50,21 @@ public:
     // Whether a font file is a protected system font.
     using SystemFileTest = std::function<bool(const std::filesystem::path&)>;
 
+    // Why a source's list is empty when something went wrong with it (a
+    // location whose last sync failed): the message the list shows in place
+    // of "No Fonts", none for that; and a way to hear that the answer may
+    // have changed, heard while the holder it gives lives. Main thread.
+    struct EmptyReasons {
+        std::function<std::optional<OverviewMessage>(const Overview::Source& source)> reason;
+        std::function<std::shared_ptr<void>(std::function<void()> changed)> observe;
+    };
+
     // Loaders over the library's container loader; each load gets its own
     // sources from `makeSources` (none: the location and activation orders
-    // cannot be shown and such a load ends empty).
-    static Factory libraryLoaders(std::shared_ptr<MainStorage> storage, SourcesFactory makeSources);
+    // cannot be shown and such a load ends empty). An empty list tells the
+    // reason `reasons` gives, and tells it anew while it stays empty.
+    static Factory libraryLoaders(std::shared_ptr<MainStorage> storage, SourcesFactory makeSources,
+                                  EmptyReasons reasons = {});
     // The sources of the program: a directory finder made afresh for every
     // load (a finder never sees folders linked after it first reads them),
     // over the main thread's database, and the system-font test. A test that

@@ -55,7 +55,11 @@ protected:
             ScriptInstaller(scripts), std::make_shared<ScriptRunner>(), nullptr);
         owner = std::make_shared<AutoActivationManager>(
             factory, [this](const StorePredicate& predicate) { return matchingFonts(library, predicate); },
-            [](const std::vector<ManagedFont>&) {}, AutoActivationStorage(Preferences::shared()),
+            [this](const std::vector<ManagedFont>& fonts) {
+                for (const auto& font : fonts)
+                    activated.push_back(font.name);
+            },
+            AutoActivationStorage(Preferences::shared()),
             std::make_shared<SilentAppActivationSource>());
         manager = owner;
         ASSERT_TRUE(service->open());
@@ -65,6 +69,8 @@ protected:
     std::vector<ManagedFont> library = {storedFont("Fixture-Bold", "Fixture Bold", "Fixture"),
                                         storedFont("Other-Bold", "Fixture-Bold Alt", "Other"),
                                         storedFont("Fixture-Regular", "Fixture Regular", "Fixture")};
+    // The fonts the manager activated, by PostScript name.
+    std::vector<std::string> activated;
     std::shared_ptr<FontRequestService> service;
     std::shared_ptr<ActivatorFactory> factory;
     fs::path scripts = makeTempDir("scripts");
@@ -126,6 +132,42 @@ TEST_F(SystemAutoActivatorTest, ActivationRequestsReachTheManagerOnTheMainQueue)
     owner->enable({ClientApp::System}, std::nullopt, {});
     EXPECT_EQ(ask("{\"op\":\"activate\",\"postScriptNames\":[\"Fixture-Bold\"],\"requestingApp\":\"System\"}\n"),
               "{}\n");
+}
+
+// With the manager's checks in place, as the program runs, the asking
+// program hears which of its names the library has no font of, each once and
+// as it sent it; the names that were found are activated all the same, and a
+// request whose names were all found keeps the plain answer.
+TEST_F(SystemAutoActivatorTest, AnActivationAnswerNamesTheNamesWithoutAFont)
+{
+    service->setActivationCheck([this](const std::optional<std::string>& app) { return owner->refusal(app); });
+    service->setUnknownNames([this](const std::vector<std::string>& names) { return owner->unknownNames(names); });
+    const auto activation = [](const std::string& names) {
+        return "{\"op\":\"activate\",\"postScriptNames\":" + names + ",\"requestingApp\":\"System\"}\n";
+    };
+    // Refused: the reason alone, whatever the names.
+    EXPECT_EQ(ask(activation("[\"Nowhere-Bold\"]")),
+              "{\"error\":\"refused: automatic activation is off for System or it is not running\"}\n");
+
+    owner->enable({ClientApp::System}, std::nullopt, {});
+    struct Case {
+        const char* names;
+        const char* answer;
+        std::vector<std::string> activated;
+    };
+    const std::vector<Case> cases{
+        {"[\"Fixture-Bold\"]", "{}\n", {"Fixture-Bold"}},
+        {"[\" fixture-regular\\n\",\"Nowhere-Bold\",\"Fixture-Bold\",\"Nowhere-Bold\"]",
+         "{\"notFound\":[\"Nowhere-Bold\"]}\n", {"Fixture-Regular", "Fixture-Bold"}},
+        {"[\"Nowhere-Bold\",\"Fixture\"]", "{\"notFound\":[\"Nowhere-Bold\",\"Fixture\"]}\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        activated.clear();
+        EXPECT_EQ(ask(activation(c.names)), c.answer);
+        drainMainQueue();
+        EXPECT_EQ(activated, c.activated);
+    }
 }
 
 TEST_F(SystemAutoActivatorTest, TheFactoryServesSystemAndLooksForHelpersOfScriptBackedPrograms)

@@ -340,6 +340,49 @@ TEST_F(ThemeTest, HighContrastTakesTheDesktopColoursOfItsAppearance)
     expectThemeColor(Theme::systemLight().Base, light.textBackground);
 }
 
+// Hints and secondary labels of the high-contrast themes are read at 7:1 at
+// least, on the window and in a text field, whatever grey the desktop gives
+// its secondary text: the stand-ins (black or white at half strength, about
+// 4:1), a desktop's own palette, and one that already draws them darker.
+TEST_F(ThemeTest, HighContrastHintsReachSevenToOne)
+{
+    struct Case {
+        const char* desktop;
+        bool dark;
+        SystemColors colors;
+    };
+    SystemColors lightGrey = fixedDesktopColors(false);
+    lightGrey.secondaryLabel = grey255(150);
+    SystemColors darkGrey = fixedDesktopColors(true);
+    darkGrey.secondaryLabel = grey255(100);
+    SystemColors alreadyDark = fixedDesktopColors(false);
+    alreadyDark.secondaryLabel = grey255(40);
+    const std::vector<Case> cases{
+        {"stand-ins, light", false, SystemColors::defaults(Appearance::light)},
+        {"stand-ins, dark", true, SystemColors::defaults(Appearance::dark)},
+        {"light grey hints", false, lightGrey},
+        {"dark grey hints", true, darkGrey},
+        {"hints already dark", false, alreadyDark},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        const Theme theme = Theme::highContrast(c.dark, c.colors);
+        for (const auto& [name, hint] :
+             {std::pair{"TextFieldPlaceholder", theme.TextFieldPlaceholder}, std::pair{"LabelAction", theme.LabelAction}}) {
+            SCOPED_TRACE(name);
+            EXPECT_GE(colorcontrast::contrastRatio(hint, theme.Base), 7.0);
+            EXPECT_GE(colorcontrast::contrastRatio(hint, theme.TextFieldBackground), 7.0);
+            // Still a hint: on the background's far side, not turned around.
+            EXPECT_EQ(colorcontrast::lightness(hint) > colorcontrast::lightness(theme.Base), c.dark);
+        }
+        if (!c.dark)
+            EXPECT_LT(colorcontrast::lightness(theme.TextFieldPlaceholder),
+                      colorcontrast::lightness(Theme::day().TextFieldPlaceholder));
+    }
+    // A grey that reads well already stays as the desktop draws it.
+    expectThemeColor(Theme::highContrast(false, alreadyDark).TextFieldPlaceholder, grey255(40));
+}
+
 TEST_F(ThemeTest, DerivedThemeKeepsItsBrightness)
 {
     const Theme tinted = Theme::night().derived(grey255(255));

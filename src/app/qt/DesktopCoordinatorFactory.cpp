@@ -12,6 +12,9 @@
 #include "activation/ActionQueue.h"
 #include "app/qt/PairingStudioMember.h"
 #include "app/StorageServices.h"
+#include "foundation/ServiceSettings.h"
+#include "remote/RemoteManager.h"
+#include "ui/AlertTexts.h"
 #include "detail/FamilyEditor.h"
 #include "detail/qt/DetailOpener.h"
 #include "families/DuplicateFinder.h"
@@ -260,6 +263,36 @@ std::shared_ptr<Router> DesktopCoordinatorFactory::makeRouter()
     return router_;
 }
 
+namespace {
+
+// The remote location's list, empty after its sync failed, says so and what
+// would make the next one work: the setting a build without the catalogue's
+// address needs, or what went wrong.
+OverviewLoader::EmptyReasons remoteSyncReasons()
+{
+    OverviewLoader::EmptyReasons reasons;
+    reasons.reason = [](const Overview::Source& source) -> std::optional<OverviewMessage> {
+        const auto remotes = sharedRemoteManager();
+        if (!remotes || source.tags.size() != 1 || source.tags.front().kind() != Tag::Kind::directory)
+            return std::nullopt;
+        const auto failure = remotes->lastSyncFailure(source.tags.front().id());
+        if (!failure)
+            return std::nullopt;
+        OverviewMessage message;
+        message.title = alerttexts::text("sync.error.title");
+        const auto missing = missingServiceSettings(OutsideService::remoteCatalogue);
+        message.messages = {missing.empty() ? *failure : missingServiceMessage(OutsideService::remoteCatalogue, missing)};
+        return message;
+    };
+    reasons.observe = [](std::function<void()> changed) -> std::shared_ptr<void> {
+        const auto remotes = sharedRemoteManager();
+        return remotes ? remotes->onSyncStatusChange(std::move(changed)) : nullptr;
+    };
+    return reasons;
+}
+
+} // namespace
+
 std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinator(
     std::shared_ptr<Router> router, std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
 {
@@ -284,7 +317,8 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
         std::move(alerter),
         std::make_shared<OverviewViewFactory>(prefs, storage),
         detail,
-        OverviewLoader::libraryLoaders(storage, OverviewLoader::librarySources(storage, std::move(isSystemFile))),
+        OverviewLoader::libraryLoaders(storage, OverviewLoader::librarySources(storage, std::move(isSystemFile)),
+                                       remoteSyncReasons()),
         &prefs,
         fontActions};
     auto overview = OverviewCoordinator::make(std::move(services));

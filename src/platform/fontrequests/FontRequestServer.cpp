@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -221,19 +222,30 @@ std::string FontRequestServer::answer(std::string_view line, const PeerCredentia
     switch (request.op) {
     case FontRequest::Op::ping:
         return json{{"result", "pong"}}.dump() + "\n";
-    case FontRequest::Op::activate:
-        if (handlers_.activate) {
-            std::optional<std::string> refusal;
-            {
-                std::lock_guard lock(handlerMutex_);
-                refusal = handlers_.activate(request);
+    case FontRequest::Op::activate: {
+        std::vector<std::string> unknown;
+        {
+            std::lock_guard lock(handlerMutex_);
+            if (handlers_.activate) {
+                if (auto refusal = handlers_.activate(request)) {
+                    Support::logger().warning(
+                        {"Refused activation request", *refusal, static_cast<std::int64_t>(peer.pid)});
+                    return errorLine("refused: " + *refusal);
+                }
             }
-            if (refusal) {
-                Support::logger().warning({"Refused activation request", *refusal, static_cast<std::int64_t>(peer.pid)});
-                return errorLine("refused: " + *refusal);
-            }
+            if (handlers_.unknownNames)
+                unknown = handlers_.unknownNames(request);
         }
-        return "{}\n";
+        // A request all of whose names were found keeps the plain answer that
+        // clients have always read as "taken".
+        if (unknown.empty())
+            return "{}\n";
+        std::vector<std::string> once;
+        for (auto& name : unknown)
+            if (std::find(once.begin(), once.end(), name) == once.end())
+                once.push_back(std::move(name));
+        return json{{"notFound", once}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    }
     case FontRequest::Op::request:
         break;
     }

@@ -6,6 +6,10 @@
 //
 //   {"op":"request","name":"…"} or {"op":"request","family":"…"} → {"paths":[…]}
 //   {"op":"activate","postScriptNames":[…],"requestingApp":"…"}  → {}, or
+//                                        {"notFound":[…]} naming, as sent and
+//                                        once each, the names that match no
+//                                        font of the library (the others are
+//                                        activated), or
 //                                        {"error":"refused: …"} when refused
 //   {"op":"ping"}                                                 → {"result":"pong"}
 //
@@ -71,6 +75,9 @@ public:
         // refused (the program is not one that may ask, or asking is off for
         // it), or nothing when it is taken.
         std::function<std::optional<std::string>(const FontRequest& request)> activate;
+        // The names of a taken activation request that match no font; on
+        // the listener's thread, after activate. None answers every name as found.
+        std::function<std::vector<std::string>(const FontRequest& request)> unknownNames;
     };
 
     struct Options {

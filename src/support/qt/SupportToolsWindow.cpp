@@ -76,7 +76,8 @@ QPushButton* toolButton(const QString& title, QWidget* parent)
 
 SupportToolsWindow::SupportToolsWindow(Tools tools, std::shared_ptr<Alerting> alerts)
     : QWidget(nullptr, Qt::Window), tools_(std::move(tools)),
-      alerts_(alerts ? std::move(alerts) : std::make_shared<Alerter>(nullptr))
+      alerts_(alerts ? alerts : std::make_shared<Alerter>(nullptr)),
+      progressSheets_(alerts ? alerts : std::make_shared<Alerter>([this]() -> QWidget* { return this; }))
 {
     setWindowTitle(QStringLiteral("Glyphora tools"));
     setObjectName(QStringLiteral("SupportToolsWindow"));
@@ -191,9 +192,10 @@ void SupportToolsWindow::doClearFontCache(bool clearSystem)
     Support::logger().warning({"Clearing font cache..."});
     std::weak_ptr<bool> alive = alive_;
     auto processes = tools_.processes;
-    // Rebuilding the cache takes seconds: the sheet shows until it is done.
+    // Rebuilding the cache takes seconds, on a thread of its own: the sheet
+    // shows on this window until it is done, and the outcome follows it.
     auto progress = Progression::make(1);
-    alerts_->showProgress(
+    progressSheets_->showProgress(
         uiText("support.cache.progress.title", "Clearing Font Cache", "Progress of clearing the font cache").toStdString(),
         uiText("support.cache.progress.message", "Rebuilding the font cache. Please wait...",
                "Progress of clearing the font cache")

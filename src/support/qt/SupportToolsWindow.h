@@ -83,6 +83,9 @@ private:
 
     Tools tools_;
     std::shared_ptr<Alerting> alerts_;
+    // Where long work shows its progress: the alerts given, else a sheet on
+    // this window (the alerts of this window have no window to carry them).
+    std::shared_ptr<Alerting> progressSheets_;
     QLabel* icon_;
     QLabel* warning_;
     QPushButton* backup_;

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -74,7 +75,10 @@ void bringInFront(QWidget& window)
 }
 
 // Once the main window shows, the windows that opened before it come in
-// front of it again, on the next turn, after the main window's own raise.
+// front of it again. Not in the turn it shows in: the window system maps it
+// later, and only then carries out the activation asked of a window not yet
+// mapped, which would bury them. So they come forward on the turn after the
+// main window is first exposed, which follows its mapping.
 class MainWindowWatcher final : public QObject {
 public:
     using QObject::QObject;
@@ -82,18 +86,41 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched == mainWindowPointer().data() &&
-            !waitingForMainWindow().empty()) {
-            QTimer::singleShot(0, this, [] {
-                auto windows = std::move(waitingForMainWindow());
-                waitingForMainWindow().clear();
-                for (const auto& window : windows)
-                    if (window && window->isVisible())
-                        bringInFront(*window);
-            });
+        QWidget* main = mainWindowPointer().data();
+        if (event->type() == QEvent::Show && main && watched == main && !waitingForMainWindow().empty()) {
+            QWindow* handle = main->windowHandle();
+            if (handle && !handle->isExposed()) {
+                if (exposing_ != handle) {
+                    if (exposing_)
+                        exposing_->removeEventFilter(this);
+                    exposing_ = handle;
+                    handle->installEventFilter(this);
+                }
+            } else {
+                bringWaitingInFront();
+            }
+        } else if (event->type() == QEvent::Expose && exposing_ && watched == exposing_.data() &&
+                   exposing_->isExposed()) {
+            exposing_->removeEventFilter(this);
+            exposing_ = nullptr;
+            bringWaitingInFront();
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    void bringWaitingInFront()
+    {
+        QTimer::singleShot(0, this, [] {
+            auto windows = std::move(waitingForMainWindow());
+            waitingForMainWindow().clear();
+            for (const auto& window : windows)
+                if (window && window->isVisible())
+                    bringInFront(*window);
+        });
+    }
+
+    QPointer<QWindow> exposing_;
 };
 
 // The windows the keeper fits: those a person places and sizes. Menus,

@@ -6,7 +6,7 @@
 // screen. Every window and dialog of the program, its own and Qt's, is fitted
 // into that screen's available area as it shows, at any scale factor.
 // Windows opened before the main window shows come back in front of it once
-// it does. Main thread only.
+// the window system has put it on the screen. Main thread only.
 
 #include <QRect>
 
@@ -64,7 +64,8 @@ QRect keptInside(const QWidget& window, const QRect& proposed);
 QPoint framePosition(const QWidget& window, const QRect& geometry);
 
 // Shows `window` in front, placed as placeForShowing does; when the main
-// window has not shown yet, the window comes in front again once it has.
+// window has not shown yet, the window comes in front again once the main
+// window is on the screen (and has taken the focus it was given).
 void showInFront(QWidget& window);
 
 // Where a popover or menu of `size` that `owner` opens may go, in global

@@ -74,7 +74,7 @@ void OverviewContent::showMessage(const OverviewMessage& message)
         hideMessage();
         return;
     }
-    message_->show(message.title, {}, *view_);
+    message_->show(message.title, message.messages, *view_);
     if (message.progress)
         message_->setProgress(static_cast<float>(*message.progress));
 }

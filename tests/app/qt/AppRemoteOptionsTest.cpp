@@ -13,11 +13,13 @@
 #include "locations/DirMetaManager.h"
 #include "locations/GoogleSourceState.h"
 #include "locations/StorageManager.h"
+#include "foundation/Preferences.h"
 #include "sidebar/qt/SidebarController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 
 #include <map>
@@ -43,10 +45,14 @@ struct RemoteOptionsWorld {
 
     // A folder imported as a location; with a state, its marker then holds a
     // catalogue remote, as the remote's set-up leaves it.
-    Tag importLocation(const std::string& name, const std::optional<GoogleSourceState>& remoteState)
+    Tag importLocation(const std::string& name, const std::optional<GoogleSourceState>& remoteState,
+                       bool withFont = true)
     {
         const fs::path folder = testing::scratchFolder("remote-options") / name;
-        testing::copyFont("GlyphoraTestWide-Regular.ttf", folder);
+        if (withFont)
+            testing::copyFont("GlyphoraTestWide-Regular.ttf", folder);
+        else
+            fs::create_directories(folder);
         // The import runs to its end first: a sync asked while it runs is
         // answered "Refresh in progress", as it would be for the user.
         const StorageManager::DirectoryOutcome import =
@@ -210,6 +216,63 @@ TEST(RemoteOptionsInTheSidebar, ChoosingARowAsksFirstThenRewritesTheMarkerAndSyn
     ASSERT_TRUE(options);
     EXPECT_TRUE(RemoteOptionsWorld::row(*options, "Additional Language Fonts")->isChecked());
     menu->close();
+}
+
+// The texts of the overview's message, as they show in the main window.
+QStringList shownMessage(AppLibraryWorld& world)
+{
+    QStringList texts;
+    for (QLabel* label : world.window().findChildren<QLabel*>())
+        if (label->isVisibleTo(&world.window()) && !label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
+bool showsText(AppLibraryWorld& world, const QString& text)
+{
+    for (const QString& shown : shownMessage(world))
+        if (shown.contains(text))
+            return true;
+    return false;
+}
+
+// An empty remote location whose sync fails in the background (due at
+// launch, here for want of the catalogue's address, which no alert tells)
+// says so where its fonts would be, naming the setting to fill in; before
+// the sync it is just empty, and a location that syncs nothing keeps saying
+// only that.
+TEST(RemoteOptionsInTheSidebar, AnEmptyRemoteLocationTellsWhyItsSyncFailed)
+{
+    Preferences::shared().set(std::string(), Preferences::remoteCatalogueURL());
+    RemoteOptionsWorld remote;
+    AppLibraryWorld& world = remote.world;
+    const Tag google = remote.importLocation("Empty Catalogue", storedState(), false);
+    const Tag plain = remote.importLocation("Empty Folder", std::nullopt, false);
+    // Last synced two days ago: due.
+    DirMeta marker = DirMetaManager().read(remote.folders.at(google.id()));
+    marker.remote->lastSync = std::chrono::system_clock::now() - std::chrono::hours(48);
+    DirMetaManager().write(marker, remote.folders.at(google.id()));
+
+    world.click(google);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return showsText(world, "No Fonts"); }))
+        << shownMessage(world).join(" | ").toStdString();
+
+    testing::ScriptedDialogs noAlerts;
+    world.coordinator->storageManager()->syncRemotes();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return showsText(world, "Could not download fonts"); }))
+        << shownMessage(world).join(" | ").toStdString();
+    EXPECT_TRUE(showsText(world, QString::fromStdString(Preferences::remoteCatalogueURL().name)))
+        << shownMessage(world).join(" | ").toStdString();
+    EXPECT_FALSE(showsText(world, "No Fonts"));
+    EXPECT_TRUE(noAlerts.seen().empty());
+    testing::saveShot(world.window(), "remote-sync-failed");
+
+    // Shown again later, and only for that location.
+    world.click(plain);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return showsText(world, "No Fonts"); }));
+    EXPECT_FALSE(showsText(world, "Could not download fonts"));
+    world.click(google);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return showsText(world, "Could not download fonts"); }));
 }
 
 } // namespace

@@ -31,7 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 
@@ -252,6 +254,32 @@ TEST(AppWindowPlacement, AnIssueReportOpenedBeforeTheMainWindowStaysInFront)
     world.factory->mainWindow()->showWindow();
     QApplication::setActiveWindow(&main);
     EXPECT_TRUE(testing::processEventsUntil([&] { return QApplication::activeWindow() == report; }, 5000));
+    report->close();
+}
+
+// As at the start after a crash: the report opens first, then the main
+// window shows and the window system activates it only once it is mapped,
+// after the turn in which it was shown. The report still ends in front, with
+// the focus.
+TEST(AppWindowPlacement, AnIssueReportAtLaunchEndsInFrontOnceTheMainWindowIsMapped)
+{
+    LaptopScreen screen;
+    AppLibraryWorld world;
+    SupportServices support({});
+    MainWindow& main = world.window();
+    main.hide();
+    support.showIssueReport("reference-3");
+    FeedbackWindow* report = support.issueWindow();
+    ASSERT_TRUE(report);
+    world.factory->mainWindow()->showWindow();
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return main.windowHandle() && main.windowHandle()->isExposed() && report->windowHandle()->isExposed(); },
+        5000));
+    // Whatever the window system still had to deliver about either window.
+    QElapsedTimer settle;
+    settle.start();
+    testing::processEventsUntil([&] { return settle.hasExpired(300); });
+    EXPECT_EQ(QApplication::activeWindow(), report);
     report->close();
 }
 

@@ -32,7 +32,9 @@ void ScriptedDialogs::pressEscape() { answers_.push_back(escapeAnswer); }
 bool ScriptedDialogs::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) {
+        // A progress sheet asks nothing: it closes itself when its work is done.
+        if (auto* dialog = qobject_cast<QDialog*>(watched);
+            dialog && dialog->isWindow() && dialog->objectName() != QStringLiteral("progressSheet")) {
             // Answered from the dialog's own event loop, once it runs.
             QTimer::singleShot(0, this, [this, target = QPointer<QDialog>(dialog)] { answer(target); });
         }

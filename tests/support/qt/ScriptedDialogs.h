@@ -3,7 +3,8 @@
 // (a QMessageBox among them) that appears takes the next answer: what it says
 // is recorded, then the chosen button is clicked, or Escape is pressed. A
 // dialog that finds no answer left, or no button of the answer's text, is
-// rejected so that the test cannot hang, and the test fails.
+// rejected so that the test cannot hang, and the test fails. Progress sheets
+// ask nothing and are left to close themselves.
 
 #include <QObject>
 #include <QPointer>

@@ -11,6 +11,8 @@
 #include "qt/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -18,6 +20,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 using namespace glyphora;
 
@@ -42,6 +47,37 @@ public:
 
 private:
     std::mutex mutex_;
+};
+
+// A program that runs until the test lets it end.
+class HeldProcesses final : public ProcessRunning {
+public:
+    std::optional<int> run(const std::string&, const std::vector<std::string>&) override
+    {
+        std::unique_lock lock(mutex_);
+        started_ = true;
+        released_.wait(lock, [this] { return release_; });
+        return 0;
+    }
+    bool started()
+    {
+        std::lock_guard lock(mutex_);
+        return started_;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool started_ = false;
+    bool release_ = false;
 };
 
 class RecordingRevealer final : public ItemRevealing {
@@ -181,6 +217,46 @@ TEST(SupportToolsWindow, EachDestructiveToolAsksFirst)
             Preferences::shared().set(false, Preferences::importHidden());
         }
     }
+}
+
+// Rebuilding the font cache takes seconds: while it runs a busy sheet covers
+// the tools window, the program keeps answering, and once it is done the
+// sheet goes and the outcome says so.
+TEST(SupportToolsWindow, ClearingTheCacheShowsItsProgressUntilTheOutcome)
+{
+    ToolsWorld world;
+    auto held = std::make_shared<HeldProcesses>();
+    SupportToolsWindow::Tools tools = world.tools();
+    tools.processes = held;
+    SupportToolsWindow window(std::move(tools));
+    window.showWindow();
+    glyphora::testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Clear Cache"));
+    window.clearCacheButton()->click();
+
+    const auto sheet = [&window]() -> QDialog* {
+        for (auto* dialog : window.findChildren<QDialog*>(QStringLiteral("progressSheet")))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    };
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return held->started() && sheet() != nullptr; }));
+    // On the tools window, which it keeps from a second start meanwhile.
+    EXPECT_EQ(sheet()->parentWidget(), &window);
+    EXPECT_EQ(sheet()->windowModality(), Qt::WindowModal);
+    // The main thread is free while the cache is rebuilt.
+    bool answered = false;
+    QTimer::singleShot(0, &window, [&] { answered = true; });
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return answered; }));
+    EXPECT_NE(sheet(), nullptr);
+    ASSERT_EQ(dialogs.seen().size(), 1u);
+
+    dialogs.press(QStringLiteral("OK"));
+    held->release();
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return dialogs.answersLeft() == 0; }));
+    EXPECT_TRUE(dialogs.seen().back().text.startsWith(QStringLiteral("Font cache cleared")))
+        << dialogs.seen().back().text.toStdString();
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return sheet() == nullptr; }));
 }
 
 // The debug logging box and the log itself follow the preference at once,
