@@ -289,7 +289,9 @@ TEST_F(RestoreTest, AskingListsTheLostFontsAndActivatesThemAgain)
     EXPECT_EQ(shown[0].messageText, "Restore activated fonts");
     EXPECT_EQ(shown[0].style, Alert::Style::informational);
     EXPECT_THAT(shown[0].buttons, ElementsAre("Activate", "Keep Deactivated"));
-    EXPECT_THAT(*shown[0].listAccessory, ElementsAre("\u26AA\uFE0E GlyphoraTestCFF-Regular"));
+    // By the name the font menus show.
+    ASSERT_FALSE(lost[0].displayName.empty());
+    EXPECT_THAT(*shown[0].listAccessory, ElementsAre("\u26AA\uFE0E " + lost[0].displayName));
     EXPECT_TRUE(fcOffers(lostFile));
     EXPECT_EQ(marks(lost[0]), "A");
     EXPECT_EQ(Meta::determination(*reread(lost[0]).activated), Determination::exact);
@@ -385,6 +387,33 @@ TEST_F(RestoreTest, AFontWhoseNameIsActiveElsewhereIsNotOffered)
     registry->registerFonts({copyFont("GlyphoraTestCFF-Regular.otf")}, FontRegistry::Scope::persistent);
     EXPECT_THAT(monitor->syncActivations(), IsEmpty());
     EXPECT_EQ(marks(lost[0]), "");
+}
+
+TEST(RestoreNamesTest, FontsAreListedByTheNameTheirMenusShow)
+{
+    struct Case {
+        std::string postScript, display;
+        std::optional<std::string> localized;
+        std::string listed;
+    };
+    const std::vector<Case> cases{
+        {"Sample-Bold", "Sample Bold", std::nullopt, "Sample Bold"},
+        // No PostScript name: never a bare entry.
+        {"", "Nameless Regular", std::nullopt, "Nameless Regular"},
+        {"Sample-Bold", "Sample Bold", "Muster Fett", "Muster Fett"},
+        {"Only-PostScript", "", std::nullopt, "Only-PostScript"},
+    };
+    std::vector<ManagedFont> fonts;
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        ManagedFont font;
+        font.name = c.postScript;
+        font.displayName = c.display;
+        font.localizedDisplayName = c.localized;
+        fonts.push_back(font);
+        expected.push_back(c.listed);
+    }
+    EXPECT_EQ(ActivationMonitor::displayNamesOf(fonts), expected);
 }
 
 TEST(RestoreNamesTest, NamesAreInTheFileManagersOrder)
