@@ -246,8 +246,9 @@ TEST(TagExtractor, ConfirmationAndImport)
         EXPECT_EQ(firstTags, c.appliedFirstTags) << c.label;
         const Names alerts = alertLines(*harness.alerter);
         EXPECT_EQ(alerts.size(), c.alerts) << c.label;
-        if (!harness.applied.empty() && !alerts.empty())
+        if (!harness.applied.empty() && !alerts.empty()) {
             EXPECT_TRUE(alerts.back().starts_with("Sets imported | Tagged ")) << c.label << ": " << alerts.back();
+        }
         EXPECT_EQ(logged.count({"Could not import extracted tags"}), c.failingSize ? 1u : 0u) << c.label;
     }
 }
