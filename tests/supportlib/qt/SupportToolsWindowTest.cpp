@@ -156,8 +156,12 @@ TEST(SupportToolsWindow, EachDestructiveToolAsksFirst)
             window.showWindow();
             glyphora::testing::ScriptedDialogs dialogs;
             dialogs.press(QString::fromLatin1(proceed ? each.proceed : each.cancel));
-            if (proceed && std::string(each.tool) == "cache")
+            if (proceed && std::string(each.tool) == "cache") {
+                // The progress sheet on the window while the cache is rebuilt
+                // (it closes by itself, or on Escape), then the outcome.
+                dialogs.pressEscape();
                 dialogs.press(QStringLiteral("OK"));
+            }
             QPushButton* button = std::string(each.tool) == "settings" ? window.resetSettingsButton()
                                   : std::string(each.tool) == "database" ? window.resetDatabaseButton()
                                                                          : window.clearCacheButton();
