@@ -206,6 +206,19 @@ bool ActivationMonitor::restoreAfterSync(std::shared_ptr<Alerting> alerter, std:
     return true;
 }
 
+std::vector<std::string> ActivationMonitor::displayNamesOf(const std::vector<ManagedFont>& fonts)
+{
+    // What the font menus call a font: a face without a PostScript name has a
+    // display name all the same.
+    std::vector<std::string> names;
+    names.reserve(fonts.size());
+    for (const ManagedFont& font : fonts) {
+        std::string name = font.localizedDisplayName.value_or(font.displayName);
+        names.push_back(name.empty() ? font.name : std::move(name));
+    }
+    return names;
+}
+
 void ActivationMonitor::syncAndRestoreActivations(std::shared_ptr<Alerting> alerter,
                                                   std::shared_ptr<Activating> activator, std::function<void()> onDone)
 {
@@ -229,7 +242,7 @@ void ActivationMonitor::syncAndRestoreActivations(std::shared_ptr<Alerting> aler
         });
         break;
     case Restore::ask: {
-        std::vector<std::string> names = sortedLikeFileManager(namesOf(fonts));
+        std::vector<std::string> names = sortedLikeFileManager(displayNamesOf(fonts));
         DispatchQueue::main().async([self, names, handle, alerter, activator, onDone] {
             self->askToRestore(names, alerter, [self, handle, alerter, activator, onDone](bool restore,
                                                                                          bool dontAskAgain) {

@@ -96,6 +96,9 @@ public:
                       std::function<void(bool restore, bool dontAskAgain)> answer);
 
     static Restore restorePreference();
+    // The fonts as the restore question lists them: by the name the font
+    // menus show, the PostScript name only when a font has no other.
+    static std::vector<std::string> displayNamesOf(const std::vector<ManagedFont>& fonts);
 
 private:
     std::shared_ptr<Database> database() const;

@@ -5,6 +5,7 @@
 #include "foundation/Logger.h"
 #include "foundation/TextHelpers.h"
 #include "library/TagStorage.h"
+#include "storage/ActivationRepo.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "storage/DirRepo.h"
@@ -36,24 +37,61 @@ const TagDescriptor* activeDescriptor(const TagBackup& backup)
     return nullptr;
 }
 
-// The names of the fonts carrying the active tag now, and of those among
-// `names` that the library holds; empty when the store cannot be read.
-std::pair<std::set<std::string>, std::set<std::string>> libraryActivationState(const std::vector<std::string>& names)
+bool isSystemActivation(const ManagedFont& font)
 {
+    return font.activated && ActivationRepo::ActivationMeta::determination(*font.activated) ==
+                                 ActivationRepo::ActivationMeta::Determination::system;
+}
+
+struct ActivationState {
+    // The names of the fonts carrying the active tag now.
     std::set<std::string> active;
+    // The names among those asked for that the library holds.
     std::set<std::string> present;
+    // The names whose every active font is a system font found on: always
+    // on, never the user's activation.
+    std::set<std::string> system;
+};
+
+// The library's activations now (of the default library when no store is
+// given); empty when the store cannot be read.
+ActivationState libraryActivationState(const std::vector<std::string>& names, std::shared_ptr<Database> db = nullptr)
+{
+    ActivationState state;
     try {
-        TagStorage storage(std::make_shared<TagRepo>(), std::make_shared<DirRepo>());
-        if (auto tag = storage.getManagedTag(Tag::active()))
-            for (const auto& font : storage.repo()->db()->backLinks(ManagedTag::fonts, tag->key))
-                active.insert(font.name);
-        FontRepo fonts;
+        auto tags = db ? std::make_shared<TagRepo>(db) : std::make_shared<TagRepo>();
+        db = tags->db();
+        std::set<std::string> userActive;
+        if (auto tag = tags->tag(Tag::active().id()))
+            for (const auto& font : db->backLinks(ManagedTag::fonts, tag->key)) {
+                state.active.insert(font.name);
+                (isSystemActivation(font) ? state.system : userActive).insert(font.name);
+            }
+        for (const auto& name : userActive)
+            state.system.erase(name);
+        FontRepo fonts(db);
         for (const auto& font : fonts.fontsNamed(names)->objects())
-            present.insert(font.name);
+            state.present.insert(font.name);
     } catch (const std::exception& error) {
         Logger::warning({"Could not read the activated fonts", error.what()});
     }
-    return {std::move(active), std::move(present)};
+    return state;
+}
+
+// The backup's activated fonts without the system's fonts that are on in the
+// library now: a backup written before they were left out lists them.
+TagDescriptor userActivations(const TagDescriptor& active, const ActivationState& state)
+{
+    TagDescriptor kept{active.tag, {}, {}};
+    const bool withFiles = active.files.size() == active.fonts.size();
+    for (std::size_t i = 0; i < active.fonts.size(); ++i) {
+        if (state.system.contains(active.fonts[i]))
+            continue;
+        kept.fonts.push_back(active.fonts[i]);
+        if (withFiles)
+            kept.files.push_back(active.files[i]);
+    }
+    return kept;
 }
 
 // A localised text with its one number or name filled in.
@@ -240,7 +278,12 @@ BackupImporter::Outcome BackupImporter::apply(const TagBackup& backup, const Res
         if (removeTags || chosen(RestoreOption::restoreTags)) {
             auto imported = storage->replaceTagDescriptorsStep(
                 chosen(RestoreOption::restoreTags) ? backup.tags : std::vector<TagDescriptor>{}, removeTags);
-            outcome = {imported.tags, imported.fonts, std::move(imported.several), std::move(imported.missing), {}};
+            outcome = {imported.tags,
+                       imported.fonts,
+                       std::move(imported.several),
+                       std::move(imported.missing),
+                       {},
+                       std::move(imported.taggedFonts)};
         }
         if (chosen(RestoreOption::restoreFamilies))
             Storage::FamilyRepo(db).restoreStep(backup.families.value_or(std::vector<FamilyDescriptor>{}),
@@ -263,7 +306,7 @@ BackupImporter::Outcome BackupImporter::apply(const TagBackup& backup, const Res
     // Activation goes through the font registration, not the store.
     if (chosen(RestoreOption::restoreActivations) && activating_) {
         if (const TagDescriptor* active = activeDescriptor(backup))
-            activating_->activate(active->fonts);
+            activating_->activate(userActivations(*active, libraryActivationState(active->fonts, db)).fonts);
     }
     return outcome;
 }
@@ -466,22 +509,23 @@ std::vector<std::string> BackupImporter::restoreItems(RestoreOption option, cons
                     entries.push_back(noteEntry(*data.notes));
         break;
     case RestoreOption::restoreActivations: {
-        const TagDescriptor* active = activeDescriptor(backup);
-        if (!active)
+        const TagDescriptor* listed = activeDescriptor(backup);
+        if (!listed)
             return {};
-        const auto [activeNow, present] = libraryActivationState(active->fonts);
+        const ActivationState state = libraryActivationState(listed->fonts);
+        const TagDescriptor active = userActivations(*listed, state);
         // A face without a PostScript name (written so by older backups) is
         // listed by its file's name, or said to have none.
-        std::vector<std::string> names = active->fonts;
+        std::vector<std::string> names = active.fonts;
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (!names[i].empty())
                 continue;
-            if (i < active->files.size() && !active->files[i].path.empty())
-                names[i] = std::filesystem::path(active->files[i].path).filename().string();
+            if (i < active.files.size() && !active.files[i].path.empty())
+                names[i] = std::filesystem::path(active.files[i].path).filename().string();
             else
                 names[i] = tr("backup.restore.unnamed", "(a font without a name)");
         }
-        return activationItems(names, activeNow, present);
+        return activationItems(names, state.active, state.present);
     }
     }
     sortForDisplay(entries);

@@ -79,6 +79,8 @@ public:
         std::vector<std::string> missing;
         // The backup's entries left out when it was read, of the parts restored.
         std::vector<TagBackup::Skipped> skipped;
+        // The library's keys of the fonts tagged, sorted.
+        std::vector<std::int64_t> taggedFonts;
     };
     // Applies the chosen parts on the calling thread; throws the first store error.
     virtual Outcome apply(const TagBackup& backup, const RestoreOptions& options);

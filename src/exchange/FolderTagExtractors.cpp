@@ -41,7 +41,13 @@ DatabaseDirExtractor::DatabaseDirExtractor(std::shared_ptr<DirRepo> repo) : repo
 std::vector<TagDescriptor> DatabaseDirExtractor::tagDescriptors()
 {
     Database& db = *repo_->db();
-    std::map<std::string, std::vector<std::string>> byKey;
+    // Each font goes with its record and its file: a folder's tag belongs on
+    // the files in that folder, not on every font that shares a name with one.
+    struct Fonts {
+        std::vector<std::string> names;
+        std::vector<TagDescriptor::FontFile> files;
+    };
+    std::map<std::string, Fonts> byKey;
     for (const auto& directory : repo_->allDirectories(false)->objects()) {
         const auto bookmark = db.object(directory.bookmark);
         const auto tag = db.object(directory.tag);
@@ -55,13 +61,20 @@ std::vector<TagDescriptor> DatabaseDirExtractor::tagDescriptors()
             const std::string folder = containingFolder(fontBookmark->path);
             if (!folder.starts_with(base))
                 continue;
-            byKey[folder.substr(base.size())].push_back(font.name);
+            // A face without a PostScript name goes by its display name: an
+            // empty name would stand for every such face.
+            std::string name = !font.name.empty() ? font.name : font.displayName;
+            if (name.empty())
+                name = fs::path(fontBookmark->path).filename().string();
+            Fonts& fonts = byKey[folder.substr(base.size())];
+            fonts.names.push_back(std::move(name));
+            fonts.files.push_back({font.id, fontBookmark->path});
         }
     }
     std::vector<TagDescriptor> descriptors;
     for (auto& [key, fonts] : byKey)
         if (auto tag = tagFromOtherManagerName(key))
-            descriptors.push_back({std::move(*tag), std::move(fonts)});
+            descriptors.push_back({std::move(*tag), std::move(fonts.names), std::move(fonts.files)});
     return descriptors;
 }
 

@@ -16,8 +16,10 @@ class SystemFontCollections;
 namespace glyphora::exchange {
 
 // One descriptor per folder holding fonts, named by its path from the linked
-// folder's own name down ("Type/Serif"). The remote catalogue's and Adobe
-// Fonts' locations are skipped. Never throws.
+// folder's own name down ("Type/Serif"), each font with its record's id and
+// its file, so that the tag reaches those files and no other font of the same
+// name. The remote catalogue's and Adobe Fonts' locations are skipped. Never
+// throws.
 class DatabaseDirExtractor : public TagExtracting {
 public:
     explicit DatabaseDirExtractor(std::shared_ptr<DirRepo> repo);

@@ -16,6 +16,7 @@
 #include "storage/TagRepo.h"
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -70,6 +71,39 @@ constexpr TypeNames typeNames[] = {
     {Type::FontBase, "fontbase", "FontBase"},
     {Type::Directories, "directories", "Imported Folders"},
 };
+
+// Adds a key per font of the set: its record or file when the set knows
+// them (copies of one font are several fonts), else its name.
+void addFontKeys(const TagDescriptor& descriptor, std::set<std::string>& keys)
+{
+    if (!descriptor.files.empty() && descriptor.files.size() == descriptor.fonts.size()) {
+        for (const auto& file : descriptor.files)
+            keys.insert(file.id.empty() ? "path:" + file.path : "id:" + file.id);
+        return;
+    }
+    for (const auto& name : descriptor.fonts)
+        keys.insert("name:" + name);
+}
+
+// The outcomes of several documents as one: a font tagged by several counts
+// once, and each unmatched name is listed once.
+BackupImporter::Outcome merged(const std::vector<BackupImporter::Outcome>& outcomes)
+{
+    BackupImporter::Outcome all;
+    std::set<std::int64_t> fonts;
+    std::set<std::string> several, missing;
+    for (const auto& outcome : outcomes) {
+        all.tags += outcome.tags;
+        fonts.insert(outcome.taggedFonts.begin(), outcome.taggedFonts.end());
+        several.insert(outcome.several.begin(), outcome.several.end());
+        missing.insert(outcome.missing.begin(), outcome.missing.end());
+    }
+    all.fonts = fonts.size();
+    all.taggedFonts.assign(fonts.begin(), fonts.end());
+    all.several.assign(several.begin(), several.end());
+    all.missing.assign(missing.begin(), missing.end());
+    return all;
+}
 
 // None for a value outside the enumeration.
 const TypeNames* namesOf(Type type)
@@ -202,7 +236,7 @@ TagExtractor::TagExtractor(Environment environment) : environment_(std::move(env
         auto alerter = environment_.alerter;
         environment_.applyTags = [alerter](const TagBackup& backup) {
             BackupImporter importer(alerter, nullptr, nullptr);
-            importer.apply(backup, {BackupImporter::RestoreOption::restoreTags});
+            return importer.apply(backup, {BackupImporter::RestoreOption::restoreTags});
         };
     }
     if (!environment_.checkTags)
@@ -325,9 +359,10 @@ void TagExtractor::importBackups(const std::vector<TagBackup>& backups, Type typ
         showFailure(type);
         return;
     }
+    std::vector<BackupImporter::Outcome> outcomes;
     for (const auto& backup : backups) {
         try {
-            environment_.applyTags(backup);
+            outcomes.push_back(environment_.applyTags(backup));
         } catch (const Error<TagRepo::ImportError>& error) {
             // Tags made meanwhile by another writer.
             Logger::error({"Refused importing extracted tags", error.message()});
@@ -337,6 +372,57 @@ void TagExtractor::importBackups(const std::vector<TagBackup>& backups, Type typ
             showFailure(type);
         }
     }
+    if (!outcomes.empty())
+        showSummary(outcomes);
+}
+
+std::string TagExtractor::summaryText(const std::vector<BackupImporter::Outcome>& outcomes)
+{
+    const BackupImporter::Outcome all = merged(outcomes);
+    const std::string fontText =
+        all.fonts == 1 ? tr("extract.done.font", "1 font", "Count in the summary of imported sets")
+                       : formatLocalized(tr("extract.done.fonts", "%@ fonts", "Count in the summary of imported sets"),
+                                         {std::to_string(all.fonts)});
+    const std::string tagText =
+        all.tags == 1 ? tr("extract.done.tag", "1 tag", "Count in the summary of imported sets")
+                      : formatLocalized(tr("extract.done.tags", "%@ tags", "Count in the summary of imported sets"),
+                                        {std::to_string(all.tags)});
+    std::string text = formatLocalized(tr("extract.done.message", "Tagged %@ in %@.",
+                                          "Summary of imported sets: the fonts tagged and the tags they got"),
+                                       {fontText, tagText});
+    // The restore's sentences on names matched several times or not at all.
+    BackupImporter::Outcome unmatched;
+    unmatched.several = all.several;
+    unmatched.missing = all.missing;
+    if (const std::string rest = BackupImporter::summaryText(unmatched, {}); !rest.empty())
+        text += " " + rest;
+    return text;
+}
+
+void TagExtractor::showSummary(const std::vector<BackupImporter::Outcome>& outcomes)
+{
+    Alert alert;
+    alert.style = Alert::Style::informational;
+    alert.messageText = tr("extract.done.title", "Sets imported", "Title of the summary of imported sets");
+    alert.informativeText = summaryText(outcomes);
+    if (auto lines = BackupImporter::summaryList(merged(outcomes)); !lines.empty())
+        alert.listAccessory = std::move(lines);
+    environment_.alerter->show(alert, std::nullopt, [](AlertResponse) {});
+}
+
+std::size_t TagExtractor::fontCount(const TagDescriptor& descriptor)
+{
+    std::set<std::string> distinct;
+    addFontKeys(descriptor, distinct);
+    return distinct.size();
+}
+
+std::size_t TagExtractor::fontCount(const ExtractedTags& group)
+{
+    std::set<std::string> distinct;
+    for (const auto& descriptor : group.descriptors)
+        addFontKeys(descriptor, distinct);
+    return distinct.size();
 }
 
 void TagExtractor::showTooManyTags()

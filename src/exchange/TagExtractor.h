@@ -11,6 +11,7 @@
 // The panel and the confirmation are views; they come in through the small
 // interfaces below so that this flow stays free of the widget toolkit.
 
+#include "exchange/BackupImporter.h"
 #include "exchange/QueryExtractor.h"
 #include "foundation/Alerting.h"
 #include "library/TagBackup.h"
@@ -65,8 +66,9 @@ public:
         virtual void confirmExtraction(const std::vector<ExtractedTags>& groups,
                                        std::function<void(std::vector<TagBackup>)> completion) = 0;
     };
-    // Adds a document's tags to the library; throws the store's error.
-    using TagsApplier = std::function<void(const TagBackup&)>;
+    // Adds a document's tags to the library and says what it did; throws the
+    // store's error.
+    using TagsApplier = std::function<BackupImporter::Outcome(const TagBackup&)>;
     // Throws Error<TagRepo::ImportError>::tooManyTags when the documents'
     // tags together would take the library past TagRepo::maxTags tags;
     // writes nothing.
@@ -92,6 +94,11 @@ public:
     void showFailure(ExtractorType type);
     // The alert of groups refused for making too many tags.
     void showTooManyTags();
+    // What the import did, from the outcomes of the documents applied.
+    void showSummary(const std::vector<BackupImporter::Outcome>& outcomes);
+    // "Tagged 8 fonts in 1 tag.", with the fonts matched several times or
+    // not at all; a font tagged by several documents counts once.
+    static std::string summaryText(const std::vector<BackupImporter::Outcome>& outcomes);
 
     // The groups with descriptors, in order; none when the reader failed.
     std::optional<std::vector<ExtractedTags>> run(AppTagExtracting& reader, ExtractorType type);
@@ -100,6 +107,10 @@ public:
     static std::vector<std::string> listedIds(const TagBackup& backup);
     // A group's own ids (without prefix, without "#") in listing order.
     static std::vector<std::string> groupIds(const ExtractedTags& group);
+    // How many fonts a set lists: its distinct files when it knows them,
+    // else its distinct names; for a group, over all its sets.
+    static std::size_t fontCount(const TagDescriptor& descriptor);
+    static std::size_t fontCount(const ExtractedTags& group);
     // More groups than this are logged as too many (still shown).
     static constexpr std::size_t maxGroupsShown = 6;
 

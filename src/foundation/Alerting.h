@@ -10,6 +10,7 @@
 
 #include "foundation/ProgressUpdatable.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ struct Alert {
     Style style = Style::warning;
     // In order; none gives the single default button.
     std::vector<std::string> buttons;
+    // The button that Return presses, by position: the first when none. A
+    // question whose first answer destroys something names its safe answer.
+    std::optional<std::size_t> defaultButton;
     // The lines of the scrolling list shown under the texts; none shows no list.
     std::optional<std::vector<std::string>> listAccessory;
     bool showsSuppressionButton = false;

@@ -143,10 +143,15 @@ std::vector<ImportSourceItem> items(const ImportSourcesState& state, bool withTa
     list.push_back(separator());
     ImportSourceItem tags;
     tags.title = tr("import.tags", "Tags", "Import or restore tags from a backup file or other font manager.");
+    // Every other manager whose library files can be read is offered: a
+    // user may bring a library over from another computer, and one of them
+    // runs on Linux too.
     const std::vector<std::pair<std::string, std::string>> extractors = {
         {"FontExplorer X", "FontExplorer"},
         {"Suitcase Fusion", "Suitcase"},
         {tr("import.fontbook", "System Fonts", "Menu title for importing the fonts the system offers"), "FontBook"},
+        {"RightFont", "RightFont"},
+        {"FontBase", "FontBase"},
         {tr("import.tags.directories", "Imported Folders", "Menu title for extracting tags from imported folders"),
          "Directories"},
     };

@@ -12,7 +12,7 @@ TagBackup ExtractedTags::backup() const
     }
     document.tags.reserve(descriptors.size());
     for (const auto& descriptor : descriptors)
-        document.tags.push_back({Tag::custom(*prefix + "/" + descriptor.tag.id()), descriptor.fonts});
+        document.tags.push_back({Tag::custom(*prefix + "/" + descriptor.tag.id()), descriptor.fonts, descriptor.files});
     return document;
 }
 

@@ -22,7 +22,7 @@ struct ExtractedTags {
 
     // A document of the current version, dated now, without digest kinds.
     // With a prefix P every descriptor's tag becomes the user's tag
-    // "P/" + its id, with the same fonts in the same order.
+    // "P/" + its id, with the same fonts (and their files) in the same order.
     TagBackup backup() const;
     // The name and the number of sets: "Sets (12)".
     std::string description() const;

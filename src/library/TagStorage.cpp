@@ -6,6 +6,7 @@
 #include "library/QuickCollectionRestore.h"
 #include "library/SystemTagDescriptors.h"
 #include "platform/fonts/SystemFontCollections.h"
+#include "storage/ActivationRepo.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/TagAttachRepo.h"
@@ -150,6 +151,17 @@ bool TagStorage::font(const ManagedFont& font, const Tag& tag)
     return tag.selects(font, database);
 }
 
+namespace {
+
+// A system font found on: nothing the user turned on, and nothing that can be turned off.
+bool isSystemActivation(const ManagedFont& font)
+{
+    return font.activated && ActivationRepo::ActivationMeta::determination(*font.activated) ==
+                                 ActivationRepo::ActivationMeta::Determination::system;
+}
+
+} // namespace
+
 std::vector<TagDescriptor> TagStorage::tagDescriptors(const std::vector<Tag>& tags)
 {
     std::vector<ManagedTag> stored;
@@ -172,8 +184,11 @@ std::vector<TagDescriptor> TagStorage::tagDescriptors(const std::vector<Tag>& ta
         auto tag = Tag::fromName(managed.name);
         if (!tag || !tag->isUsableByUser())
             continue;
+        const bool isActive = *tag == Tag::active();
         TagDescriptor descriptor{std::move(*tag), {}, {}};
         for (const auto& font : distinct(database.backLinks(ManagedTag::fonts, managed.key))) {
+            if (isActive && isSystemActivation(font))
+                continue;
             std::string path;
             if (font.bookmark)
                 if (auto found = paths.find(*font.bookmark); found != paths.end())

@@ -79,7 +79,9 @@ public:
     // counterpart when there is one, else by the tag's predicate.
     virtual bool font(const ManagedFont& font, const Tag& tag);
     // Descriptors of the given tags for a backup (every stored tag when the
-    // list is empty), leaving out tags the user may not apply.
+    // list is empty), leaving out tags the user may not apply. The active
+    // tag lists the fonts the user activated: system fonts found on (their
+    // activation date is the system's) are always on and are left out.
     virtual std::vector<TagDescriptor> tagDescriptors(const std::vector<Tag>& tags);
 
     // --- Writes

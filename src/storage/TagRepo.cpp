@@ -255,6 +255,8 @@ TagRepo::ImportOutcome TagRepo::importStep(const std::vector<TagDescriptor>& tag
         }
     }
     outcome.fonts = tagged.size();
+    outcome.taggedFonts.assign(tagged.begin(), tagged.end());
+    std::sort(outcome.taggedFonts.begin(), outcome.taggedFonts.end());
     outcome.several.assign(several.begin(), several.end());
     outcome.missing.assign(missing.begin(), missing.end());
     return outcome;

@@ -65,12 +65,14 @@ public:
     };
     // What an import did: the tags it restored, the fonts that carry one of
     // them, and the names that matched more than one font (each was tagged) or
-    // none, sorted.
+    // none, sorted; and the keys of the fonts tagged, sorted, so that several
+    // imports can be summed up without counting a font twice.
     struct ImportOutcome {
         std::size_t tags = 0;
         std::size_t fonts = 0;
         std::vector<std::string> several;
         std::vector<std::string> missing;
+        std::vector<ObjectKey> taggedFonts;
     };
 
     // What one removal names: a stored tag by its name, or a source that is

@@ -387,6 +387,33 @@ TEST_F(RestoreTest, AFontWhoseNameIsActiveElsewhereIsNotOffered)
     EXPECT_EQ(marks(lost[0]), "");
 }
 
+TEST(RestoreNamesTest, FontsAreListedByTheNameTheirMenusShow)
+{
+    struct Case {
+        std::string postScript, display;
+        std::optional<std::string> localized;
+        std::string listed;
+    };
+    const std::vector<Case> cases{
+        {"Sample-Bold", "Sample Bold", std::nullopt, "Sample Bold"},
+        // No PostScript name: never a bare entry.
+        {"", "Nameless Regular", std::nullopt, "Nameless Regular"},
+        {"Sample-Bold", "Sample Bold", "Muster Fett", "Muster Fett"},
+        {"Only-PostScript", "", std::nullopt, "Only-PostScript"},
+    };
+    std::vector<ManagedFont> fonts;
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        ManagedFont font;
+        font.name = c.postScript;
+        font.displayName = c.display;
+        font.localizedDisplayName = c.localized;
+        fonts.push_back(font);
+        expected.push_back(c.listed);
+    }
+    EXPECT_EQ(ActivationMonitor::displayNamesOf(fonts), expected);
+}
+
 TEST(RestoreNamesTest, NamesAreInTheFileManagersOrder)
 {
     EXPECT_THAT(sortedLikeFileManager({"Font10", "font2", "Alpha"}), ElementsAre("Alpha", "font2", "Font10"));

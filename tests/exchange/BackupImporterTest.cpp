@@ -9,6 +9,8 @@
 
 #include "ScriptedAlerts.h"
 
+#include "storage/ActivationRepo.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -372,6 +374,31 @@ TEST(BackupImporterRestore, AnEmptyNameMatchesNothing)
     ASSERT_EQ(entries.size(), 2u);
     for (const auto& entry : entries)
         EXPECT_GT(entry.size(), std::string("\u26AA\uFE0E ").size()) << entry;
+}
+
+// System fonts found on are always on: a backup that lists them (written
+// before they were left out) neither counts them among the activated fonts
+// nor asks to activate them.
+TEST(BackupImporterRestore, SystemFontsFoundOnAreNoActivationOfTheUsers)
+{
+    RestoreWorld world;
+    ManagedFont system = restoreFont("Sys", 7);
+    system.activated = ActivationRepo::systemActivationDate;
+    world.library.add(system, "sys", std::nullopt, false, {"glyphora/active"});
+    // A name both a system font and a font the user turned on carry stays.
+    ManagedFont shared = restoreFont("Both", 8);
+    shared.activated = ActivationRepo::systemActivationDate;
+    world.library.add(shared, "both-system", std::nullopt, false, {"glyphora/active"});
+    ManagedFont mine = restoreFont("Both", 9);
+    mine.activated = ActivationRepo::wholeSecond(std::chrono::system_clock::now());
+    world.library.add(mine, "both-mine", std::nullopt, false, {"glyphora/active"});
+    TagBackup backup;
+    backup.tags = {{Tag::active(), {"Sys", "A", "Both"}}};
+
+    EXPECT_EQ(BackupImporter::restoreItems(Option::restoreActivations, backup),
+              (std::vector<std::string>{"\u26AA\uFE0E A", "\u26AB\uFE0E Both"}));
+    world.importer().apply(backup, {Option::restoreActivations});
+    EXPECT_EQ(world.activator->calls, (std::vector<std::vector<std::string>>{{"A", "Both"}}));
 }
 
 TEST(BackupImporterItems, ListEntries)

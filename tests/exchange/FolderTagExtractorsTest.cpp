@@ -52,15 +52,31 @@ TEST(DatabaseDirExtractor, FoldersHoldingFontsBecomeTags)
     linkFolderWithFonts(library, "/vol/Empty", "//vol/Empty", {});
 
     auto descriptors = DatabaseDirExtractor(std::make_shared<DirRepo>(library.db)).tagDescriptors();
-    for (auto& descriptor : descriptors)
-        std::sort(descriptor.fonts.begin(), descriptor.fonts.end());
+    // Each font with its record and file, in name order.
+    for (auto& descriptor : descriptors) {
+        ASSERT_EQ(descriptor.files.size(), descriptor.fonts.size());
+        std::vector<std::pair<std::string, TagDescriptor::FontFile>> fonts;
+        for (std::size_t i = 0; i < descriptor.fonts.size(); ++i)
+            fonts.emplace_back(descriptor.fonts[i], descriptor.files[i]);
+        std::sort(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        descriptor.fonts.clear();
+        descriptor.files.clear();
+        for (auto& [name, file] : fonts) {
+            descriptor.fonts.push_back(name);
+            descriptor.files.push_back(file);
+        }
+    }
     std::sort(descriptors.begin(), descriptors.end(),
               [](const TagDescriptor& a, const TagDescriptor& b) { return a.tag.id() < b.tag.id(); });
+    const auto at = [](const std::string& path) { return TagDescriptor::FontFile{"id:" + path, path}; };
     // No tag Fonts/Sans: Sans holds no font file itself.
-    EXPECT_EQ(descriptors, (Descriptors{{Tag::custom("Fonts"), {"Top-Regular"}},
-                                        {Tag::custom("Fonts/Sans/Light"), {"Light-Italic", "Light-Regular"}},
-                                        {Tag::custom("Type"), {"Root-Regular"}},
-                                        {Tag::custom("_Old"), {"Old-Regular"}}}));
+    EXPECT_EQ(descriptors,
+              (Descriptors{{Tag::custom("Fonts"), {"Top-Regular"}, {at("/vol/Fonts/top.otf")}},
+                           {Tag::custom("Fonts/Sans/Light"),
+                            {"Light-Italic", "Light-Regular"},
+                            {at("/vol/Fonts/Sans/Light/italic.otf"), at("/vol/Fonts/Sans/Light/light.otf")}},
+                           {Tag::custom("Type"), {"Root-Regular"}, {at("/Type/root.otf")}},
+                           {Tag::custom("_Old"), {"Old-Regular"}, {at("/data/!Old/old.otf")}}}));
 }
 
 TEST(ImportedDirectoryExtractor, SixNamesGiveOneEntryEachSevenGiveOne)

@@ -1,6 +1,7 @@
 #include "exchange/StorageBackup.h"
 
 #include "../library/TagTestLibrary.h"
+#include "storage/ActivationRepo.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,41 @@ TEST(StorageBackupContent, FullBackupOfTheLibrary)
     EXPECT_EQ(full.meta.digests, (std::vector<std::int64_t>{1, 2}));
     EXPECT_EQ(full.families, std::vector<FamilyDescriptor>{});
     EXPECT_EQ(full.mainFonts, std::vector<FontDescriptor>{});
+}
+
+// The active tag of a backup lists what the user turned on: a system font
+// found on is on whatever the backup says.
+TEST(StorageBackupContent, TheActiveTagLeavesOutSystemFontsFoundOn)
+{
+    TagTestLibrary library;
+    library.tag("glyphora/active", false);
+    struct Case {
+        const char* name;
+        std::optional<Date> activated;
+        bool listed;
+    };
+    const std::vector<Case> cases{
+        {"System", ActivationRepo::systemActivationDate, false},
+        {"Exact", ActivationRepo::wholeSecond(std::chrono::system_clock::now()), true},
+        {"FoundOn", ActivationRepo::ActivationMeta::approximateNow().date, true},
+        {"Undated", std::nullopt, true},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        ManagedFont font = storageBackupFont(c.name, 1, 2);
+        font.activated = c.activated;
+        library.add(font, c.name, std::nullopt, false, {"glyphora/active"});
+        if (c.listed)
+            expected.push_back(c.name);
+    }
+    const TagBackup full = StorageBackup({}, std::make_shared<FixedFamilyExports>()).backup();
+    const auto active = std::find_if(full.tags.begin(), full.tags.end(),
+                                     [](const TagDescriptor& descriptor) { return descriptor.tag == Tag::active(); });
+    ASSERT_NE(active, full.tags.end());
+    std::vector<std::string> listed = active->fonts;
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
 }
 
 TEST(StorageBackupContent, PartialBackupsHoldTheGivenUsableTagsAndEmptyLists)

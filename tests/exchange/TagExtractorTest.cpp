@@ -95,6 +95,9 @@ struct ExtractionHarness {
             if (failingSize && backup.tags.size() == *failingSize)
                 throw std::runtime_error("store refused");
             applied.push_back(backup);
+            BackupImporter::Outcome outcome;
+            outcome.tags = backup.tags.size();
+            return outcome;
         };
         if (!realReaders)
             environment.makeReader = [this](Type type, const fs::path& input) -> std::unique_ptr<AppTagExtracting> {
@@ -213,18 +216,18 @@ TEST(TagExtractor, ConfirmationAndImport)
         std::optional<std::size_t> failingSize;
         std::size_t shownGroups; // groups the confirmation offered
         Names appliedFirstTags;  // the first tag of each applied document
-        std::size_t alerts;
+        std::size_t alerts; // failures, then the summary of what was imported
     };
     const std::vector<Case> cases{
         {"only empty groups", std::vector<ExtractedTags>{groupOf("A", {}), groupOf("B", {})}, {0}, {}, 0, {}, 1},
         {"a failing reader", std::nullopt, {0}, {}, 0, {}, 1},
-        {"empty groups dropped", std::vector<ExtractedTags>{groupOf("A", {}), groupOf("B", {"x"})}, {0}, {}, 1, {"x"}, 0},
+        {"empty groups dropped", std::vector<ExtractedTags>{groupOf("A", {}), groupOf("B", {"x"})}, {0}, {}, 1, {"x"}, 1},
         {"prefix applied", std::vector<ExtractedTags>{groupOf("Keywords", {"Sans"}, "suitcase-keyword")}, {0}, {}, 1,
-         {"suitcase-keyword/Sans"}, 0},
+         {"suitcase-keyword/Sans"}, 1},
         {"nothing checked", std::vector<ExtractedTags>{groupOf("A", {"a"}), groupOf("B", {"b"})}, {}, {}, 2, {}, 0},
         {"a failing document does not stop the next",
          std::vector<ExtractedTags>{groupOf("A", {"a1", "a2"}), groupOf("B", {"b"}), groupOf("C", {"c"})}, {0, 1, 2}, 2u, 3,
-         {"b", "c"}, 1},
+         {"b", "c"}, 2},
     };
     for (const auto& c : cases) {
         ExtractionHarness harness;
@@ -241,7 +244,11 @@ TEST(TagExtractor, ConfirmationAndImport)
         for (const auto& backup : harness.applied)
             firstTags.push_back(backup.tags.front().tag.id());
         EXPECT_EQ(firstTags, c.appliedFirstTags) << c.label;
-        EXPECT_EQ(alertLines(*harness.alerter).size(), c.alerts) << c.label;
+        const Names alerts = alertLines(*harness.alerter);
+        EXPECT_EQ(alerts.size(), c.alerts) << c.label;
+        if (!harness.applied.empty() && !alerts.empty()) {
+            EXPECT_TRUE(alerts.back().starts_with("Sets imported | Tagged ")) << c.label << ": " << alerts.back();
+        }
         EXPECT_EQ(logged.count({"Could not import extracted tags"}), c.failingSize ? 1u : 0u) << c.label;
     }
 }
@@ -260,6 +267,50 @@ TEST(TagExtractor, TooManyGroupsAreLoggedAndStillShown)
     EXPECT_EQ(logged.count({"Too many extraction items", "7"}), 1u);
     ASSERT_EQ(harness.confirmation->shown.size(), 1u);
     EXPECT_EQ(harness.confirmation->shown[0].size(), 7u);
+}
+
+// The summary counts each font once, however many documents tagged it, and
+// names what matched several fonts or none.
+TEST(TagExtractor, TheSummarySaysWhatWasTagged)
+{
+    using Outcome = BackupImporter::Outcome;
+    const auto outcome = [](std::size_t tags, std::vector<std::int64_t> fonts, Names several = {}, Names missing = {}) {
+        Outcome made;
+        made.tags = tags;
+        made.fonts = fonts.size();
+        made.taggedFonts = std::move(fonts);
+        made.several = std::move(several);
+        made.missing = std::move(missing);
+        return made;
+    };
+    struct Case {
+        std::vector<Outcome> outcomes;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {{outcome(1, {1, 2, 3, 4, 5, 6, 7, 8})}, "Tagged 8 fonts in 1 tag."},
+        {{outcome(1, {4})}, "Tagged 1 font in 1 tag."},
+        {{outcome(2, {1, 2}), outcome(1, {2, 3})}, "Tagged 3 fonts in 3 tags."},
+        {{outcome(1, {}, {}, {"Gone-Regular"}), outcome(1, {}, {}, {"Gone-Regular"})},
+         "Tagged 0 fonts in 2 tags. 1 font is not in your library."},
+        {{outcome(1, {1, 2}, {"Twice-Bold"})},
+         "Tagged 2 fonts in 1 tag. 1 font is in several places in your library and was tagged in each."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TagExtractor::summaryText(c.outcomes), c.text);
+}
+
+// A set counts its fonts: its files when it knows them (copies of one font
+// are several fonts), else its distinct names.
+TEST(TagExtractor, ASetCountsItsFonts)
+{
+    const TagDescriptor byName{Tag::custom("Named"), {"A-Regular", "B-Bold", "A-Regular"}};
+    const TagDescriptor byFile{Tag::custom("Files"),
+                               {"A-Regular", "A-Regular", "C-Bold"},
+                               {{"1", "/one/a.otf"}, {"2", "/two/a.otf"}, {"", "/one/c.otf"}}};
+    EXPECT_EQ(TagExtractor::fontCount(byName), 2u);
+    EXPECT_EQ(TagExtractor::fontCount(byFile), 3u);
+    EXPECT_EQ(TagExtractor::fontCount(ExtractedTags{"Both", "Folders", {byName, byFile}}), 5u);
 }
 
 TEST(TagExtractor, ListedIdsFollowTheListingOrder)

@@ -41,7 +41,7 @@ TEST(ImportSources, TheSidebarCopyHasSixItemsAndTheFileCopyNine)
     EXPECT_TRUE(file[1].enabled);
     EXPECT_TRUE(file[7].isSeparator);
     EXPECT_EQ(file[8].title, "Tags");
-    ASSERT_EQ(file[8].submenu.size(), 6u);
+    ASSERT_EQ(file[8].submenu.size(), 8u);
     std::vector<std::string> kinds;
     std::vector<bool> tagsHidden;
     for (const auto& item : file[8].submenu) {
@@ -49,10 +49,12 @@ TEST(ImportSources, TheSidebarCopyHasSixItemsAndTheFileCopyNine)
         kinds.push_back(item.extractor);
         tagsHidden.push_back(item.hidden);
     }
-    EXPECT_EQ(kinds, (std::vector<std::string>{"FontExplorer", "Suitcase", "FontBook", "Directories", "", ""}));
+    // Every reader of another manager's library is offered.
+    EXPECT_EQ(kinds, (std::vector<std::string>{"FontExplorer", "Suitcase", "FontBook", "RightFont", "FontBase",
+                                               "Directories", "", ""}));
     // No named font collections on Linux desktops.
-    EXPECT_EQ(tagsHidden, (std::vector<bool>{false, false, true, false, false, false}));
-    EXPECT_EQ(file[8].submenu[5].action, Action::importTags);
+    EXPECT_EQ(tagsHidden, (std::vector<bool>{false, false, true, false, false, false, false, false}));
+    EXPECT_EQ(file[8].submenu[7].action, Action::importTags);
 }
 
 TEST(ImportSources, TheFontBookMarkIsMixedWhileItsEntryIsHidden)

@@ -773,9 +773,11 @@ void DesktopCoordinatorFactory::connectSettings(const std::shared_ptr<AppCoordin
             environment.loginItem = std::make_shared<desktop::LoginItem>();
             QPointer<ImportChooser> chooser = importChooser_;
             const Tag remote = Tag::remoteTags().front();
-            environment.librarySources.toggleFontBook = [chooser](LibrarySources::Done done) {
+            // What the settings window asks shows on it, not behind it on the main window.
+            auto settingsAlerter = std::make_shared<Alerter>([this]() -> QWidget* { return settingsWindow_; });
+            environment.librarySources.toggleFontBook = [chooser, settingsAlerter](LibrarySources::Done done) {
                 if (chooser)
-                    chooser->toggleFontBook(std::move(done));
+                    chooser->toggleFontBook(std::move(done), settingsAlerter);
             };
             environment.librarySources.hasRemoteLocation = [weakCoordinator, remote] {
                 auto shown = weakCoordinator.lock();
@@ -788,9 +790,10 @@ void DesktopCoordinatorFactory::connectSettings(const std::shared_ptr<AppCoordin
                             done();
                     });
             };
-            environment.librarySources.removeRemoteLocation = [chooser, remote](LibrarySources::Done done) {
+            environment.librarySources.removeRemoteLocation = [chooser, remote,
+                                                               settingsAlerter](LibrarySources::Done done) {
                 if (chooser)
-                    chooser->removeSource(remote, std::move(done));
+                    chooser->removeSource(remote, std::move(done), settingsAlerter);
             };
             environment.restoreBackup = [restore = backupRestorer()](const std::filesystem::path& backup,
                                                                       QWidget*) { restore(backup); };

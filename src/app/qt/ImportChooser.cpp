@@ -274,7 +274,7 @@ void ImportChooser::importBackup()
     });
 }
 
-void ImportChooser::toggleFontBook(std::function<void()> done)
+void ImportChooser::toggleFontBook(std::function<void()> done, std::shared_ptr<Alerting> alerter)
 {
     Preferences& preferences = Preferences::shared();
     const bool on = preferences.boolValue(Preferences::importSystemFonts());
@@ -286,7 +286,7 @@ void ImportChooser::toggleFontBook(std::function<void()> done)
     }
     Support::logger().info({"Toggle Font Book import", on});
     if (on) {
-        removeSource(Tag::fontBook(), std::move(done));
+        removeSource(Tag::fontBook(), std::move(done), std::move(alerter));
         return;
     }
     if (auto handler = handler_.lock())
@@ -325,9 +325,9 @@ void ImportChooser::presentSyncOptions(std::function<void(bool)> completion)
     glyphora::presentSyncOptions(remoteConfigurator_, window_ ? window_() : nullptr, std::move(completion));
 }
 
-void ImportChooser::removeSource(const Tag& tag, std::function<void()> done)
+void ImportChooser::removeSource(const Tag& tag, std::function<void()> done, std::shared_ptr<Alerting> alerter)
 {
-    auto action = std::make_shared<TagRemoveAction>(alerter_);
+    auto action = std::make_shared<TagRemoveAction>(alerter ? std::move(alerter) : alerter_);
     action->afterRemove = std::move(done);
     action->remove({tag});
 }

@@ -57,8 +57,10 @@ public:
     void importDirectory();
     // Asks for font files and hands them to the handler.
     void importFiles();
-    // `done` runs once the change has been made or was cancelled.
-    void toggleFontBook(std::function<void()> done = nullptr);
+    // `done` runs once the change has been made or was cancelled. The
+    // question shows on `alerter`'s window (the main window's when none):
+    // the window where the user asked.
+    void toggleFontBook(std::function<void()> done = nullptr, std::shared_ptr<Alerting> alerter = nullptr);
     // Imports another font manager's sets of the kind named in the menu item.
     void extractTags(const std::string& kind);
     // Asks for a backup file and hands it to the restorer.
@@ -75,8 +77,9 @@ public:
     void setRemoteConfigurator(std::shared_ptr<RemoteConfigurator> configurator);
     const std::shared_ptr<RemoteConfigurator>& remoteConfigurator() const { return remoteConfigurator_; }
     // Removes a source of the library (Font Book, a remote location) after
-    // the user confirmed it.
-    void removeSource(const Tag& tag, std::function<void()> done = nullptr);
+    // the user confirmed it on `alerter`'s window (the main window's when none).
+    void removeSource(const Tag& tag, std::function<void()> done = nullptr,
+                      std::shared_ptr<Alerting> alerter = nullptr);
     // Asks for the location's new folder and relinks it there.
     void relocate(const Tag& tag);
 

@@ -76,7 +76,8 @@ QPushButton* toolButton(const QString& title, QWidget* parent)
 
 SupportToolsWindow::SupportToolsWindow(Tools tools, std::shared_ptr<Alerting> alerts)
     : QWidget(nullptr, Qt::Window), tools_(std::move(tools)),
-      alerts_(alerts ? alerts : std::make_shared<Alerter>(nullptr)),
+      // The questions and reports of the tools belong on this window.
+      alerts_(alerts ? alerts : std::make_shared<Alerter>([this]() -> QWidget* { return this; })),
       progressSheets_(alerts ? alerts : std::make_shared<Alerter>([this]() -> QWidget* { return this; }))
 {
     setWindowTitle(QStringLiteral("Glyphora tools"));
@@ -180,6 +181,8 @@ void SupportToolsWindow::confirm(const char* tool, std::function<void()> work)
     alert.messageText = texts.title;
     alert.informativeText = texts.message;
     alert.buttons = {texts.proceed, texts.cancel};
+    // Each tool destroys something: Return keeps it.
+    alert.defaultButton = 1;
     std::weak_ptr<bool> alive = alive_;
     alerts_->show(alert, std::nullopt, [alive, work = std::move(work)](AlertResponse response) {
         if (alive.lock() && response.code == AlertResponse::firstButton)

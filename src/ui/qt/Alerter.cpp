@@ -118,8 +118,10 @@ public:
         // The first button goes rightmost, the others to its left in order.
         for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
             buttons->addWidget(*it);
-        buttons_.front()->setDefault(true);
-        buttons_.front()->setFocus();
+        const std::size_t preferred = alert.defaultButton.value_or(0);
+        QPushButton* chosen = buttons_[preferred < buttons_.size() ? preferred : 0];
+        chosen->setDefault(true);
+        chosen->setFocus();
         texts->addLayout(buttons);
     }
 

@@ -2,7 +2,8 @@
 // The alert service on the desktop. Each alert is a dialog of our own: an
 // icon for its style, the title, the informative text, the list of affected
 // items, the "do not ask again" box, a Help button when a help link is given,
-// and the buttons, the first rightmost and default.
+// and the buttons, the first rightmost; the alert's default button (the
+// first unless it names another) is the default and has the focus.
 //
 // Where it shows is decided anew for every alert: window-modal on the window
 // the resolver names when that window is visible (open(): show() returns at

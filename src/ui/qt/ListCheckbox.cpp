@@ -40,6 +40,11 @@ ListCheckbox::ListCheckbox(const QString& title, std::optional<QStringList> list
 
 ListCheckbox::~ListCheckbox() = default;
 
+void ListCheckbox::setCount(qsizetype count)
+{
+    countButton_->setText(QString::number(count));
+}
+
 QScrollArea* ListCheckbox::listView() const
 {
     if (!popover_ || !popover_->popover())

@@ -37,6 +37,9 @@ public:
     QVariant associatedValue;
 
     QCheckBox* checkbox() const { return checkbox_; }
+    // Shows this number on the count button in place of the list's length,
+    // where each line stands for several items (a set and its fonts).
+    void setCount(qsizetype count);
     QPushButton* countButton() const { return countButton_; }
 
     // Opens the list popover at the pressed widget's trailing edge; nothing

@@ -78,6 +78,8 @@ TEST(AppReachable, AddFontsSourceHelpAndTheSampleTextsAreEnabledInEveryState)
         menuPath({"File", "Add Fonts", "System Fonts"}),
         menuPath({"File", "Add Fonts", "Tags", "FontExplorer X"}),
         menuPath({"File", "Add Fonts", "Tags", "Suitcase Fusion"}),
+        menuPath({"File", "Add Fonts", "Tags", "RightFont"}),
+        menuPath({"File", "Add Fonts", "Tags", "FontBase"}),
         menuPath({"File", "Add Fonts", "Tags", "Imported Folders"}),
         menuPath({"File", "Add Fonts", "Tags", "Import Backup"}),
         menuPath({"Help", "Glyphora Help"}),

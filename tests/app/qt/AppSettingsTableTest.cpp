@@ -52,6 +52,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QPointer>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -709,6 +711,41 @@ const SettingCase settingCases[] = {
                  EXPECT_FALSE(box->isChecked());
              }
          }
+         window->close();
+     }},
+    {"SystemFontsQuestionShowsOnSettingsAndKeepsOnReturn", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         // The source as on; turning it off asks first.
+         Preferences::shared().set(true, Preferences::importSystemFonts());
+         PreferencesWindowController* window = openSettingsPane(world, PreferenceTabManager::importId);
+         ASSERT_TRUE(window);
+         QCheckBox* toggle = nullptr;
+         for (QCheckBox* box : window->currentController()->findChildren<QCheckBox*>())
+             if (box->text() == QStringLiteral("System Fonts"))
+                 toggle = box;
+         ASSERT_TRUE(toggle);
+         QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, QPoint(8, toggle->height() / 2));
+         QDialog* question = nullptr;
+         ASSERT_TRUE(testing::processEventsUntil([&] {
+             for (QWidget* widget : QApplication::topLevelWidgets())
+                 if (auto* dialog = qobject_cast<QDialog*>(widget);
+                     dialog && dialog->isVisible() && dialog->findChild<QPushButton*>(QStringLiteral("alertButton0")))
+                     question = dialog;
+             return question != nullptr;
+         }));
+         // On the window that asked, in front of it, not on the main window.
+         EXPECT_EQ(question->parentWidget(), window);
+         QPushButton* byDefault = nullptr;
+         for (QPushButton* button : question->findChildren<QPushButton*>())
+             if (button->isDefault())
+                 byDefault = button;
+         ASSERT_TRUE(byDefault);
+         EXPECT_EQ(byDefault->text(), QStringLiteral("Keep"));
+         // Return answers the safe way: the source stays.
+         QPointer<QDialog> asked = question;
+         QTest::keyClick(question, Qt::Key_Return);
+         ASSERT_TRUE(testing::processEventsUntil([&] { return !asked || !asked->isVisible(); }));
+         EXPECT_TRUE(Preferences::shared().boolValue(Preferences::importSystemFonts()));
          window->close();
      }},
     {"RestoreOfAListedBackupBringsTheLibraryBack", Overview::Display::grid,

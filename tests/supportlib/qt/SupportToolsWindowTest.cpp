@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QAction>
 #include <QCheckBox>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -257,6 +258,49 @@ TEST(SupportToolsWindow, ClearingTheCacheShowsItsProgressUntilTheOutcome)
     EXPECT_TRUE(dialogs.seen().back().text.startsWith(QStringLiteral("Font cache cleared")))
         << dialogs.seen().back().text.toStdString();
     EXPECT_TRUE(glyphora::testing::waitUntil([&] { return sheet() == nullptr; }));
+}
+
+// Each destructive tool asks on its own window, and Return answers with the
+// button that destroys nothing.
+TEST(SupportToolsWindow, ReturnKeepsWhatEachDestructiveToolWouldDestroy)
+{
+    struct Case {
+        const char* tool;
+        const char* safe;
+    };
+    for (const Case& each : std::vector<Case>{{"settings", "Keep Settings"}, {"database", "Keep Data"},
+                                              {"cache", "Cancel"}}) {
+        SCOPED_TRACE(each.tool);
+        ToolsWorld world;
+        glyphora::testing::writeFile(world.store, "db");
+        Preferences::shared().set(true, Preferences::importHidden());
+        SupportToolsWindow window(world.tools());
+        window.showWindow();
+        QPushButton* button = std::string(each.tool) == "settings"   ? window.resetSettingsButton()
+                              : std::string(each.tool) == "database" ? window.resetDatabaseButton()
+                                                                     : window.clearCacheButton();
+        button->click();
+        QPointer<QDialog> question;
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+                    question = dialog;
+            return !question.isNull();
+        }));
+        EXPECT_EQ(question->parentWidget(), &window);
+        QPushButton* byDefault = nullptr;
+        for (QPushButton* candidate : question->findChildren<QPushButton*>())
+            if (candidate->isDefault())
+                byDefault = candidate;
+        ASSERT_TRUE(byDefault);
+        EXPECT_EQ(byDefault->text(), QString::fromLatin1(each.safe));
+        QTest::keyClick(question, Qt::Key_Return);
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] { return question.isNull() || !question->isVisible(); }));
+        EXPECT_TRUE(Preferences::shared().boolValue(Preferences::importHidden()));
+        EXPECT_TRUE(std::filesystem::exists(world.store));
+        EXPECT_TRUE(world.processes->taken().empty());
+        Preferences::shared().set(false, Preferences::importHidden());
+    }
 }
 
 // The debug logging box and the log itself follow the preference at once,
