@@ -356,18 +356,23 @@ TEST(AppFamilyEditor, TheTableModelKeepsItsPromisesWhileFamiliesChange)
     ASSERT_GT(changed.count(), 0);
     EXPECT_EQ(model.index(regularRow, FamilyTableModel::styleColumn).data(Qt::CheckStateRole).toInt(), Qt::Checked);
 
-    // Both grouped under a new family: the rows are read again.
+    // Both grouped under a new family: the rows are read again (the same
+    // shape of rows only tells the view of the rows that changed).
     groupAs(*editor, "Glyphora Extra");
-    EXPECT_GT(reset.count(), 0);
     expectModelShowsTheRows(*editor);
 
-    // The main preview moves in place.
+    // The main preview moves in place, to a font that was not it.
+    std::string primary;
+    for (const FamilyRow& row : editor->state().rows().rows)
+        if (row.kind == FamilyRow::Kind::member && !row.dimmed && !editor->state().rows().fontOf(row).isPrimary)
+            primary = editor->state().rows().fontOf(row).id;
+    ASSERT_FALSE(primary.empty());
     changed.clear();
     const int resets = static_cast<int>(reset.count());
-    editor->state().setPrimary(regular);
+    editor->state().setPrimary(primary);
     EXPECT_EQ(reset.count(), resets);
     ASSERT_GT(changed.count(), 0);
-    const int primaryRow = rowOfFont(*editor, regular);
+    const int primaryRow = rowOfFont(*editor, primary);
     ASSERT_GE(primaryRow, 0);
     EXPECT_TRUE(model.index(primaryRow, FamilyTableModel::styleColumn).data(FamilyTableModel::primaryRole).toBool());
 

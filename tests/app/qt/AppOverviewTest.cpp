@@ -599,6 +599,9 @@ TEST(AppOverview, TheGridsRowModelKeepsItsPromisesWhileTheLibraryChanges)
     for (const auto& font : {fonts[0], fonts[1]})
         testing::copyFont(font, folder);
     w.coordinator->importDirectory(folder, DirectoryOptions(3));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.library.fonts().size() == faces + 2; }));
+    // The import shows the linked folder; every font again.
+    w.overview()->setTags({Tag::all()}, {});
     ASSERT_TRUE(testing::processEventsUntil([&] { return rows.rowCount() == static_cast<int>(faces + 2) && agrees(); }))
         << rows.rowCount();
 
@@ -628,9 +631,9 @@ TEST(AppOverview, TheGridsRowModelKeepsItsPromisesWhileTheLibraryChanges)
         << rows.rowCount();
 
     // Another source, then families: other containers, the same model.
-    w.coordinator->setTags({Tag::fromDirectoryPath(folder.string())}, {});
+    w.overview()->setTags({Tag::fromDirectoryPath(folder.string())}, {});
     ASSERT_TRUE(testing::processEventsUntil([&] { return rows.rowCount() == 0 && agrees(); })) << rows.rowCount();
-    w.coordinator->setTags({Tag::all()}, {});
+    w.overview()->setTags({Tag::all()}, {});
     ASSERT_TRUE(testing::processEventsUntil([&] { return rows.rowCount() == static_cast<int>(faces) && agrees(); }));
     Preferences::shared().set(true, Preferences::collapseFamilies());
     ASSERT_TRUE(testing::processEventsUntil([&] {
