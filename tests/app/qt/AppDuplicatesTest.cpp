@@ -19,10 +19,12 @@
 #include "window/OverviewCoordinator.h"
 #include "fileops/FontDelegate.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,18 @@ void expectRowHeights(DuplicatesWindow& window)
                                                       ? DuplicateTableModel::groupRowHeight
                                                       : DuplicateTableModel::copyRowHeight)
             << "row " << row;
+}
+
+// The bookmarks of the stored fonts whose files lie in the folder.
+std::vector<std::string> bookmarksIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> bookmarks;
+    auto db = FontRepo().db();
+    for (const auto& font : FontRepo(db).allFonts()->objects())
+        if (auto bookmark = font.bookmark ? db->object(font.bookmark) : std::nullopt;
+            bookmark && bookmark->path.starts_with(folder.string() + "/"))
+            bookmarks.push_back(bookmark->id);
+    return bookmarks;
 }
 
 TEST(AppDuplicates, FindDuplicatesOpensTheWindow)
@@ -227,14 +241,7 @@ TEST(AppDuplicates, FollowsTheLibraryWhileOpenAndCountsTheCopiesThatWouldGo)
     // The copies of the first folder leave the library, as they do when its
     // location is removed: their rows go, and the font left with one copy
     // is no duplicate any more.
-    std::vector<std::string> bookmarks;
-    {
-        auto db = FontRepo().db();
-        for (const auto& font : FontRepo(db).allFonts()->objects())
-            if (auto bookmark = font.bookmark ? db->object(font.bookmark) : std::nullopt;
-                bookmark && bookmark->path.starts_with(copies.string() + "/"))
-                bookmarks.push_back(bookmark->id);
-    }
+    const std::vector<std::string> bookmarks = bookmarksIn(copies);
     ASSERT_EQ(bookmarks.size(), 2u);
     w.coordinator->overviewCoordinator()->overview->fontDelegate()->remove(bookmarks, [](const Result<Void>&) {});
     ASSERT_TRUE(testing::processEventsUntil([&] { return window->state().rows().size() == 3; }))
@@ -279,6 +286,78 @@ TEST(AppDuplicates, RowsKeepTheHeightOfTheirKindAfterATrash)
     EXPECT_FALSE(std::filesystem::exists(trashed));
     expectRowHeights(*window);
     testing::saveShot(*window, "app-duplicates-after-trash");
+    window->close();
+}
+
+// What the table's model shows, as shownRows() reads it from the state: the
+// two must agree after every change.
+std::vector<std::string> modelRows(const QAbstractItemModel& model)
+{
+    std::vector<std::string> shown;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, DuplicateTableModel::selectionColumn);
+        shown.push_back(index.data(DuplicateTableModel::isGroupRole).toBool()
+                            ? "# " + index.data().toString().toStdString()
+                            : model.index(row, DuplicateTableModel::filenameColumn)
+                                  .data(Qt::ToolTipRole).toString().toStdString());
+    }
+    return shown;
+}
+
+// The table's model under the model tester, which aborts the test on the
+// first broken promise, while the library changes under the open window:
+// copies linked in bring rows, a tick changes one cell, a trash and a
+// removal from the library take rows away, down to none.
+TEST(AppDuplicates, TheTableModelKeepsItsPromisesWhileTheLibraryChanges)
+{
+    AppLibraryWorld w;
+    DuplicatesWindow* window = findDuplicates(*w.factory->mainWindow());
+    ASSERT_NE(window, nullptr);
+    QAbstractItemModel& model = *window->table()->model();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(model.rowCount(), 0);
+    const auto& fonts = testing::TemporaryLibrary::defaultFonts();
+    const std::filesystem::path root = testing::scratchFolder("duplicates-model");
+    const auto agrees = [&] { return modelRows(model) == shownRows(*window); };
+
+    const auto copies = linkCopies(w, root / "Copies", {fonts[0], fonts[1]});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return model.rowCount() == 6; })) << model.rowCount();
+    EXPECT_TRUE(agrees());
+    const auto more = linkCopies(w, root / "More", {fonts[0]});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return model.rowCount() == 7; })) << model.rowCount();
+    EXPECT_TRUE(agrees());
+
+    // A tick repaints its own cell and no other.
+    const std::string trashed = (copies / fonts[1]).string();
+    const auto& rows = window->state().rows();
+    const auto copy = std::find_if(rows.begin(), rows.end(), [&](const DuplicateRow& row) { return row.info.path == trashed; });
+    ASSERT_NE(copy, rows.end());
+    const int tickedRow = static_cast<int>(copy - rows.begin());
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(window->state().select(copy->id));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.front().at(0).toModelIndex(), model.index(tickedRow, DuplicateTableModel::selectionColumn));
+    EXPECT_EQ(changed.front().at(1).toModelIndex(), model.index(tickedRow, DuplicateTableModel::selectionColumn));
+    EXPECT_EQ(model.index(tickedRow, DuplicateTableModel::selectionColumn).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    // To the Trash: the group of two goes with its copy.
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Move to Trash"));
+    window->state().removeSelected(true);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return !window->state().isRemoving() && model.rowCount() == 4;
+    })) << ::testing::PrintToString(modelRows(model));
+    EXPECT_TRUE(agrees());
+
+    // The other copies leave the library: no duplicate, no row is left.
+    auto bookmarks = bookmarksIn(copies);
+    for (auto& bookmark : bookmarksIn(more))
+        bookmarks.push_back(std::move(bookmark));
+    ASSERT_EQ(bookmarks.size(), 2u);
+    w.coordinator->overviewCoordinator()->overview->fontDelegate()->remove(bookmarks, [](const Result<Void>&) {});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return model.rowCount() == 0; }))
+        << ::testing::PrintToString(modelRows(model));
+    EXPECT_EQ(window->state().phase(), Phase::empty);
     window->close();
 }
 

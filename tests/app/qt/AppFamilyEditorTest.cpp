@@ -19,10 +19,12 @@
 #include "window/MenuCommand.h"
 #include "window/OverviewCoordinator.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -91,6 +93,22 @@ int rowOfFont(FamilyEditorView& editor, const std::string& fontID)
         if (rows.rows[row].kind == FamilyRow::Kind::member && rows.fontOf(rows.rows[row]).id == fontID)
             return static_cast<int>(row);
     return -1;
+}
+
+// The editor's model shows the state's rows: as many, each of its kind,
+// each font row with its font.
+void expectModelShowsTheRows(FamilyEditorView& editor)
+{
+    const FamilyRows& rows = editor.state().rows();
+    const QAbstractItemModel& model = *editor.table()->model();
+    ASSERT_EQ(model.rowCount(), static_cast<int>(rows.rows.size()));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const FamilyRow& shown = rows.rows[static_cast<std::size_t>(row)];
+        const QModelIndex style = model.index(row, FamilyTableModel::styleColumn);
+        EXPECT_EQ(style.data(FamilyTableModel::kindRole).toInt(), static_cast<int>(shown.kind)) << row;
+        if (shown.kind == FamilyRow::Kind::member)
+            EXPECT_EQ(style.data(FamilyTableModel::fontIDRole).toString().toStdString(), rows.fontOf(shown).id) << row;
+    }
 }
 
 TEST(AppFamilyEditor, ManageAndEditFamiliesOpenOneEditor)
@@ -309,6 +327,72 @@ TEST(AppFamilyEditor, AnAppliedSuggestionShowsItsCheckMark)
     editor->clickRow(0, false);
     ASSERT_FALSE(editor->state().isApplied(0));
     EXPECT_TRUE(delegate->groupHeader(header, size)->actionButton()->shownImage().isNull());
+    editor->close();
+}
+
+// The editor's table model under the model tester, which aborts the test on
+// the first broken promise, while the families change in the store: a tick
+// and a moved main preview repaint rows in place, a grouping and a revert
+// read the rows afresh, and another workflow shows other rows.
+TEST(AppFamilyEditor, TheTableModelKeepsItsPromisesWhileFamiliesChange)
+{
+    AppLibraryWorld w;
+    const std::string regular = storedFontID(w, "GlyphoraTestCafe-Regular");
+    const std::string bold = storedFontID(w, "GlyphoraTestCafe-Bold");
+    ASSERT_FALSE(regular.empty() || bold.empty());
+    FamilyEditorView* editor = editFamilies(w, {bold});
+    ASSERT_NE(editor, nullptr);
+    QAbstractItemModel& model = *editor->table()->model();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    expectModelShowsTheRows(*editor);
+
+    // A tick: the same rows, the clicked one repainted with its new mark.
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const int regularRow = rowOfFont(*editor, regular);
+    ASSERT_GE(regularRow, 0);
+    editor->clickRow(regularRow, false);
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_GT(changed.count(), 0);
+    EXPECT_EQ(model.index(regularRow, FamilyTableModel::styleColumn).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    // Both grouped under a new family: the rows are read again (the same
+    // shape of rows only tells the view of the rows that changed).
+    groupAs(*editor, "Glyphora Extra");
+    expectModelShowsTheRows(*editor);
+
+    // The main preview moves in place, to a font that was not it.
+    std::string primary;
+    for (const FamilyRow& row : editor->state().rows().rows)
+        if (row.kind == FamilyRow::Kind::member && !row.dimmed && !editor->state().rows().fontOf(row).isPrimary)
+            primary = editor->state().rows().fontOf(row).id;
+    ASSERT_FALSE(primary.empty());
+    changed.clear();
+    const int resets = static_cast<int>(reset.count());
+    editor->state().setPrimary(primary);
+    EXPECT_EQ(reset.count(), resets);
+    ASSERT_GT(changed.count(), 0);
+    const int primaryRow = rowOfFont(*editor, primary);
+    ASSERT_GE(primaryRow, 0);
+    EXPECT_TRUE(model.index(primaryRow, FamilyTableModel::styleColumn).data(FamilyTableModel::primaryRole).toBool());
+
+    // One font back into its file's family.
+    editor->state().revertFont(bold);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        const int row = rowOfFont(*editor, bold);
+        return editor->state().phase() == FamilyEditorState::Phase::loaded && row >= 0 &&
+               !editor->state().rows().fontOf(editor->state().rows().rows[static_cast<std::size_t>(row)]).originalFamily;
+    }));
+    expectModelShowsTheRows(*editor);
+
+    // Other workflows, other rows.
+    for (const Workflow workflow : {Workflow::custom, Workflow::suggested, Workflow::manual}) {
+        editor->workflowButton(workflow)->click();
+        ASSERT_TRUE(testing::processEventsUntil([&] {
+            return editor->state().workflow() == workflow && editor->state().phase() == FamilyEditorState::Phase::loaded;
+        })) << static_cast<int>(workflow);
+        expectModelShowsTheRows(*editor);
+    }
     editor->close();
 }
 

@@ -8,6 +8,7 @@
 // theme.
 
 #include "AppLibraryWorld.h"
+#include "AppThemeFixture.h"
 #include "app/qt/ApplicationTheme.h"
 #include "app/qt/SidebarPane.h"
 #include "detail/Router.h"
@@ -334,30 +335,7 @@ TEST_F(AppKeyboardFocus, EveryFocusableControlHasAName)
 // The ring of the keyboard focus on each toolbar control, in each theme:
 // the control with the focus differs from itself without, and what differs
 // reads on the toolbar.
-class AppFocusMarks : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        installLegibleIndicatorStyle();
-        Preferences::resetSharedForTesting();
-        Preferences::shared().set(ThemeManager::ThemeSetting::system().name(), Preferences::displayTheme());
-        theme_ = std::make_unique<ApplicationTheme>(Preferences::shared(),
-                                                    QDBusConnection(QStringLiteral("glyphora-theme-no-bus")));
-    }
-    void TearDown() override
-    {
-        theme_->manager()->set(ThemeManager::ThemeSetting::system());
-        theme_.reset();
-        Theme::resetBuiltInsForTesting();
-        QApplication::setPalette(palette_);
-    }
-
-    std::shared_ptr<ThemeManager> manager() { return theme_->manager(); }
-
-private:
-    QPalette palette_ = QApplication::palette();
-    std::unique_ptr<ApplicationTheme> theme_;
-};
+class AppFocusMarks : public testing::AppThemeTest {};
 
 TEST_F(AppFocusMarks, EveryToolbarControlShowsTheFocusInEveryTheme)
 {

@@ -7,13 +7,18 @@
 #include "AppLibraryWorld.h"
 #include "AppQtTestSupport.h"
 #include "FixedAppearanceSource.h"
+#include "ImportFixtures.h"
 #include "LogFileCapture.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
 #include "app/qt/OverviewRoute.h"
 #include "app/qt/ShellMainWindow.h"
 #include "app/qt/ToolbarSearch.h"
+#include "fileops/FontDelegate.h"
 #include "search/qt/SearchController.h"
+#include "storage/Database.h"
+#include "storage/FontRepo.h"
+#include "storage/ManagedBookmark.h"
 #include "sidebar/qt/SuggestionsController.h"
 #include "sidebar/qt/SuggestionsWindowController.h"
 #include "sidebar/qt/TokenSuggestion.h"
@@ -32,6 +37,7 @@
 #include "window/MainMenuLayout.h"
 #include "lists/qt/FontTableController.h"
 #include "window/qt/MainMenu.h"
+#include "lists/qt/ContainerListModel.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
@@ -40,6 +46,7 @@
 #include "window/qt/CompareBar.h"
 #include "window/qt/ToolsBar.h"
 
+#include <QAbstractItemModelTester>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLabel>
@@ -557,6 +564,85 @@ QAction* appOverviewMenuAction(QMenu& menu, const QString& text)
 }
 
 } // namespace
+
+// The grid's row model under the model tester, which aborts the test on the
+// first broken promise, while the library changes under it: copies linked
+// in come as rows, a renamed face changes its row, the copies removed go,
+// and another source and families collapsed put other containers under the
+// same model. After each change the model's rows are the container's.
+TEST(AppOverview, TheGridsRowModelKeepsItsPromisesWhileTheLibraryChanges)
+{
+    AppOverviewWorld w(Overview::Display::grid);
+    // The world's preference for collapsed families outlives the test.
+    struct Expanded {
+        ~Expanded() { Preferences::shared().set(false, Preferences::collapseFamilies()); }
+    } expanded;
+    const std::size_t faces = w.library.fonts().size();
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return w.grid() && w.grid()->gridController().rows().rowCount() == static_cast<int>(faces);
+    }));
+    ContainerListModel& rows = w.grid()->gridController().rows();
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto agrees = [&] {
+        const auto& container = rows.container();
+        if (!container || rows.rowCount() != static_cast<int>(container->count()))
+            return false;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            if (rows.index(row, 0).data().toString().toStdString() != container->managed(row).id)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(agrees());
+
+    const auto& fonts = testing::TemporaryLibrary::defaultFonts();
+    const std::filesystem::path folder = testing::scratchFolder("grid-model") / "Copies";
+    for (const auto& font : {fonts[0], fonts[1]})
+        testing::copyFont(font, folder);
+    w.coordinator->importDirectory(folder, DirectoryOptions(3));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.library.fonts().size() == faces + 2; }));
+    // The import shows the linked folder; every font again.
+    w.overview()->setTags({Tag::all()}, {});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return rows.rowCount() == static_cast<int>(faces + 2) && agrees(); }))
+        << rows.rowCount();
+
+    // A renamed face: its row changes, or moves where its new name sorts.
+    const ManagedFont renamed = w.library.fonts().front();
+    auto database = w.library.storage()->store()->db();
+    database->write([&] {
+        database->modify<ManagedFont>(renamed.key, [](ManagedFont& font) { font.displayName = "zzz Last Face"; });
+    });
+    const auto renamedShown = [&] {
+        for (std::size_t row = 0; row < rows.container()->count(); ++row)
+            if (const ManagedFont font = rows.container()->managed(row); font.id == renamed.id)
+                return font.displayName == "zzz Last Face";
+        return false;
+    };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return renamedShown() && agrees(); }));
+
+    // The copies leave the library.
+    std::vector<std::string> bookmarks;
+    for (const auto& font : FontRepo(database).allFonts()->objects())
+        if (auto bookmark = font.bookmark ? database->object(font.bookmark) : std::nullopt;
+            bookmark && bookmark->path.starts_with(folder.string() + "/"))
+            bookmarks.push_back(bookmark->id);
+    ASSERT_EQ(bookmarks.size(), 2u);
+    w.overview()->fontDelegate()->remove(bookmarks, [](const Result<Void>&) {});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return rows.rowCount() == static_cast<int>(faces) && agrees(); }))
+        << rows.rowCount();
+
+    // Another source, then families: other containers, the same model.
+    w.overview()->setTags({Tag::fromDirectoryPath(folder.string())}, {});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return rows.rowCount() == 0 && agrees(); })) << rows.rowCount();
+    w.overview()->setTags({Tag::all()}, {});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return rows.rowCount() == static_cast<int>(faces) && agrees(); }));
+    Preferences::shared().set(true, Preferences::collapseFamilies());
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return rows.container() && rows.container()->isGrouping() && agrees();
+    }));
+    EXPECT_LT(rows.rowCount(), static_cast<int>(faces));
+    ASSERT_EQ(&w.grid()->gridController().rows(), &rows);
+}
+
 
 // A right click on one row of the list gives the menu of that one font (its
 // Info and Compare at the top), as the grid does; Compare puts the font into

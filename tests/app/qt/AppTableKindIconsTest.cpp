@@ -5,6 +5,7 @@
 // and in the dark theme, and no other format's icon.
 
 #include "AppLibraryWorld.h"
+#include "AppThemeFixture.h"
 #include "app/qt/ApplicationTheme.h"
 #include "foundation/Preferences.h"
 #include "lists/FontTableColumn.h"
@@ -100,24 +101,10 @@ int iconInk(const KindLook& look, bool dark)
     return countNear(onWhite, onWhite.rect(), dark ? look.dark : look.light);
 }
 
-class AppTableKindIcons : public ::testing::Test {
+// Starts in the day theme, the indicators as the platform's style draws them.
+class AppTableKindIcons : public testing::AppThemeTest {
 protected:
-    void SetUp() override
-    {
-        Preferences::resetSharedForTesting();
-        Preferences::shared().set(ThemeManager::ThemeSetting::persistent(Style::day).name(),
-                                  Preferences::displayTheme());
-        theme_ = std::make_unique<ApplicationTheme>(Preferences::shared(),
-                                                    QDBusConnection(QStringLiteral("glyphora-theme-no-bus")));
-    }
-    void TearDown() override
-    {
-        theme_->manager()->set(ThemeManager::ThemeSetting::system());
-        theme_.reset();
-        Theme::resetBuiltInsForTesting();
-    }
-
-    std::unique_ptr<ApplicationTheme> theme_;
+    AppTableKindIcons() : AppThemeTest(ThemeManager::ThemeSetting::persistent(Style::day), false) {}
 };
 
 } // namespace
@@ -127,7 +114,7 @@ TEST_F(AppTableKindIcons, EachFontRowShowsTheIconOfItsOwnKindInLightAndDark)
     const std::vector<std::string> fixtures{"GlyphoraTestFacts-BoldItalic.ttf", "GlyphoraTestCFF-Regular.otf",
                                             "GlyphoraTest.ttc",                 "GlyphoraTestVariable.ttf",
                                             "GlyphoraTest-Regular.woff2"};
-    AppLibraryWorld w(fixtures, theme_->manager(), [] {
+    AppLibraryWorld w(fixtures, manager(), [] {
         Preferences& prefs = Preferences::shared();
         prefs.set(false, Preferences::collapseFamilies());
         prefs.set(false, Preferences::hideMissingGlyphs());
@@ -171,7 +158,7 @@ TEST_F(AppTableKindIcons, EachFontRowShowsTheIconOfItsOwnKindInLightAndDark)
 
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        theme_->manager()->set(ThemeManager::ThemeSetting::persistent(dark ? Style::night : Style::day));
+        manager()->set(ThemeManager::ThemeSetting::persistent(dark ? Style::night : Style::day));
         QCoreApplication::processEvents();
         ASSERT_EQ(Theme::current().isDark, dark);
         const QImage shot = view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);

@@ -6,6 +6,7 @@
 // theme's colours. The tray icon's mark reads on light and dark panels.
 
 #include "AppLibraryWorld.h"
+#include "AppThemeFixture.h"
 #include "app/qt/ApplicationTheme.h"
 #include "foundation/Preferences.h"
 #include "qt/SaveShot.h"
@@ -69,33 +70,9 @@ QColor backgroundOf(const QWidget& widget)
 
 std::string describe(const QColor& color) { return color.name(QColor::HexArgb).toStdString(); }
 
-class AppThemeRepaint : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // As the application does before its theme starts. It stays for the
-        // tests after this one, as it stays in the program.
-        installLegibleIndicatorStyle();
-        Preferences::resetSharedForTesting();
-        Preferences::shared().set(ThemeManager::ThemeSetting::system().name(), Preferences::displayTheme());
-        theme_ = std::make_unique<ApplicationTheme>(Preferences::shared(),
-                                                    QDBusConnection(QStringLiteral("glyphora-theme-no-bus")));
-    }
-    void TearDown() override
-    {
-        theme_->manager()->set(ThemeManager::ThemeSetting::system());
-        theme_.reset();
-        Theme::resetBuiltInsForTesting();
-        QApplication::setPalette(palette_);
-    }
-
-    ThemeManager& themes() { return *theme_->manager(); }
-    std::shared_ptr<ThemeManager> manager() { return theme_->manager(); }
-
-private:
-    QPalette palette_ = QApplication::palette();
-    std::unique_ptr<ApplicationTheme> theme_;
-};
+// Starts following the desktop, with the legible indicators the application
+// installs before its theme starts.
+class AppThemeRepaint : public testing::AppThemeTest {};
 
 PreferencesWindowController* openSettings(AppLibraryWorld& world)
 {
