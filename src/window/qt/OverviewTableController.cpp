@@ -290,9 +290,12 @@ void OverviewTableController::showRows(std::shared_ptr<OutlineRepo> repo)
         view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     replacingRows_ = false;
     repo_ = std::move(repo);
-    // Rows shown anew took the default widths of their columns.
-    if (shownAnew)
+    // Rows shown anew took the default widths of their columns; fitted
+    // again, the stored widths share the table's width.
+    if (shownAnew) {
         applyColumnWidths();
+        applyFit();
+    }
     showSortIndicator();
 }
 
@@ -338,6 +341,7 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
     tableController_ = std::move(table);
     repo_ = std::move(repo);
     applyColumnWidths();
+    applyFit();
 
     QHeaderView* header = view->header();
     QObject::connect(header, &QHeaderView::sectionResized, view, [this] {

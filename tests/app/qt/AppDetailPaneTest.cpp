@@ -43,7 +43,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTest>
@@ -52,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <future>
 #include <set>
@@ -568,17 +572,22 @@ TEST(AppDetailPane, TheInfoTabShowsLanguagesOnceLicencesReflowedAndTabs)
               "This font is dedicated to the public domain. Anyone may use, copy, change and share it, for any "
               "purpose, without asking anyone.\n\nIt is offered as it is, without any warranty.");
 
-    // The tab is drawn as a tab: the shown text keeps it, wider than a space.
+    // The tab is drawn as a tab: the shown text keeps it, and the text after
+    // it starts at a tab stop.
     QLabel* shown = table->valueLabel(description);
     ASSERT_TRUE(shown);
     QTextDocument drawn;
     drawn.setDefaultFont(shown->font());
     drawn.setHtml(shown->text());
     EXPECT_EQ(drawn.toPlainText(), QStringLiteral("Made for\tthe Info tab"));
-    QTextDocument spaced;
-    spaced.setDefaultFont(shown->font());
-    spaced.setPlainText(QStringLiteral("Made for the Info tab"));
-    EXPECT_GT(drawn.idealWidth(), spaced.idealWidth());
+    drawn.idealWidth();
+    const QTextBlock block = drawn.firstBlock();
+    ASSERT_TRUE(block.layout() && block.layout()->lineCount() == 1);
+    const qreal stop = drawn.defaultTextOption().tabStopDistance();
+    ASSERT_GT(stop, 0);
+    const qreal after = block.layout()->lineAt(0).cursorToX(block.text().indexOf(QLatin1Char('\t')) + 1);
+    const qreal offStop = std::fmod(after, stop);
+    EXPECT_TRUE(offStop < 0.5 || stop - offStop < 0.5) << after << " against stops of " << stop;
     testing::saveShot(w.window(), "appInfoTabTexts");
 }
 
