@@ -282,17 +282,21 @@ TEST(AppPreviewCells, TheListsPreviewRowShowsAFontOfTheShownList)
     }));
 }
 
-// With "Auto Size to Fit Window" on, the list's columns share its width at
-// any window width: the list never scrolls sideways, with the default
-// columns or with every column shown.
+// With "Auto Size to Fit Window" on, the list's columns share its width:
+// the list never scrolls sideways, whether it is made in a wide window or
+// the window is resized under it.
 TEST(AppPreviewCells, FittedListColumnsNeverScrollSideways)
 {
-    auto world = cellsWorld(false, Overview::Display::list);
+    auto world = cellsWorld(false, Overview::Display::grid);
     ASSERT_TRUE(Preferences::shared().boolValue(Preferences::overviewTableFit()));
     const auto table = [&]() -> OverviewTableController* {
         return dynamic_cast<OverviewTableController*>(
             world->coordinator->overviewCoordinator()->overview->controller().get());
     };
+    // The list is made in a window that is wide already.
+    world->window().resize(1360, 800);
+    QApplication::processEvents();
+    Overview::save(Overview::Display::list, Preferences::shared());
     ASSERT_TRUE(testing::processEventsUntil([&] { return table() && table()->tableController().rowCount() > 0; }));
     for (const int width : {1360, 1000, 1600}) {
         world->window().resize(width, 800);
