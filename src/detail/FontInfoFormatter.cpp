@@ -3,6 +3,7 @@
 #include "foundation/FontLanguage.h"
 #include "foundation/Localization.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/UnicodeScalars.h"
 #include "library/LanguageLocalizer.h"
 #include "parsing/FontDataExtractor.h"
 #include "storage/ActivationRepo.h"
@@ -24,6 +25,12 @@ namespace {
 std::string withoutLineBreaks(const std::string& text)
 {
     return replacingCharacters(text, U"\n\r\v\f\u0085\u2028\u2029", "");
+}
+
+// The line breaks a character counts as (CR LF is one).
+bool isLineBreak(char32_t c)
+{
+    return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
 std::string withPlain(const std::optional<std::string>& localized, const std::string& plain)
@@ -112,6 +119,43 @@ std::string FontInfoFormatter::dateText(std::chrono::system_clock::time_point da
     return formatDate(formats_->date.get(), date);
 }
 
+std::string FontInfoFormatter::reflowed(const std::string& text)
+{
+    // Lines as the font wrote them, without their breaks.
+    std::vector<std::u32string> lines(1);
+    const std::u32string scalars = unicodeScalars(text);
+    for (std::size_t i = 0; i < scalars.size(); ++i) {
+        const char32_t c = scalars[i];
+        if (!isLineBreak(c)) {
+            lines.back().push_back(c);
+            continue;
+        }
+        if (c == U'\r' && i + 1 < scalars.size() && scalars[i + 1] == U'\n')
+            ++i;
+        lines.emplace_back();
+    }
+    const auto blank = [](char32_t c) { return c == U' ' || c == U'\t'; };
+    std::u32string out;
+    bool paragraphOpen = false, blankBefore = false;
+    for (std::u32string& line : lines) {
+        const auto first = std::find_if_not(line.begin(), line.end(), blank);
+        if (first == line.end()) {
+            // A blank line (or several) ends the paragraph.
+            blankBefore = paragraphOpen;
+            continue;
+        }
+        while (!line.empty() && blank(line.back()))
+            line.pop_back();
+        if (paragraphOpen)
+            out += blankBefore ? U"\n\n" : U" ";
+        // Inside a paragraph the next line's indent is no more than a space.
+        out.append(paragraphOpen && !blankBefore ? first : line.begin(), line.end());
+        paragraphOpen = true;
+        blankBefore = false;
+    }
+    return utf8String(out);
+}
+
 std::optional<std::string> FontInfoFormatter::joined(const std::optional<std::string>& text,
                                                      const std::optional<std::string>& url)
 {
@@ -146,6 +190,9 @@ std::string FontInfoFormatter::languages(const std::vector<std::string>& keys) c
         names.push_back(localizer.localizedName(code).value_or(code));
     std::stable_sort(names.begin(), names.end(),
                      [](const std::string& a, const std::string& b) { return localizedStandardCompare(a, b) < 0; });
+    // Codes of one language (Romanian and Moldavian, a macrolanguage and its
+    // variety) may share a name: each name is listed once.
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     std::string out;
     for (const std::string& name : names) {
         if (!out.empty())
@@ -192,7 +239,12 @@ std::vector<InformationRow> FontInfoFormatter::facts(const FontFacts& f, const M
     rows.push_back({st::fontCopyright(), orFallback(f.copyright)});
     const auto usage = f.embedding ? f.embedding->usage : FontEmbedRestrictionsExtractor::UsageRestriction::installable;
     rows.push_back({st::fontEmbedding(), FontEmbedRestrictionsExtractor::description(usage)});
-    rows.push_back({st::fontLicense(), orFallback(joined(f.license, f.licenseURL))});
+    // A licence comes wrapped at the width of a text file; the table wraps
+    // it again at its own, so only its paragraph breaks are kept.
+    const auto reflow = [](const std::optional<std::string>& text) -> std::optional<std::string> {
+        return text ? std::optional<std::string>(reflowed(*text)) : std::nullopt;
+    };
+    rows.push_back({st::fontLicense(), orFallback(joined(reflow(f.license), f.licenseURL))});
     const std::string languageList = languages(f.languageKeys);
     rows.push_back({st::fontLanguages(), languageList.empty() ? fallback() : languageList});
     return rows;

@@ -78,6 +78,11 @@ public:
     static std::optional<std::string> joined(const std::optional<std::string>& text,
                                              const std::optional<std::string>& url);
 
+    // A text wrapped at a fixed width, for wrapping at another: the lines of
+    // each paragraph run together with one space (their outer blanks
+    // dropped), paragraphs (split at blank lines) stay apart by one blank line.
+    static std::string reflowed(const std::string& text);
+
     std::string dateTimeText(std::chrono::system_clock::time_point date) const;
     std::string dateText(std::chrono::system_clock::time_point date) const;
 

@@ -182,6 +182,11 @@ std::string linkedHtml(std::string_view value, const std::vector<TextLink>& link
             } else if (escaped[i] == ' ') {
                 out += afterSpace ? "&#160;" : " ";
                 afterSpace = true;
+            } else if (escaped[i] == '\t') {
+                // Rich text folds a tab into a space as well: kept as
+                // written, it moves the text on to the next tab stop.
+                out += "<span style=\"white-space:pre\">\t</span>";
+                afterSpace = true;
             } else {
                 out += escaped[i];
                 afterSpace = false;

@@ -32,8 +32,9 @@ std::optional<std::string> openableUrl(std::string_view linkText);
 // The text with &, <, >, " and ' escaped (control characters other than
 // tabs and line ends dropped).
 std::string escapedHtml(std::string_view text);
-// The value as HTML: escaped, line breaks as <br>, runs of spaces kept, the
-// links as anchors whose target is the link's own text.
+// The value as HTML: escaped, line breaks as <br>, runs of spaces kept, tabs
+// kept (each moves on to the next tab stop), the links as anchors whose
+// target is the link's own text.
 std::string linkedHtml(std::string_view value, const std::vector<TextLink>& links);
 
 } // namespace glyphora

@@ -102,7 +102,7 @@ TEST(FontInfoFormatterTest, NamesAndJoinedTexts)
     EXPECT_EQ(infoValue(rows, st::fontDesigner()), "AnnLee https://ann.example/");
     EXPECT_EQ(infoValue(rows, st::fontManufacturer()), "www.vendor.example");
     EXPECT_EQ(infoValue(rows, st::fontCopyright()), "");
-    EXPECT_EQ(infoValue(rows, st::fontLicense()), "Line one\nLine two");
+    EXPECT_EQ(infoValue(rows, st::fontLicense()), "Line one Line two");
 
     facts.subFamilyName.reset();
     EXPECT_EQ(infoValue(formatter.facts(facts, nullptr), st::fontStyle()), "Fett");
@@ -131,6 +131,48 @@ TEST(FontInfoFormatterTest, LanguagesSortedWithUnknownCodes)
     facts.languageKeys = {"fr", "de", "zzq", "de"};
     EXPECT_EQ(infoValue(formatter.facts(facts, nullptr), sharedtexts::fontLanguages()),
               "French\u00A0\u2022 German\u00A0\u2022 zzq");
+}
+
+// Two codes that the localiser names alike (Moldavian is Romanian) show one name.
+TEST(FontInfoFormatterTest, LanguagesOfOneNameAreListedOnce)
+{
+    const FontInfoFormatter formatter(fixedInfoLocale());
+    auto facts = plainFacts();
+    facts.languageKeys = {"ro", "fr", "mo"};
+    EXPECT_EQ(infoValue(formatter.facts(facts, nullptr), sharedtexts::fontLanguages()),
+              "French\u00A0\u2022 Romanian");
+}
+
+// A licence wrapped at a file's width: its lines run together, its
+// paragraphs stay apart, whatever the line ends and the blanks around them.
+TEST(FontInfoFormatterTest, LicenceLinesRunTogetherWithinParagraphs)
+{
+    struct Case {
+        const char* name;
+        std::string text, expected;
+    };
+    const Case cases[] = {
+        {"one line", "MIT License", "MIT License"},
+        {"wrapped", "Permission is granted\nto anyone\nfor free.", "Permission is granted to anyone for free."},
+        {"CR LF and CR", "a\r\nb\rc", "a b c"},
+        {"paragraphs", "First part\nstill first.\n\nSecond part.", "First part still first.\n\nSecond part."},
+        {"blank lines of blanks, several", "One\r\n \t\r\n\r\nTwo", "One\n\nTwo"},
+        {"blanks at line ends and indents", "Lines   \n    indented\n\n  Kept indent", "Lines indented\n\n  Kept indent"},
+        {"breaks at both ends", "\n\nText\n\n", "Text"},
+        {"Unicode breaks", "a\u2028b\u2029\u2029c", "a b\n\nc"},
+        {"tab inside a line", "Name:\tValue\nmore", "Name:\tValue more"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FontInfoFormatter::reflowed(c.text), c.expected) << c.name;
+
+    // The licence row shows the reflowed text before its address.
+    const FontInfoFormatter formatter(fixedInfoLocale());
+    auto facts = plainFacts();
+    facts.license = "Free to use,\nfree to share.\n\nNo warranty.";
+    facts.licenseURL = "https://licence.example/\n";
+    EXPECT_EQ(infoValue(formatter.facts(facts, nullptr), sharedtexts::fontLicense()),
+              "Free to use, free to share.\n\nNo warranty. https://licence.example/");
 }
 
 TEST(FontInfoFormatterTest, ActivationForms)

@@ -84,4 +84,8 @@ TEST(InfoLinksTest, HtmlIsEscapedAroundAndInsideAnchors)
     // Runs of spaces show as many spaces; a single one stays a break point.
     EXPECT_EQ(linkedHtml("Copyright  2020   A B", {}), "Copyright &#160;2020 &#160;&#160;A B");
     EXPECT_EQ(linkedHtml(" a\n  b", {}), "&#160;a<br>&#160;&#160;b");
+    // A tab stays a tab, where rich text would fold it into a space.
+    EXPECT_EQ(linkedHtml("a\t b\t\tc", {}), "a<span style=\"white-space:pre\">\t</span>&#160;b"
+                                             "<span style=\"white-space:pre\">\t</span>"
+                                             "<span style=\"white-space:pre\">\t</span>c");
 }

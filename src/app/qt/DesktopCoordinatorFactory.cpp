@@ -345,10 +345,20 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
             return all;
         };
     }
+    // New filters are shown on the overview: the screens above it go, so
+    // that the filtered list is what the user sees. The focus moves to the
+    // overview only when the search field does not hold it (typing goes on).
     std::weak_ptr<OverviewCoordinator> filtered = overview;
-    search.showFilters = [filtered](const SearchModel::Filters& filters) {
+    std::weak_ptr<Router> filteredRouter = router;
+    search.showFilters = [this, filtered, filteredRouter](const SearchModel::Filters& filters) {
         if (auto shown = filtered.lock())
             shown->setFilters(filters);
+        auto stack = filteredRouter.lock();
+        if (!stack || stack->stack().size() < 2)
+            return;
+        const bool typing = search_ && search_->controller().searchField().hasFocus();
+        stack->pop([](const Routable& route) { return dynamic_cast<const OverviewRoute*>(&route) != nullptr; },
+                   !typing);
     };
     search_ = std::make_unique<ToolbarSearch>(mainWindow_->tools(), std::move(search));
 
@@ -687,8 +697,10 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
         auto shown = weak.lock();
         if (!shown)
             return;
+        // The new source is filtered by what the search field holds, so
+        // that the field and the list agree.
         if (auto overview = overview_.lock())
-            overview->setTags(shown->selection, {});
+            overview->setTags(shown->selection, search_ ? search_->model().allFilters() : SearchModel::Filters{});
         if (router_)
             router_->notifyDelegate();
     };

@@ -254,16 +254,25 @@ void GridController::gridCellActionClicked(GridCell& cell)
     if (cell.index < 0 || !shown || static_cast<std::size_t>(cell.index) >= shown->count())
         return;
     // The corner offers what a click does not: the details, or collecting
-    // the cell into the grid's selection (the Quick Collection in collection
-    // mode) or out of it again.
+    // the cell's fonts into the Quick Collection or out of it again.
     if (CellConfig::Action::primary().type == CellConfig::Action::ActionType::details) {
         gridCellDoubleClicked(cell);
         return;
     }
     const auto row = static_cast<std::size_t>(cell.index);
-    selection_->click(row, GridSelection::Click::toggle, lastTargetedIndex());
-    setTarget(row);
-    selectionDidChange();
+    if (selection_->isCollectionMode) {
+        // There the selection is the Quick Collection: collecting selects.
+        selection_->click(row, GridSelection::Click::toggle, lastTargetedIndex());
+        setTarget(row);
+        selectionDidChange();
+        return;
+    }
+    if (!selection_->qc)
+        return;
+    selection_->qc->toggle(shown->managedList(row));
+    // The store has the change now; the corners show it at once.
+    repo_.forgetTagStates();
+    repo_.updateSelectionLooks(*gridView_);
 }
 
 void GridController::gridCellFamilyClicked(GridCell& cell)

@@ -36,7 +36,7 @@ void GridRepo::setTagStore(std::shared_ptr<Database> database)
     tagStates_.emplace(
         std::move(database),
         [this](const ManagedFont& font, const Tag& tag) { return container_ && container_->isTagged(font, tag); },
-        std::vector<Tag>{Tag::active(), Tag::tempActive()});
+        std::vector<Tag>{Tag::active(), Tag::tempActive(), Tag::quickCollection()});
 }
 
 void GridRepo::setContainer(std::shared_ptr<Container> container)
@@ -331,11 +331,28 @@ void GridRepo::updateSelectionLook(PreviewGridCell& cell) const
         cell.setSelection(look);
         cell.updateBorder();
     }
-    // The quick action: collecting is in effect while the cell is selected
-    // (in collection mode: while it is in the Quick Collection).
+    // The quick action: collecting is in effect while the cell's font is in
+    // the Quick Collection (in collection mode: while the cell is selected,
+    // which is the same).
     CellConfig::Action action = CellConfig::Action::primary();
-    action.isActive = action.type == CellConfig::Action::ActionType::collect && selected;
+    if (action.type == CellConfig::Action::ActionType::collect) {
+        if (selection_ && selection_->isCollectionMode)
+            action.isActive = selected;
+        else
+            action.isActive = isCollected(cell.index);
+    }
     cell.setAction(action);
+}
+
+bool GridRepo::isCollected(std::int64_t row) const
+{
+    if (!container_ || row < 0 || static_cast<std::size_t>(row) >= container_->count())
+        return false;
+    const ManagedFont font = container_->managed(static_cast<std::size_t>(row));
+    // Read with the neighbours' activation, one store read for the screen.
+    readTagStates(row, {font});
+    return tagStates_ ? tagStates_->carries(font, Tag::quickCollection())
+                      : container_->isTagged(font, Tag::quickCollection());
 }
 
 void GridRepo::updateSelectionLooks(GridView& grid) const

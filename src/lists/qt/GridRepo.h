@@ -78,6 +78,8 @@ public:
     void reloadRows(const std::vector<std::int64_t>& rows, GridView& grid);
     // Shows the selection on every displayed cell.
     void updateSelectionLooks(GridView& grid) const;
+    // Whether the font standing for the row is in the Quick Collection.
+    bool isCollected(std::int64_t row) const;
     // The item kept for a row, if any.
     const FontItem* item(std::int64_t row) const;
     // The name a row's cell shows, read from the row itself (no font is

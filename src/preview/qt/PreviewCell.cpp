@@ -447,6 +447,13 @@ CellConfig::Activation PreviewCell::showFontState(const FontItem& item, const st
         }
     }
 
+    // Collecting is in effect while the font is in the Quick Collection.
+    if (action_.type == CellConfig::Action::ActionType::collect && action_.isActive != isCollected) {
+        CellConfig::Action action = action_;
+        action.isActive = isCollected;
+        setAction(action);
+    }
+
     const CellConfig::Activation before = activationState();
     if (!(before == activation)) {
         // The badge redraws at once, not as a hover would leave it.

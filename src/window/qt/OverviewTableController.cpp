@@ -14,6 +14,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/EmptyContainer.h"
+#include "library/FontCollecting.h"
 #include "library/OutlineRepo.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
@@ -104,6 +105,20 @@ private:
     std::function<void()> changed_;
 };
 
+// The preview row's quick action, handed to the controller.
+class PreviewActions final : public PreviewCellDelegate {
+public:
+    explicit PreviewActions(std::function<void()> action) : action_(std::move(action)) {}
+    void previewCellActionClicked() override
+    {
+        if (action_)
+            action_();
+    }
+
+private:
+    std::function<void()> action_;
+};
+
 } // namespace
 
 const std::set<FontTableColumn>& OverviewTableController::defaultHiddenColumns()
@@ -141,6 +156,10 @@ OverviewTableController::OverviewTableController(OverviewDelegate& delegate, Pre
         if (mainFontItem_)
             delegate_.showFamily(*mainFontItem_, std::make_shared<PreviewCellHandle>(preview));
     });
+    // Its corner collects the main font into the Quick Collection or lets it
+    // go, or opens its details, as the grid's cells do.
+    previewActions_ = std::make_unique<PreviewActions>([this] { performPreviewAction(); });
+    preview->setDelegate(previewActions_.get());
     QObject::connect(preview, &PreviewCell::compareRequested, tableView_, [this] {
         auto fonts = delegate_.fontDelegate();
         if (!fonts || !mainFontItem_)
@@ -157,6 +176,8 @@ OverviewTableController::OverviewTableController(OverviewDelegate& delegate, Pre
 
 OverviewTableController::~OverviewTableController()
 {
+    // The preview may outlive this controller in its parent's teardown.
+    tableView_->preview().setDelegate(nullptr);
     // The table's view lives in the overview's view; it goes before its model.
     if (tableController_)
         delete tableController_->outlineView();
@@ -210,6 +231,45 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
     const int offset = reveal.kind == GridReveal::Kind::instant ? previousOffset
                                                                  : static_cast<int>(reveal.pos.offset.value_or(0));
     view->verticalScrollBar()->setValue(offset);
+    followShownFonts();
+}
+
+void OverviewTableController::followShownFonts()
+{
+    if (!tableController_)
+        return;
+    // The user's row holds the main font.
+    if (tableController_->outlineView()->currentIndex().isValid())
+        return;
+    const std::shared_ptr<Container>& shown = tableController_->repo()->container();
+    if (mainFont_ && shown && shown->index(mainFont_->id))
+        return;
+    // Without one the list's focus rests on its first row: the preview shows
+    // that row's font rather than an empty strip, or one of another source.
+    const QModelIndex first = tableController_->index(0, 0);
+    const std::vector<ManagedFont> fonts =
+        first.isValid() ? tableController_->fonts(first) : std::vector<ManagedFont>{};
+    if (fonts.empty()) {
+        if (mainFont_ || mainFontItem_)
+            setMainFont(std::nullopt, std::nullopt);
+        return;
+    }
+    delegate_.mainFontChanged(fonts.front());
+}
+
+void OverviewTableController::performPreviewAction()
+{
+    if (!mainFontItem_ || !mainFont_)
+        return;
+    if (CellConfig::Action::primary().type == CellConfig::Action::ActionType::details) {
+        delegate_.showDetail(*mainFontItem_, std::make_shared<PreviewCellHandle>(&tableView_->preview()));
+        return;
+    }
+    const std::shared_ptr<FontCollecting> collection = delegate_.quickCollection();
+    if (!collection)
+        return;
+    collection->toggle({*mainFont_});
+    showMainFont();
 }
 
 void OverviewTableController::showRows(std::shared_ptr<OutlineRepo> repo)
@@ -230,9 +290,12 @@ void OverviewTableController::showRows(std::shared_ptr<OutlineRepo> repo)
         view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     replacingRows_ = false;
     repo_ = std::move(repo);
-    // Rows shown anew took the default widths of their columns.
-    if (shownAnew)
+    // Rows shown anew took the default widths of their columns; fitted
+    // again, the stored widths share the table's width.
+    if (shownAnew) {
         applyColumnWidths();
+        applyFit();
+    }
     showSortIndicator();
 }
 
@@ -269,12 +332,16 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
     table->observeContainer();
     OutlineView* view = table->outlineView();
     tableView_->setTable(view);
+    // Fonts that come or go (the list fills while it loads, a font is
+    // removed) may change the font the preview stands for.
+    QObject::connect(table.get(), &LiveListModel::changeApplied, view, [this] { followShownFonts(); });
 
     if (tableController_)
         delete tableController_->outlineView();
     tableController_ = std::move(table);
     repo_ = std::move(repo);
     applyColumnWidths();
+    applyFit();
 
     QHeaderView* header = view->header();
     QObject::connect(header, &QHeaderView::sectionResized, view, [this] {
@@ -513,6 +580,10 @@ void OverviewTableController::showMainFont()
         if (row.isValid())
             familyCount = std::max(1, static_cast<int>(tableController_->fonts(row).size()));
     }
+    // The corner offers the cells' quick action, in effect while collected.
+    CellConfig::Action action = CellConfig::Action::primary();
+    action.isActive = action.type == CellConfig::Action::ActionType::collect && collected;
+    tableView_->preview().setAction(action);
     tableView_->update(*mainFontItem_, collected, CellConfig::Activation::hidden(), familyCount, displayConfig());
 }
 

@@ -26,6 +26,7 @@ class QModelIndex;
 
 namespace glyphora {
 
+class PreviewCellDelegate;
 class TyperKeyFilter;
 
 class FontTableController;
@@ -84,6 +85,11 @@ private:
     void sortByColumn(int logicalIndex);
     void openDetail(const QModelIndex& row);
     void showMainFont();
+    // After the rows changed: with no row of the user's, the main font is
+    // the first row's font (none for no rows) unless the rows still hold it.
+    void followShownFonts();
+    // The preview's corner: the main font collected or let go, or its details.
+    void performPreviewAction();
 
     std::shared_ptr<MainStorage> storage_;
     TableColumnStorage columnStorage_;
@@ -92,6 +98,7 @@ private:
     // Type-to-select on the current table's view; made anew with each view.
     std::unique_ptr<TyperKeyFilter> typer_;
     OverviewTableView* tableView_;
+    std::unique_ptr<PreviewCellDelegate> previewActions_;
     std::optional<FontItem> mainFontItem_;
     std::optional<ManagedFont> mainFont_;
     // The column menu the header shows, replaced at the next request.

@@ -43,6 +43,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTest>
@@ -51,8 +55,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <future>
+#include <set>
 
 namespace glyphora {
 namespace {
@@ -519,6 +525,70 @@ TEST(AppDetailPane, TheInfoTabShowsEveryLanguageAndTagTitles)
         EXPECT_FALSE(view->token()->text().contains(QLatin1String("glyphora/"))) << view->token()->text().toStdString();
         EXPECT_FALSE(view->token()->text().startsWith(QLatin1String("#/"))) << view->token()->text().toStdString();
     }
+}
+
+// The long texts of a font as the Info tab shows them: each language name
+// once (the face counts as Romanian and as Moldavian, both "Romanian"), the
+// licence's lines run together in its two paragraphs, and a tab kept.
+TEST(AppDetailPane, TheInfoTabShowsLanguagesOnceLicencesReflowedAndTabs)
+{
+    AppLibraryWorld w({"GlyphoraTestInfoText-Regular.ttf"}, nullptr, [] {
+        Preferences::shared().set(std::int64_t{6}, Preferences::preferredDetailContentView());
+    });
+    w.window().resize(900, 700);
+    DetailController* pane = appDetailOpenOnly(w);
+    ASSERT_TRUE(pane);
+    ASSERT_EQ(pane->currentDetail(), Detail::info);
+    auto* tab = dynamic_cast<DetailInfoController*>(pane->shownController());
+    ASSERT_TRUE(tab && tab->view());
+    InformationTable* table = tab->view()->table();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return table && !table->rows().empty(); }, 5000));
+    QApplication::processEvents();
+    const auto rowOf = [&](const std::string& key) {
+        for (int row = 0; row < static_cast<int>(table->rows().size()); ++row)
+            if (table->rows()[static_cast<std::size_t>(row)].key == key)
+                return row;
+        return -1;
+    };
+    const int languages = rowOf("Languages"), licence = rowOf("License"), description = rowOf("Description");
+    ASSERT_GE(languages, 0);
+    ASSERT_GE(licence, 0);
+    ASSERT_GE(description, 0);
+
+    const std::string separator = "\u00A0\u2022 ";
+    const std::string& list = table->rows()[static_cast<std::size_t>(languages)].value;
+    std::vector<std::string> names;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = list.find(separator, start);
+        names.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + separator.size();
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Romanian"), 1) << list;
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << list;
+
+    EXPECT_EQ(table->rows()[static_cast<std::size_t>(licence)].value,
+              "This font is dedicated to the public domain. Anyone may use, copy, change and share it, for any "
+              "purpose, without asking anyone.\n\nIt is offered as it is, without any warranty.");
+
+    // The tab is drawn as a tab: the shown text keeps it, and the text after
+    // it starts at a tab stop.
+    QLabel* shown = table->valueLabel(description);
+    ASSERT_TRUE(shown);
+    QTextDocument drawn;
+    drawn.setDefaultFont(shown->font());
+    drawn.setHtml(shown->text());
+    EXPECT_EQ(drawn.toPlainText(), QStringLiteral("Made for\tthe Info tab"));
+    drawn.idealWidth();
+    const QTextBlock block = drawn.firstBlock();
+    ASSERT_TRUE(block.layout() && block.layout()->lineCount() == 1);
+    const qreal stop = drawn.defaultTextOption().tabStopDistance();
+    ASSERT_GT(stop, 0);
+    const qreal after = block.layout()->lineAt(0).cursorToX(block.text().indexOf(QLatin1Char('\t')) + 1);
+    const qreal offStop = std::fmod(after, stop);
+    EXPECT_TRUE(offStop < 0.5 || stop - offStop < 0.5) << after << " against stops of " << stop;
+    testing::saveShot(w.window(), "appInfoTabTexts");
 }
 
 // A tab whose list scrolls itself shows its own scroll bar only: the pane

@@ -344,6 +344,45 @@ TEST(AppOverview, TheToolbarSearchFieldSuggestsUnderItselfAndFiltersTheOverview)
     EXPECT_FALSE(field.isFiltering());
 }
 
+// The search field and the list agree when the source changes under the
+// field: the new source is shown filtered by what the field holds, until the
+// field is cleared.
+TEST(AppOverview, ANewSourceIsFilteredByTheSearchFieldsText)
+{
+    AppOverviewWorld w(Overview::Display::grid);
+    w.window().resize(900, 600);
+    auto cells = [&w]() -> std::int64_t { return w.grid() ? w.grid()->gridController().gridView().cellCount() : -1; };
+    const auto faces = static_cast<std::int64_t>(w.library.fonts().size());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("Synchronizing done") > 0; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return cells() >= faces; }));
+
+    TokenSearchField& field = w.factory->toolbarSearch()->controller().searchField();
+    w.window().activateWindow();
+    field.setFocus();
+    QTest::keyClicks(&field, "Glyphora Test CFF");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return cells() == 1; })) << "cells " << cells();
+
+    // The fixture's fonts are manual imports: the new source holds the match.
+    struct Step {
+        const char* name;
+        Tag source;
+    };
+    for (const Step& step : {Step{"manual imports", Tag::manual()}, Step{"every font", Tag::all()}}) {
+        w.coordinator->sidebarCoordinator()->select({step.source});
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{step.source}; }))
+            << step.name;
+        EXPECT_FALSE(w.overview()->source().filters.empty()) << step.name;
+        EXPECT_TRUE(testing::processEventsUntil([&] { return cells() == 1; })) << step.name << ": cells " << cells();
+        EXPECT_TRUE(field.isFiltering()) << step.name;
+        EXPECT_FALSE(field.toPlainText().isEmpty()) << step.name;
+    }
+
+    // Cleared, the field and the list show every font again.
+    QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return cells() >= faces; }));
+    EXPECT_TRUE(w.overview()->source().filters.empty());
+}
+
 // The share of a picture's pixels that are strongly coloured (not grey).
 double appOverviewColouredShare(const QImage& picture)
 {

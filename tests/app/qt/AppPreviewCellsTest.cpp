@@ -1,6 +1,7 @@
 // The controls of the overview's preview cells in the program, used with the
-// pointer: the quick-action corner shows on hover and collects the cell into
-// the selection (or opens the details where a click collects), the family
+// pointer: the quick-action corner shows on hover and collects the cell's
+// font into the Quick Collection (or opens the details where a click
+// collects), in the grid and in the list's preview row, the family
 // badge of a grouped cell names the faces and opens the family, Shift over
 // the activation badge shows that a click switches off, and the list's
 // preview row opens the family and compares its font.
@@ -11,6 +12,8 @@
 #include "SweepStates.h"
 #include "detail/qt/DetailController.h"
 #include "library/Container.h"
+#include "library/FontTagSet.h"
+#include "library/MainStorage.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "ui/qt/ActionIndicator.h"
 #include "ui/qt/ActivationIndicator.h"
@@ -26,7 +29,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -83,26 +88,78 @@ PreviewGridCell* firstCell(GridController& grid)
     return cells.empty() ? nullptr : dynamic_cast<PreviewGridCell*>(cells.front());
 }
 
-TEST(AppPreviewCells, TheActionCornerShowsOnHoverAndCollectsIntoTheSelection)
+// Whether the stored font is in the Quick Collection, read from the library.
+bool collected(AppLibraryWorld& world, const ManagedFont& font)
 {
-    auto world = cellsWorld(false, Overview::Display::grid);
-    GridController* grid = testing::sweepGrid(*world);
-    ASSERT_TRUE(grid);
-    PreviewGridCell* cell = firstCell(*grid);
-    ASSERT_TRUE(cell);
-    const auto row = static_cast<std::size_t>(cell->index);
-    EXPECT_FALSE(cell->showsActionIndicator());
+    return world.library.storage()->tagStorage()->font(font, Tag::quickCollection());
+}
 
-    hoverAt(*cell, QPointF(cell->width() / 2.0, cell->height() / 2.0));
-    EXPECT_TRUE(cell->showsActionIndicator());
-    EXPECT_EQ(cell->action().icon, "collectionMiniTemplate");
-    hoverAt(*cell, actionCorner(*cell));
-    clickAt(*cell, actionCorner(*cell));
-    EXPECT_TRUE(grid->selection().isSelected(row));
-    EXPECT_TRUE(cell->action().isActive);
-    // A second click takes it out again; no detail opened on the way.
-    clickAt(*cell, actionCorner(*cell));
-    EXPECT_FALSE(grid->selection().isSelected(row));
+TEST(AppPreviewCells, TheActionCornerShowsOnHoverAndCollectsIntoTheQuickCollection)
+{
+    // A click selects there, and in collection mode a click collects too.
+    for (const std::int64_t primaryAction : {0, 1}) {
+        SCOPED_TRACE(primaryAction);
+        auto world = cellsWorld(false, Overview::Display::grid, primaryAction);
+        GridController* grid = testing::sweepGrid(*world);
+        ASSERT_TRUE(grid);
+        PreviewGridCell* cell = firstCell(*grid);
+        ASSERT_TRUE(cell);
+        const ManagedFont font = grid->container()->managed(static_cast<std::size_t>(cell->index));
+        ASSERT_FALSE(collected(*world, font));
+        EXPECT_FALSE(cell->showsActionIndicator());
+
+        // With a click that opens details the corner waits for Ctrl.
+        const Qt::KeyboardModifiers held = primaryAction == 1 ? Qt::ControlModifier : Qt::NoModifier;
+        hoverAt(*cell, QPointF(cell->width() / 2.0, cell->height() / 2.0), held);
+        if (primaryAction == 0)
+            EXPECT_TRUE(cell->showsActionIndicator());
+        EXPECT_EQ(cell->action().icon, "collectionMiniTemplate");
+        hoverAt(*cell, actionCorner(*cell));
+        clickAt(*cell, actionCorner(*cell));
+        EXPECT_TRUE(collected(*world, font));
+        EXPECT_TRUE(cell->action().isActive);
+        // It stays shown while collected, with the pointer gone.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(cell, &leave);
+        EXPECT_TRUE(cell->showsActionIndicator());
+
+        // A second click takes it out again; no detail opened on the way.
+        hoverAt(*cell, actionCorner(*cell));
+        clickAt(*cell, actionCorner(*cell));
+        EXPECT_FALSE(collected(*world, font));
+        EXPECT_FALSE(cell->action().isActive);
+        EXPECT_EQ(world->coordinator->router()->stack().size(), 1u);
+    }
+}
+
+// The list's preview row offers the same corner for its font.
+TEST(AppPreviewCells, TheListsPreviewRowCornerCollectsItsFont)
+{
+    auto world = cellsWorld(false, Overview::Display::list);
+    OverviewTableController* list = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        list = dynamic_cast<OverviewTableController*>(
+            world->coordinator->overviewCoordinator()->overview->controller().get());
+        return list && list->tableController().rowCount() > 0;
+    }));
+    FontTableController& rows = list->tableController();
+    rows.outlineView()->setCurrentIndex(rows.index(1, 0));
+    PreviewCell& preview = list->tableView().preview();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return list->mainFontItem().has_value(); }));
+    const auto font = world->library.storage()->fontRepo()->font(list->mainFontItem()->id());
+    ASSERT_TRUE(font);
+    ASSERT_FALSE(collected(*world, *font));
+
+    hoverAt(preview, actionCorner(preview));
+    EXPECT_TRUE(preview.showsActionIndicator());
+    clickAt(preview, actionCorner(preview));
+    EXPECT_TRUE(collected(*world, *font));
+    EXPECT_TRUE(preview.action().isActive);
+
+    hoverAt(preview, actionCorner(preview));
+    clickAt(preview, actionCorner(preview));
+    EXPECT_FALSE(collected(*world, *font));
+    EXPECT_FALSE(preview.action().isActive);
     EXPECT_EQ(world->coordinator->router()->stack().size(), 1u);
 }
 
@@ -165,6 +222,96 @@ TEST(AppPreviewCells, ShiftOverTheActivationBadgeShowsTheSwitchOff)
     EXPECT_EQ(cell->activationIndicator().icon, QStringLiteral("minusMiniTemplate"));
     QTest::keyRelease(cell, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_EQ(cell->activationIndicator().icon, QStringLiteral("activatedMiniTemplate"));
+}
+
+// The list's preview row always stands for a font of the list it tops: the
+// first row's before the user moves to one, the user's row after, and a
+// font of the new list when the source changes under it.
+TEST(AppPreviewCells, TheListsPreviewRowShowsAFontOfTheShownList)
+{
+    auto world = cellsWorld(false, Overview::Display::list);
+    OverviewTableController* list = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        list = dynamic_cast<OverviewTableController*>(
+            world->coordinator->overviewCoordinator()->overview->controller().get());
+        return list && list->tableController().rowCount() > 1;
+    }));
+    PreviewCell& preview = list->tableView().preview();
+    const auto shownID = [&]() -> std::string { return preview.fontItem() ? preview.fontItem()->id() : ""; };
+    const auto rowID = [&](int row) {
+        const auto fonts = list->tableController().fonts(list->tableController().index(row, 0));
+        return fonts.empty() ? std::string() : fonts.front().id;
+    };
+
+    // Nothing chosen: the first row's font, named, above the table.
+    EXPECT_FALSE(list->tableController().outlineView()->currentIndex().isValid());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return shownID() == rowID(0); })) << shownID();
+    EXPECT_TRUE(preview.title().has_value() && !preview.title()->empty());
+    EXPECT_GT(preview.height(), 0);
+    testing::saveShot(world->window(), "appListPreviewFirstRow");
+
+    // The user's row.
+    list->tableController().outlineView()->setCurrentIndex(list->tableController().index(2, 0));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return shownID() == rowID(2); }));
+
+    // Another source without that font: the row shows one of its own.
+    const std::string chosen = rowID(2);
+    const std::string other = rowID(0);
+    const auto otherFont = world->library.storage()->fontRepo()->font(other);
+    ASSERT_TRUE(otherFont);
+    {
+        FontTagSet collection(world->library.storage(), Tag::quickCollection());
+        collection.add({*otherFont});
+    }
+    world->coordinator->sidebarCoordinator()->select({Tag::quickCollection()});
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        list = dynamic_cast<OverviewTableController*>(
+            world->coordinator->overviewCoordinator()->overview->controller().get());
+        return list && list->tableController().rowCount() == 1 && rowID(0) == other;
+    }));
+    PreviewCell& shown = list->tableView().preview();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return shown.fontItem() && shown.fontItem()->id() == other; }))
+        << (shown.fontItem() ? shown.fontItem()->id() : "none") << " still showing " << chosen;
+
+    // A source without fonts: the row shows none.
+    world->coordinator->sidebarCoordinator()->select({Tag::active()});
+    EXPECT_TRUE(testing::processEventsUntil([&] {
+        list = dynamic_cast<OverviewTableController*>(
+            world->coordinator->overviewCoordinator()->overview->controller().get());
+        return list && list->tableController().rowCount() == 0 && !list->tableView().preview().fontItem();
+    }));
+}
+
+// With "Auto Size to Fit Window" on, the list's columns share its width:
+// the list never scrolls sideways, whether it is made in a wide window or
+// the window is resized under it.
+TEST(AppPreviewCells, FittedListColumnsNeverScrollSideways)
+{
+    auto world = cellsWorld(false, Overview::Display::grid);
+    ASSERT_TRUE(Preferences::shared().boolValue(Preferences::overviewTableFit()));
+    const auto table = [&]() -> OverviewTableController* {
+        return dynamic_cast<OverviewTableController*>(
+            world->coordinator->overviewCoordinator()->overview->controller().get());
+    };
+    // The list is made in a window that is wide already.
+    world->window().resize(1360, 800);
+    QApplication::processEvents();
+    Overview::save(Overview::Display::list, Preferences::shared());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return table() && table()->tableController().rowCount() > 0; }));
+    for (const int width : {1360, 1000, 1600}) {
+        world->window().resize(width, 800);
+        OutlineView* view = nullptr;
+        const bool fits = testing::processEventsUntil(
+            [&] {
+                view = table()->tableController().outlineView();
+                return view->horizontalScrollBar()->maximum() == 0;
+            },
+            3000);
+        EXPECT_TRUE(fits) << width << ": scrolls by " << view->horizontalScrollBar()->maximum() << " in "
+                          << view->viewport()->width();
+        EXPECT_LE(view->header()->length(), view->viewport()->width()) << width;
+    }
+    testing::saveShot(world->window(), "appListFittedColumns");
 }
 
 TEST(AppPreviewCells, TheListsPreviewRowOpensTheFamilyAndComparesItsFont)

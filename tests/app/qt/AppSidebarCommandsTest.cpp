@@ -269,6 +269,24 @@ TEST(AppSidebarCommands, RenamingANestedTagKeepsItUnderItsParentUnlessAPathIsTyp
     EXPECT_FALSE(w.stored(Tag::custom("Acme Corp")));
 }
 
+// Add to Filters while a font's detail is open: the detail goes, so that the
+// list filtered by the new token is what the user sees.
+TEST(AppSidebarCommands, AddToFiltersOverAnOpenDetailShowsTheFilteredList)
+{
+    SidebarCommandWorld w;
+    const auto& router = w.coordinator->router();
+    const auto fonts = w.library.fonts();
+    ASSERT_FALSE(fonts.empty());
+    w.coordinator->overviewCoordinator()->overview->showDetail(fonts.front().id, std::nullopt);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return router->stack().size() == 2; }));
+
+    w.choose(Tag::manual(), QStringLiteral("onFilterTags:"), QStringLiteral("Add to Filters"));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return router->stack().size() == 1; }));
+    const auto& filters = w.coordinator->overviewCoordinator()->overview->filters();
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters.front()->predicate().description(), Tag::manual().predicate().description());
+}
+
 TEST(AppSidebarCommands, SelectionFilterVisibilityAndClearCommandsReachTheProgram)
 {
     SidebarCommandWorld w;
