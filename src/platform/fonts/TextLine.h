@@ -95,7 +95,7 @@ public:
     // descender (negative) to the largest ascender of the faces it uses.
     double ascender() const noexcept;
     double descender() const noexcept;
-    // The union of the glyphs' ink boxes at their positions; all 0 without ink.
+X
     Bounds inkBounds() const;
 
     const std::vector<Glyph>& lineGlyphs() const noexcept;

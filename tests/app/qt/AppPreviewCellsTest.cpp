@@ -152,6 +152,29 @@ TEST(AppPreviewCells, AGroupedCellShowsItsFamilyAndItsBadgeOpensIt)
     EXPECT_EQ(pane->currentDetail(), DetailTab::familyPreview);
 }
 
+// A family whose regular style comes both as outlines and as bitmap
+// strikes alone shows the outlines: the strikes draw nothing at the cell's
+// size.
+TEST(AppPreviewCells, AFamilyCellShowsAFaceThatCanDraw)
+{
+    testing::resetSharedPreferences();
+    auto world = std::make_unique<AppLibraryWorld>(
+        std::vector<std::string>{"GlyphoraTestBitmap-Regular.ttf", "GlyphoraTestBitmap-LightCondensed.ttf",
+                                 "GlyphoraTestWide-Regular.ttf"},
+        nullptr, [] {
+            Preferences& prefs = Preferences::shared();
+            prefs.set(true, Preferences::collapseFamilies());
+            Overview::save(Overview::Display::grid, prefs);
+        });
+    GridController* grid = testing::sweepGrid(*world);
+    ASSERT_TRUE(grid);
+    PreviewGridCell* family = firstCell(*grid);
+    ASSERT_TRUE(family);
+    EXPECT_EQ(family->familyCount(), 3);
+    ASSERT_TRUE(family->fontItem());
+    EXPECT_EQ(family->fontItem()->descriptor().file.filename(), "GlyphoraTestWide-Regular.ttf");
+}
+
 TEST(AppPreviewCells, ShiftOverTheActivationBadgeShowsTheSwitchOff)
 {
     auto world = cellsWorld(false, Overview::Display::grid);
