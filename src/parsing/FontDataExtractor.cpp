@@ -396,7 +396,7 @@ const FontInfo& FontDataExtractor::info() const
 double FontDataExtractor::neutral() const
 {
     if (!neutral_)
-        neutral_ = NeutralValue::value(weight(), slant(), width(), info().formatRank());
+        neutral_ = NeutralValue::value(weight(), slant(), width(), info().formatFacts());
     return *neutral_;
 }
 

@@ -31,6 +31,7 @@ FormatFacts FontInfo::formatFacts() const
     facts.isWoff2 = ext == FontExtension::woff2;
     facts.isVariable = isVariable();
     facts.isColor = isColor();
+    facts.isBitmap = format.display.contains(FontFormat::Display::bitmap);
     facts.hasOpenTypeFeatures = hasOpenTypeTables();
     facts.isCFF = format.outline == FontFormat::Outline::CompactFontFormat;
     facts.isTrueType = format.outline == FontFormat::Outline::TrueType;

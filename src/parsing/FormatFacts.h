@@ -15,6 +15,7 @@ struct FormatFacts {
     bool isWoff2 = false;              // "Woff2"
     bool isVariable = false;
     bool isColor = false;              // "colorDisplay"
+    bool isBitmap = false;             // "bitmapDisplay": carries bitmap strikes
     bool hasOpenTypeFeatures = false;  // carries the OpenType table family ("OpenType")
     bool isCFF = false;                // "CompactFontFormat" outlines
     bool isTrueType = false;           // "TrueType" outlines
@@ -24,6 +25,11 @@ struct FormatFacts {
     // "WOFF2 (TT)", "OpenType (CFF)", "OpenType (TT)", "TrueType", or the
     // localised "Unknown"; the first that applies, in this order.
     std::string label() const;
+
+    // Strikes of bitmaps are all the face has to draw with: no outlines and
+    // no colour glyphs. Such a face draws only at its strikes' sizes, if at
+    // all, and is the family's last choice for its previews.
+    bool isBitmapOnly() const { return hasTables && isBitmap && !isCFF && !isTrueType && !isColor; }
 
     // Between two copies of one face: true when this copy's format is
     // preferred, false when the other's is, none when they agree in all of:

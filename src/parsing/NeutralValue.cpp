@@ -29,10 +29,15 @@ int NeutralValue::traitPart(double trait) noexcept
     return static_cast<int>(std::round(std::min(std::abs(trait), 1.0) * 100));
 }
 
-double NeutralValue::value(double weight, double slant, double width, int formatScore) noexcept
+double NeutralValue::value(double weight, double slant, double width, int formatScore, bool bitmapOnly) noexcept
 {
     return traitPart(weight) * 10'000'000.0 + traitPart(slant) * 100'000.0 + traitPart(width) * 1'000.0
-        + static_cast<double>(formatScore);
+        + static_cast<double>(formatScore) + (bitmapOnly ? 0.5 : 0.0);
+}
+
+double NeutralValue::value(double weight, double slant, double width, const FormatFacts& facts) noexcept
+{
+    return value(weight, slant, width, formatScore(facts), facts.isBitmapOnly());
 }
 
 } // namespace glyphora

@@ -25,8 +25,13 @@ struct NeutralValue {
     static int traitPart(double trait) noexcept;
 
     // weight part × 10,000,000 + slant part × 100,000 + width part × 1,000
-    // + format score: never negative, below 2,000,000,000.
-    static double value(double weight, double slant, double width, int formatScore) noexcept;
+    // + format score, + 0.5 for a face of bitmaps only: never negative, below
+    // 2,000,000,000. The half point puts a face that can draw at any size
+    // before a bitmap-only face of the same style and format score, and
+    // leaves the whole part, and so the format score in its last three
+    // digits, as it was.
+    static double value(double weight, double slant, double width, const FormatFacts& facts) noexcept;
+    static double value(double weight, double slant, double width, int formatScore, bool bitmapOnly = false) noexcept;
 };
 
 } // namespace glyphora

@@ -110,8 +110,12 @@ Settings::OptionGroups<std::int64_t> GeneralSettingsModel::detailTabOptions()
 Settings::OptionGroups<bool> GeneralSettingsModel::dragOptions()
 {
     return {{
-        {tr("settings.general.drag.export", "Prefer font export"), true, std::nullopt},
-        {tr("settings.general.drag.fontSwitch", "Prefer font switch"), false, std::nullopt},
+        {tr("settings.general.drag.export", "Drop fonts as font files",
+            "Dragging fonts out of the window gives the file manager (and other programs) the font files"),
+         true, std::nullopt},
+        {tr("settings.general.drag.fontSwitch", "Drop fonts onto selected text to set its font",
+            "Dragging fonts onto another program sets the font of the text selected there"),
+         false, std::nullopt},
     }};
 }
 

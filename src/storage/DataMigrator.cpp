@@ -277,7 +277,7 @@ void DataMigrator::migrateTempActiveTag()
 double DataMigrator::fontNeutralValue(const ManagedFont& font, FeatureStorage& featureStorage)
 {
     const FormatInfo info(font, featureStorage);
-    return NeutralValue::value(font.weight, font.slant, font.width, info.formatScore());
+    return NeutralValue::value(font.weight, font.slant, font.width, info.formatFacts());
 }
 
 } // namespace glyphora

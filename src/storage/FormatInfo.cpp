@@ -54,6 +54,8 @@ bool FormatInfo::hasOT() const { return carries(FontFormat::rawValue(FontFormat:
 
 bool FormatInfo::isColor() const { return carries(FontFormat::rawValue(FontFormat::Display::color), isColor_); }
 
+bool FormatInfo::isBitmap() const { return carries(FontFormat::rawValue(FontFormat::Display::bitmap), isBitmap_); }
+
 bool FormatInfo::isVariable() const
 {
     if (!isVariable_)
@@ -99,6 +101,7 @@ FormatFacts FormatInfo::formatFacts() const
     facts.isWoff2 = isWoff2();
     facts.isVariable = isVariable();
     facts.isColor = isColor();
+    facts.isBitmap = isBitmap();
     facts.hasOpenTypeFeatures = hasOT();
     facts.isCFF = isCFF();
     facts.isTrueType = isTT();

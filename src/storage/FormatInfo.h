@@ -40,6 +40,7 @@ public:
     bool isTT() const;          // carries "TrueType"
     bool hasOT() const;         // carries "OpenType"
     bool isColor() const;       // carries "colorDisplay"
+    bool isBitmap() const;      // carries "bitmapDisplay"
     // Has at least one stored variation axis.
     bool isVariable() const;
     // The bookmark's flags and path; false, false and "" without a bookmark.
@@ -75,7 +76,7 @@ private:
     FeatureStorage* features_;  // the run's storage; outlives this object
 
     mutable std::optional<int> featureCount_;
-    mutable std::optional<bool> isPostscript_, isWoff_, isWoff2_, isCFF_, isTT_, hasOT_, isColor_, isVariable_;
+    mutable std::optional<bool> isPostscript_, isWoff_, isWoff2_, isCFF_, isTT_, hasOT_, isColor_, isBitmap_, isVariable_;
     mutable std::optional<bool> isExplicitlyImported_, isContainer_;
     mutable std::optional<std::string> path_;
 };

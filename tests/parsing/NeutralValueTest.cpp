@@ -70,4 +70,36 @@ TEST(NeutralValueKey, WeightThenSlantThenWidthThenFormat)
     EXPECT_LT(NeutralValue::value(1, 1, 1, 999), 2'000'000'000.0);
 }
 
+// A face of bitmap strikes alone cannot draw at most sizes: of two faces
+// of one style and format score it comes second, and the format score
+// still reads from the value's whole part.
+TEST(NeutralValueKey, AFaceOfBitmapsAloneComesAfterOneThatCanDraw)
+{
+    Facts outlines;
+    outlines.isTrueType = true;
+    Facts strikes;
+    strikes.isBitmap = true;
+    Facts strikesAndOutlines = outlines;
+    strikesAndOutlines.isBitmap = true;
+    Facts colourStrikes = strikes;
+    colourStrikes.isColor = true;
+    Facts type1;
+    type1.hasTables = false;
+    type1.isBitmap = true;
+    const std::vector<std::pair<Facts, bool>> cases = {
+        {outlines, false}, {strikes, true}, {strikesAndOutlines, false}, {colourStrikes, false}, {type1, false},
+    };
+    for (const auto& [facts, bitmapOnly] : cases) {
+        EXPECT_EQ(facts.isBitmapOnly(), bitmapOnly);
+        const double value = NeutralValue::value(0.4, 0, 0, facts);
+        EXPECT_EQ(value, 400'000'000.0 + NeutralValue::formatScore(facts) + (bitmapOnly ? 0.5 : 0));
+        EXPECT_EQ(static_cast<long long>(value) % 1000, NeutralValue::formatScore(facts));
+    }
+    EXPECT_EQ(NeutralValue::formatScore(strikes), NeutralValue::formatScore(outlines));
+    EXPECT_LT(NeutralValue::value(0, 0, 0, outlines), NeutralValue::value(0, 0, 0, strikes));
+    // A lighter face of strikes still comes after the regular one with them.
+    EXPECT_LT(NeutralValue::value(0, 0, 0, strikes), NeutralValue::value(0.3, 0, 0, strikes));
+    EXPECT_LT(NeutralValue::value(1, 1, 1, 999, true), 2'000'000'000.0);
+}
+
 } // namespace

@@ -416,6 +416,21 @@ void GridController::gridCellActivationClicked(GridCell& cell)
     delegate_->toggleActivation(fonts, !allOn);
 }
 
+void GridController::gridCellActivationShiftClicked(GridCell& cell)
+{
+    const std::shared_ptr<Container>& shown = repo_.container();
+    if (!delegate_ || !shown || cell.index < 0 || static_cast<std::size_t>(cell.index) >= shown->count())
+        return;
+    // With Shift the badge offers to switch off, whatever the state: the
+    // fonts of the cell that are on go off.
+    std::vector<ManagedFont> on;
+    for (const ManagedFont& font : shown->managedList(static_cast<std::size_t>(cell.index)))
+        if (shown->isTagged(font, Tag::active()) || shown->isTagged(font, Tag::tempActive()))
+            on.push_back(font);
+    if (!on.empty())
+        delegate_->toggleActivation(on, false);
+}
+
 void GridController::gridCellDragStarted(GridCell& cell)
 {
     if (!dragSource_)

@@ -117,6 +117,7 @@ private:
     void gridCellClicked(GridCell& cell, Qt::KeyboardModifiers modifiers) override;
     void gridCellRightClicked(GridCell& cell, QPoint globalPosition) override;
     void gridCellActivationClicked(GridCell& cell) override;
+    void gridCellActivationShiftClicked(GridCell& cell) override;
     void gridCellDragStarted(GridCell& cell) override;
     void gridCellDoubleClicked(GridCell& cell) override;
     void gridCellActionClicked(GridCell& cell) override;

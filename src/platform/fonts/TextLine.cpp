@@ -593,14 +593,33 @@ TextLine::Bounds TextLine::inkBounds() const
             continue;
         }
         face->applyVariations(run.isFallback ? std::vector<std::pair<std::uint32_t, double>>{} : impl_->variations);
+        const bool colorLayers = FT_HAS_COLOR(face->face);
         for (std::size_t i = run.firstGlyph; i < run.firstGlyph + run.glyphCount; ++i) {
             const Glyph& glyph = impl_->glyphs[i];
-            hb_glyph_extents_t extents{};
-            if (!hb_font_get_glyph_extents(face->font, glyph.id, &extents))
-                continue;
-            const double x0 = glyph.x + impl_->points(extents.x_bearing, *face);
-            const double y1 = glyph.y + impl_->points(extents.y_bearing, *face);
-            add(x0, y1 + impl_->points(extents.height, *face), x0 + impl_->points(extents.width, *face), y1);
+            auto addGlyph = [&](unsigned id) {
+                hb_glyph_extents_t extents{};
+                if (!hb_font_get_glyph_extents(face->font, id, &extents))
+                    return;
+                const double x0 = glyph.x + impl_->points(extents.x_bearing, *face);
+                const double y1 = glyph.y + impl_->points(extents.y_bearing, *face);
+                add(x0, y1 + impl_->points(extents.height, *face), x0 + impl_->points(extents.width, *face), y1);
+            };
+            // A glyph of colour layers ('COLR' version 0) draws its layers,
+            // each a glyph of its own that may reach beyond the base glyph's
+            // outline, and not that outline.
+            bool layered = false;
+            if (colorLayers) {
+                FT_LayerIterator iterator{};
+                iterator.p = nullptr;
+                FT_UInt layer = 0;
+                FT_UInt colorIndex = 0;
+                while (FT_Get_Color_Glyph_Layer(face->face, glyph.id, &layer, &colorIndex, &iterator)) {
+                    layered = true;
+                    addGlyph(layer);
+                }
+            }
+            if (!layered)
+                addGlyph(glyph.id);
         }
     }
     return bounds;

@@ -95,7 +95,8 @@ public:
     // descender (negative) to the largest ascender of the faces it uses.
     double ascender() const noexcept;
     double descender() const noexcept;
-    // The union of the glyphs' ink boxes at their positions; all 0 without ink.
+    // The union of the glyphs' ink boxes at their positions, the layers of a
+    // colour glyph counted in place of its outline; all 0 without ink.
     Bounds inkBounds() const;
 
     const std::vector<Glyph>& lineGlyphs() const noexcept;

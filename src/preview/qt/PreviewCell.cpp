@@ -6,6 +6,7 @@
 #include "foundation/Preferences.h"
 #include "ui/qt/ActionIndicator.h"
 #include "ui/qt/ActivationIndicator.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/qt/InternalDragSource.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/QtConversions.h"
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-#include <QToolButton>
 
 namespace glyphora {
 
@@ -41,12 +41,35 @@ QFont titleFont(const QFont& base)
     return font;
 }
 
-void colourButton(QToolButton& button, const Theme& theme)
+// The family badge: its count in the action colour, darker with a pressed
+// fill while pressed. It shows no on state.
+void colourFamilyButton(ColorButton& button, const Theme& theme)
 {
-    QPalette palette = button.palette();
-    palette.setColor(QPalette::ButtonText, toQColor(theme.Action));
-    palette.setColor(QPalette::Button, toQColor(theme.Interface));
-    button.setPalette(palette);
+    button.setNormalColor(toQColor(theme.Action));
+    button.setPressedColor(toQColor(theme.ActionPressed));
+    button.setActiveColor(toQColor(theme.ActionPressed));
+    ButtonStateValues<QColor> fills;
+    fills.pressed = toQColor(theme.InterfacePressed);
+    button.setFillColors(fills);
+}
+
+// The compare toggle: its icon in the action colour; on, it sits on the
+// interface fill; pressed, on the pressed fill.
+void colourCompareButton(ColorButton& button, const Theme& theme, qreal devicePixelRatio)
+{
+    button.setNormalColor(toQColor(theme.Action));
+    ButtonStateValues<QColor> fills;
+    fills.active = toQColor(theme.Interface);
+    fills.pressed = toQColor(theme.InterfacePressed);
+    button.setFillColors(fills);
+    ButtonStateValues<QColor> borders;
+    borders.active = toQColor(theme.Interface);
+    button.setBorderColors(borders);
+    button.setImage(templateImage(QStringLiteral("compareMini"), devicePixelRatio), true);
+    // On, the icon shows in its own ink rather than in a state colour.
+    ButtonStateValues<QImage> images;
+    images.active = tintedTemplateImage(QStringLiteral("compareMini"), toQColor(theme.Label), devicePixelRatio);
+    button.setImages(images);
 }
 
 } // namespace
@@ -68,23 +91,24 @@ PreviewCell::PreviewCell(std::unique_ptr<PreviewImageSource> source, QWidget* pa
 
     // The cell's buttons are the pointer's way to what the grid's keys and
     // menus also reach: Tab passes over them, the grid being one stop.
-    familyButton_ = new QToolButton(this);
+    familyButton_ = new ColorButton(this);
     familyButton_->setFocusPolicy(Qt::NoFocus);
-    familyButton_->setAutoRaise(true);
+    familyButton_->setBordered(false);
+    familyButton_->showState = false;
     familyButton_->setToolTip(uiText("font.family.tooltip", "Show Family", "Tooltip for family button"));
     familyButton_->resize(25, 29);
     familyButton_->hide();
-    connect(familyButton_, &QToolButton::clicked, this, &PreviewCell::familyRequested);
+    connect(familyButton_, &QAbstractButton::clicked, this, &PreviewCell::familyRequested);
 
-    compareButton_ = new QToolButton(this);
+    compareButton_ = new ColorButton(this);
     compareButton_->setFocusPolicy(Qt::NoFocus);
-    compareButton_->setAutoRaise(true);
+    compareButton_->setBordered(false);
     compareButton_->setCheckable(true);
+    compareButton_->showState = true;
     compareButton_->setToolTip(uiText("font.compare.tooltip", "Toggle Font Compare", "Tooltip for compare button"));
     compareButton_->resize(26, 29);
-    compareButton_->setIconSize(QSize(14, 14));
     compareButton_->hide();
-    connect(compareButton_, &QToolButton::clicked, this, &PreviewCell::compareRequested);
+    connect(compareButton_, &QAbstractButton::clicked, this, &PreviewCell::compareRequested);
 
     updateTheme();
 }
@@ -133,11 +157,8 @@ void PreviewCell::updateFamilyButton()
         const QString text = QString::number(familyCount_);
         if (familyButton_->text() != text)
             familyButton_->setText(text);
-        const int side = familyCount_ >= 10 ? 5 : 7;
-        // A new style sheet restyles the button: only when the padding changes.
-        const QString sheet = QStringLiteral("QToolButton { padding: 1px %1px; }").arg(side);
-        if (familyButton_->styleSheet() != sheet)
-            familyButton_->setStyleSheet(sheet);
+        const double side = familyCount_ >= 10 ? 5 : 7;
+        familyButton_->setPadding({1, side, 1, side});
         familyButton_->show();
     }
     // The title's room follows the button.
@@ -304,10 +325,8 @@ void PreviewCell::updateTheme()
     const Theme& theme = this->theme();
     pointer_.setStickyActivation(false);
     refresh(0.2);
-    colourButton(*familyButton_, theme);
-    colourButton(*compareButton_, theme);
-    compareButton_->setIcon(QIcon(QPixmap::fromImage(
-        tintedTemplateImage(QStringLiteral("compareMini"), toQColor(theme.Action), devicePixelRatioF()))));
+    colourFamilyButton(*familyButton_, theme);
+    colourCompareButton(*compareButton_, theme, devicePixelRatioF());
     activationIndicator_->updateContents();
     update();
 }

@@ -18,12 +18,11 @@
 #include <optional>
 #include <string>
 
-class QToolButton;
-
 namespace glyphora {
 
 class ActionIndicator;
 class ActivationIndicator;
+class ColorButton;
 class FontDragSource;
 
 class PreviewCell : public PreviewCellLight, private Hoverable {
@@ -108,8 +107,8 @@ public:
     QString drawnTitle() const;
     bool isTitleElided() const;
     ActivationIndicator& activationIndicator() { return *activationIndicator_; }
-    QToolButton* familyButton() const { return familyButton_; }
-    QToolButton* compareButton() const { return compareButton_; }
+    ColorButton* familyButton() const { return familyButton_; }
+    ColorButton* compareButton() const { return compareButton_; }
 
     void configure(const DisplayConfig& config, const std::optional<std::string>& text) override;
     bool renderIfNeeded(QSizeF size, bool useBounds, bool grouped = false) override;
@@ -157,8 +156,8 @@ private:
     CellConfig::Action action_{CellConfig::Action::ActionType::collect, "collectionMiniTemplate",
                                HoverState::Modifier::none, false};
     std::unique_ptr<ActionIndicator> actionIndicator_;
-    QToolButton* familyButton_ = nullptr;
-    QToolButton* compareButton_ = nullptr;
+    ColorButton* familyButton_ = nullptr;
+    ColorButton* compareButton_ = nullptr;
 };
 
 } // namespace glyphora

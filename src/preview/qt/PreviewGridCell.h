@@ -39,6 +39,7 @@ private:
     void previewCellClicked(bool shift) override;
     void previewCellRightClicked() override;
     void previewCellActivationClicked() override { notifyActivationClick(); }
+    void previewCellActivationShiftClicked() override { notifyActivationShiftClick(); }
     void previewCellActionClicked() override { notifyActionClick(); }
     void previewCellDragStarted(Point) override { notifyDragStarted(); }
 

@@ -7,6 +7,11 @@
 #include "preview/qt/TextBlockPopover.h"
 #include "preview/qt/TextBlockView.h"
 
+#include "ui/Theme.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/KitFonts.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,6 +20,8 @@
 namespace glyphora {
 
 namespace {
+
+constexpr int badgeWidth = 40;
 
 // The block font's vertical metrics per point of size; the leading is the
 // 'hhea' line gap.
@@ -64,11 +71,71 @@ TextBlockController::TextBlockController(std::shared_ptr<TextLayoutModel> model,
     view_->setAttribute(Qt::WA_TransparentForMouseEvents);
     drop_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     drop_->installEventFilter(this);
+    if (hasBadge_) {
+        badge_ = new ColorButton(this);
+        badge_->setObjectName(QStringLiteral("textBlockBadge"));
+        badge_->setFocusPolicy(Qt::NoFocus);
+        badge_->setBordered(true);
+        badge_->setFont(kitFont(11, QFont::Medium));
+        badge_->setPadding({0, 4, 0, 4});
+        badge_->setText(QStringLiteral("15.0"));
+        badge_->resize(badgeWidth, badge_->sizeHint().height());
+        badge_->hide();
+        connect(badge_, &QAbstractButton::clicked, this, [this] { showBlockSettings(); });
+        applyTheme();
+        placeBadge();
+        hover_ = new HoverManager(this, this, false, this);
+        hover_->startTracking();
+    }
 }
 
 TextBlockController::~TextBlockController()
 {
+    // The hover ends before the controller, so that no report reaches it
+    // half destroyed.
+    delete hover_;
+    hover_ = nullptr;
     delete popover_.data();
+}
+
+void TextBlockController::applyTheme()
+{
+    if (!badge_)
+        return;
+    const DisplayTheme& display = block_->config.theme;
+    const Theme theme = Theme::builtIn(display.style).content(display.foreground, display.background);
+    badge_->setNormalColor(toQColor(theme.Label));
+    badge_->setPressedColor(toQColor(theme.ActionPressed));
+    badge_->setActiveColor(toQColor(theme.ActionPressed));
+    ButtonStateValues<QColor> borders;
+    borders.normal = toQColor(theme.Interface);
+    borders.pressed = toQColor(theme.InterfacePressed);
+    badge_->setBorderColors(borders);
+    ButtonStateValues<QColor> fills;
+    fills.pressed = toQColor(theme.InterfacePressed);
+    badge_->setFillColors(fills);
+}
+
+void TextBlockController::placeBadge()
+{
+    if (!badge_)
+        return;
+    // At the leading edge of the top, beside the block's inset text.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    badge_->move(rtl ? width() - badge_->width() : 0, 0);
+}
+
+void TextBlockController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeBadge();
+}
+
+void TextBlockController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeBadge();
 }
 
 void TextBlockController::updateDropRule()
@@ -81,8 +148,8 @@ void TextBlockController::refresh(const PreviewColors& colors)
     updateDropRule();
     colors_ = colors;
     view_->setRenderer(block_->makeRenderer(colors));
-    if (infoDisplay_ != TextBlockInfoDisplay::none)
-        view_->setBadgeVisible(true);
+    applyTheme();
+    updateBadge();
 }
 
 QString TextBlockController::badgeText() const
@@ -104,14 +171,43 @@ void TextBlockController::setInfoDisplay(TextBlockInfoDisplay display, bool stic
     if (!hasBadge_)
         return;
     infoDisplay_ = display;
-    view_->setBadgeVisible(display != TextBlockInfoDisplay::none);
+    updateBadge();
+}
+
+void TextBlockController::updateBadge()
+{
+    if (!badge_)
+        return;
+    if (infoDisplay_ == TextBlockInfoDisplay::none) {
+        // The title stays as it was.
+        badge_->hide();
+        return;
+    }
+    badge_->setText(badgeText());
+    badge_->show();
+    badge_->raise();
+}
+
+void TextBlockController::hoverStateChanged(const HoverState& state)
+{
+    if (sticky_)
+        return;
+    TextBlockInfoDisplay display = TextBlockInfoDisplay::none;
+    if (state.hover)
+        display = *state.hover == HoverState::Modifier::option ? TextBlockInfoDisplay::lineHeight
+                                                               : TextBlockInfoDisplay::size;
+    if (display != infoDisplay_)
+        setInfoDisplay(display, false);
 }
 
 void TextBlockController::showBlockSettings()
 {
     delete popover_.data();
     auto editing = std::make_unique<TextBlockEditing>(model_, block_, delegate_->alerter());
-    editing->onChange = [this](const TextBlock&) { view_->setRenderer(block_->makeRenderer(colors_)); };
+    editing->onChange = [this](const TextBlock&) {
+        view_->setRenderer(block_->makeRenderer(colors_));
+        updateBadge();
+    };
     popover_ = new TextBlockPopover(std::move(editing), this, blockFontMetrics(*block_));
     popoverObject_ = popover_.data();
     popover_->installEventFilter(this);
@@ -178,20 +274,5 @@ void TextBlockController::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
-void TextBlockController::enterEvent(QEnterEvent* event)
-{
-    if (!sticky_)
-        setInfoDisplay(event->modifiers().testFlag(Qt::AltModifier) ? TextBlockInfoDisplay::lineHeight
-                                                                     : TextBlockInfoDisplay::size,
-                       false);
-    QWidget::enterEvent(event);
-}
-
-void TextBlockController::leaveEvent(QEvent* event)
-{
-    if (!sticky_)
-        setInfoDisplay(TextBlockInfoDisplay::none, false);
-    QWidget::leaveEvent(event);
-}
 
 } // namespace glyphora

@@ -3,17 +3,21 @@
 // (TextBlockView) inside its font drop zone, inset 8 by 12 points, and its
 // info badge. A click selects the block (the owner decides), a double click
 // opens the block's settings popover, whose edits re-render live and whose
-// closing commits and saves once (TextBlockEditing); a right click or
-// Ctrl-click opens the owner's block menu; a font dropped on a block that
-// has text goes to the owner. The badge shows the size, or the line height,
-// while the pointer is over the block or while the owner makes it sticky.
-// Main thread only.
+// closing commits and saves once (TextBlockEditing); a right click, or a
+// click with the Meta key (the context click of a one-button habit, as
+// elsewhere in the program: Ctrl is the command key, and a Ctrl-click
+// selects), opens the owner's block menu; a font dropped on a block that has
+// text goes to the owner. The badge is a button at the block's top leading
+// corner: it shows the size, or the line height while Alt is held, while the
+// pointer is over the block or while the owner makes it sticky, and a click
+// on it opens the block's settings. Main thread only.
 
 #include "foundation/Alerting.h"
 #include "preview/TextBlockInfoDisplay.h"
 #include "preview/TextLayoutModel.h"
 #include "preview/qt/TextBlockPopover.h"
 #include "ui/FontItemDescriptor.h"
+#include "ui/qt/HoverManager.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,6 +28,7 @@ class QMenu;
 
 namespace glyphora {
 
+class ColorButton;
 class TextBlockDropView;
 class TextBlockView;
 
@@ -41,7 +46,7 @@ public:
     virtual Alerting& alerter() = 0;
 };
 
-class TextBlockController : public QWidget {
+class TextBlockController : public QWidget, private Hoverable {
     Q_OBJECT
 public:
     // `delegate` outlives the controller.
@@ -64,6 +69,11 @@ public:
     // The badge's text for the display: "%.1f" of the size, "%.2f" of the
     // line height.
     QString badgeText() const;
+    // The badge button; none without a badge. Shown only while it shows a value.
+    ColorButton* badge() const { return badge_; }
+    // Colours the badge for the block's display theme; the owner calls it
+    // again when the display settings change.
+    void applyTheme();
 
     void showBlockSettings();
     TextBlockPopover* popover() const { return popover_; }
@@ -73,11 +83,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void hoverStateChanged(const HoverState& state) override;
+    void updateBadge();
+    void placeBadge();
     void openMenu(const QPoint& globalPos);
     void updateDropRule();
     void endEditing();
@@ -92,6 +105,8 @@ private:
     PreviewColors colors_;
     TextBlockInfoDisplay infoDisplay_ = TextBlockInfoDisplay::none;
     bool sticky_ = false;
+    ColorButton* badge_ = nullptr;
+    HoverManager* hover_ = nullptr;
     QPointer<TextBlockPopover> popover_;
     QPointer<QObject> popoverObject_;
 };

@@ -84,8 +84,12 @@ void TextBlockDropView::paintEvent(QPaintEvent*)
     if (!dropping_ && !highlighted_)
         return;
     QPainter painter(this);
-    painter.setPen(QPen(toQColor(Theme::current().Title), 1));
-    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Theme& theme = Theme::current();
+    painter.setPen(QPen(toQColor(theme.Title), 1));
+    // A font over the block tints it; a block only marked as a drop zone
+    // shows the frame alone.
+    painter.setBrush(dropping_ ? QBrush(toQColor(theme.Interface)) : QBrush(Qt::NoBrush));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 }
 

@@ -1,7 +1,6 @@
 #include "preview/qt/TextBlockView.h"
 
 #include "platform/dispatch/DispatchQueue.h"
-#include "preview/TextBlockBadge.h"
 #include "preview/qt/PreviewRenderImage.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
@@ -20,7 +19,6 @@ TextBlockView::TextBlockView(QWidget* parent) : QWidget(parent), queue_(dispatch
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    qApp->installEventFilter(this);
 }
 
 TextBlockView::~TextBlockView()
@@ -91,48 +89,11 @@ void TextBlockView::requestRender()
     });
 }
 
-void TextBlockView::setBadgeVisible(bool visible)
-{
-    badgeVisible_ = visible;
-    update();
-}
-
-QString TextBlockView::badgeText() const
-{
-    return QString::fromStdString(textBlockBadgeText(renderer_.block, altHeld_));
-}
-
-bool TextBlockView::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
-        const bool held = event->type() == QEvent::KeyPress;
-        if (held != altHeld_) {
-            altHeld_ = held;
-            if (badgeVisible_)
-                update();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TextBlockView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (!image_.isNull())
         painter.drawImage(QPointF(0, 0), image_);
-    if (badgeVisible_) {
-        const QString text = badgeText();
-        const QFontMetrics metrics(font());
-        const QRect box(width() - metrics.horizontalAdvance(text) - 12, 0, metrics.horizontalAdvance(text) + 12,
-                        metrics.height() + 4);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(toQColor(Theme::current().Secondary));
-        painter.drawRoundedRect(box, 4, 4);
-        painter.setPen(toQColor(Theme::current().Base));
-        painter.drawText(box, Qt::AlignCenter, text);
-    }
 }
 
 } // namespace glyphora

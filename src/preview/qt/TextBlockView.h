@@ -4,9 +4,6 @@
 // bitmap is rendered off the main thread on the view's own queue, where a
 // newer request replaces one still waiting. The finished image comes back
 // through the main queue and is shown if it still matches the view's state.
-//
-// The badge in the top-right corner shows the block's size, or its line
-// height while Alt is held (textBlockBadgeText).
 
 #include "preview/TextRenderer.h"
 #include "ui/RenderQueue.h"
@@ -32,9 +29,6 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
-    void setBadgeVisible(bool visible);
-    // The badge's text as shown now.
-    QString badgeText() const;
     // How many renders finished and were shown (for tests).
     int shownRenders() const { return shownRenders_; }
     const QImage& image() const { return image_; }
@@ -42,7 +36,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void requestRender();
@@ -53,8 +46,6 @@ private:
     std::shared_ptr<std::atomic<std::uint64_t>> generation_ = std::make_shared<std::atomic<std::uint64_t>>(0);
     mutable int cachedWidth_ = -1;
     mutable int cachedHeight_ = 0;
-    bool badgeVisible_ = false;
-    bool altHeld_ = false;
     int shownRenders_ = 0;
 };
 

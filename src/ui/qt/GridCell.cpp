@@ -34,6 +34,12 @@ void GridCell::notifyActivationClick()
         delegate->gridCellActivationClicked(*this);
 }
 
+void GridCell::notifyActivationShiftClick()
+{
+    if (reportsClicks())
+        delegate->gridCellActivationShiftClicked(*this);
+}
+
 void GridCell::notifyDoubleClick()
 {
     if (reportsClicks())

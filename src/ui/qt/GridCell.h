@@ -27,6 +27,8 @@ public:
     virtual void gridCellRightClicked(GridCell& /*cell*/, QPoint /*globalPosition*/) {}
     // A click on the cell's activation badge.
     virtual void gridCellActivationClicked(GridCell& /*cell*/) {}
+    // A Shift-click on it: the badge then offers to switch off.
+    virtual void gridCellActivationShiftClicked(GridCell& /*cell*/) {}
     // The pointer dragged the cell's content away.
     virtual void gridCellDragStarted(GridCell& /*cell*/) {}
     // A click on the grid outside any cell.
@@ -73,6 +75,7 @@ protected:
     void notifyClick(Qt::KeyboardModifiers modifiers);
     void notifyRightClick(QPoint globalPosition);
     void notifyActivationClick();
+    void notifyActivationShiftClick();
     void notifyDragStarted();
     void notifyDoubleClick();
     void notifyActionClick();

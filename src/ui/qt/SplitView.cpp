@@ -56,6 +56,10 @@ QPointF scrollTravel(const QWheelEvent& event)
     return QPointF(event.angleDelta()) / 8.0;
 }
 
+// Milliseconds without a plain horizontal wheel event that end a swipe made
+// of them: touchpads send one every 10 to 20 ms while the fingers move.
+constexpr int phaselessSwipePause = 150;
+
 // Seconds a released swipe takes to settle.
 constexpr double swipeSettleSeconds = 0.2;
 
@@ -78,6 +82,10 @@ SplitView::SplitView(QWidget* sidebarContent, QWidget* content, const SidebarSpl
     grabber_->setObjectName(QStringLiteral("sidebarGrabber"));
     grabber_->setDelegate(this);
     swipeAnimator_ = new Animator(this);
+    phaselessEnd_ = new QTimer(this);
+    phaselessEnd_->setSingleShot(true);
+    phaselessEnd_->setInterval(phaselessSwipePause);
+    connect(phaselessEnd_, &QTimer::timeout, this, [this] { endPhaselessSwipe(); });
     sidebarAnimator_ = new Animator(this);
 
     setColor(toQColor(Theme::current().Base));
@@ -449,6 +457,12 @@ void SplitView::wheelEvent(QWheelEvent* event)
     const QPointF travel = scrollTravel(*event);
     const Qt::ScrollPhase phase = event->phase();
     const bool tracking = swipe_ && !swipe_->hasEnded() && swipeToken_ && !swipeToken_->isCancelled();
+    if (phase == Qt::NoScrollPhase) {
+        phaselessWheel(travel, event->position().toPoint(), tracking);
+        if (event->isAccepted() && !tracking && !phaselessSwipe_)
+            event->ignore();
+        return;
+    }
     if (tracking && phase != Qt::ScrollBegin) {
         if (phase == Qt::ScrollUpdate)
             followSwipe(swipe_->change(travel.x()));
@@ -470,6 +484,35 @@ void SplitView::wheelEvent(QWheelEvent* event)
         return;
     }
     startSwipe(travel.x());
+}
+
+void SplitView::phaselessWheel(QPointF travel, QPoint position, bool tracking)
+{
+    // A touchpad on X11 sends its two-finger scrolls as plain wheel events,
+    // without the begin and end of the gesture: a run of them is one swipe,
+    // and the fingers count as lifted once the events pause.
+    if (tracking && phaselessSwipe_) {
+        followSwipe(swipe_->change(travel.x()));
+        phaselessEnd_->start();
+        return;
+    }
+    if (std::abs(travel.x()) <= std::abs(travel.y()) || scrollsHorizontallyAt(position)) {
+        phaselessSwipe_ = false;
+        return;
+    }
+    phaselessSwipe_ = true;
+    startSwipe(travel.x());
+    phaselessEnd_->start();
+}
+
+void SplitView::endPhaselessSwipe()
+{
+    const bool tracking = swipe_ && !swipe_->hasEnded() && swipeToken_ && !swipeToken_->isCancelled();
+    if (!phaselessSwipe_ || !tracking)
+        return;
+    phaselessSwipe_ = false;
+    followSwipe(swipe_->end());
+    settleSwipe();
 }
 
 bool SplitView::scrollsHorizontallyAt(QPoint position) const

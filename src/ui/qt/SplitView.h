@@ -3,7 +3,8 @@
 // on the leading side and the content filling the rest, laid out by the view
 // itself (ui/SidebarSplit.h holds the arithmetic). An 8 pixel grabber at the
 // sidebar's trailing edge resizes it by dragging; a horizontal two-finger
-// swipe opens or closes it; expandSidebar() animates it open or closed. While
+// swipe opens or closes it (with its scroll phases, or, as X11 delivers it,
+// as a run of plain horizontal wheel events that ends when they pause); expandSidebar() animates it open or closed. While
 // the window is not in full screen, the window grows or shrinks with the
 // sidebar so that the content keeps its width.
 //
@@ -35,6 +36,7 @@
 #include "ui/qt/MouseGesture.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -130,6 +132,9 @@ private:
     bool scrollsHorizontallyAt(QPoint position) const;
     void cancelSwipe();
     void startSwipe(double delta);
+    // Wheel events without a scroll phase (two-finger scrolls on X11).
+    void phaselessWheel(QPointF travel, QPoint position, bool tracking);
+    void endPhaselessSwipe();
     void followSwipe(const SidebarSwipe::Step& step);
     void settleSwipe();
 
@@ -157,6 +162,10 @@ private:
     double swipeStart_ = 0;
     bool swipeAnnounced_ = false;
     Animator* swipeAnimator_;
+    // The running swipe is made of wheel events without phases; the timer
+    // ends it when they pause.
+    bool phaselessSwipe_ = false;
+    QTimer* phaselessEnd_;
 
     std::shared_ptr<ValueCancellationToken<double>> expandToken_;
     std::shared_ptr<SimpleCancellationToken> windowAnimationToken_;

@@ -14,6 +14,7 @@
 #include "library/Container.h"
 #include "library/FontTagSet.h"
 #include "library/MainStorage.h"
+#include "library/Tag.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "ui/qt/ActionIndicator.h"
 #include "ui/qt/ActivationIndicator.h"
@@ -63,15 +64,15 @@ void hoverAt(QWidget& cell, QPointF point, Qt::KeyboardModifiers modifiers = Qt:
     QApplication::sendEvent(&cell, &move);
 }
 
-void clickAt(QWidget& cell, QPointF point)
+void clickAt(QWidget& cell, QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     // A press in the same turn as the window's activation only activates it:
     // a user's click comes in a later turn.
     QApplication::processEvents();
     const QPointF global = cell.mapToGlobal(point);
-    QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, modifiers);
     QApplication::sendEvent(&cell, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, modifiers);
     QApplication::sendEvent(&cell, &release);
 }
 
@@ -208,6 +209,29 @@ TEST(AppPreviewCells, AGroupedCellShowsItsFamilyAndItsBadgeOpensIt)
     EXPECT_EQ(pane->currentDetail(), DetailTab::familyPreview);
 }
 
+// A family whose regular style comes both as outlines and as bitmap
+// strikes alone shows the outlines: the strikes draw nothing at the cell's
+// size.
+TEST(AppPreviewCells, AFamilyCellShowsAFaceThatCanDraw)
+{
+    testing::resetSharedPreferences();
+    auto world = std::make_unique<AppLibraryWorld>(
+        std::vector<std::string>{"GlyphoraTestBitmap-Regular.ttf", "GlyphoraTestBitmap-LightCondensed.ttf",
+                                 "GlyphoraTestWide-Regular.ttf"},
+        nullptr, [] {
+            Preferences& prefs = Preferences::shared();
+            prefs.set(true, Preferences::collapseFamilies());
+            Overview::save(Overview::Display::grid, prefs);
+        });
+    GridController* grid = testing::sweepGrid(*world);
+    ASSERT_TRUE(grid);
+    PreviewGridCell* family = firstCell(*grid);
+    ASSERT_TRUE(family);
+    EXPECT_EQ(family->familyCount(), 3);
+    ASSERT_TRUE(family->fontItem());
+    EXPECT_EQ(family->fontItem()->descriptor().file.filename(), "GlyphoraTestWide-Regular.ttf");
+}
+
 TEST(AppPreviewCells, ShiftOverTheActivationBadgeShowsTheSwitchOff)
 {
     auto world = cellsWorld(false, Overview::Display::grid);
@@ -312,6 +336,43 @@ TEST(AppPreviewCells, FittedListColumnsNeverScrollSideways)
         EXPECT_LE(view->header()->length(), view->viewport()->width()) << width;
     }
     testing::saveShot(world->window(), "appListFittedColumns");
+}
+
+TEST(AppPreviewCells, ShiftClickOnTheActivationBadgeSwitchesOffAsItShows)
+{
+    auto world = cellsWorld(false, Overview::Display::grid);
+    testing::WindowJanitor janitor(world->window(), testing::WindowJanitor::Answer::firstButton);
+    GridController* grid = testing::sweepGrid(*world);
+    ASSERT_TRUE(grid);
+    PreviewGridCell* first = firstCell(*grid);
+    ASSERT_TRUE(first);
+    const auto row = static_cast<std::size_t>(first->index);
+    auto isOn = [&] {
+        const auto& shown = grid->container();
+        const auto fonts = shown->managedList(row);
+        return !fonts.empty() && std::all_of(fonts.begin(), fonts.end(), [&](const ManagedFont& font) {
+            return shown->isTagged(font, Tag::active()) || shown->isTagged(font, Tag::tempActive());
+        });
+    };
+    auto cell = [&]() -> PreviewGridCell& { return *firstCell(*grid); };
+    const QPointF badge(12, 16);
+    ASSERT_FALSE(isOn());
+    hoverAt(cell(), badge);
+    clickAt(cell(), badge);
+    ASSERT_TRUE(testing::processEventsUntil(isOn));
+
+    hoverAt(cell(), badge);
+    QTest::keyPress(&cell(), Qt::Key_Shift);
+    EXPECT_EQ(cell().activationIndicator().icon, QStringLiteral("minusMiniTemplate"));
+    clickAt(cell(), badge, Qt::ShiftModifier);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !isOn(); }));
+
+    // Off already, a Shift-click leaves the font off.
+    hoverAt(cell(), badge, Qt::ShiftModifier);
+    clickAt(cell(), badge, Qt::ShiftModifier);
+    QTest::keyRelease(&cell(), Qt::Key_Shift, Qt::ShiftModifier);
+    testing::processEventsUntil([] { return false; }, 300);
+    EXPECT_FALSE(isOn());
 }
 
 TEST(AppPreviewCells, TheListsPreviewRowOpensTheFamilyAndComparesItsFont)

@@ -553,7 +553,8 @@ const SettingCase settingCases[] = {
              EXPECT_EQ(Preferences::shared().boolValue(Preferences::autoExpandSidebar()), on);
          }
          for (const auto& [choice, exports] :
-              {std::pair{"Prefer font switch", false}, std::pair{"Prefer font export", true}}) {
+              {std::pair{"Drop fonts onto selected text to set its font", false},
+               std::pair{"Drop fonts as font files", true}}) {
              SCOPED_TRACE(choice);
              ASSERT_TRUE(choose(world, PreferenceTabManager::generalId, QStringLiteral("Drag and Drop:"),
                                 QString::fromUtf8(choice)));

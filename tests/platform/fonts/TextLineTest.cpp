@@ -117,6 +117,55 @@ TEST(TextLineTest, MetricsAndInk)
     EXPECT_DOUBLE_EQ(space->width(), 60);
 }
 
+// What a colour glyph draws lies inside the line's ink box: its colour
+// layers and its bitmap count, not the base glyph's outline alone.
+TEST(TextLineTest, TheInkOfColourGlyphsCoversWhatTheyDraw)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* text;
+        // The ink's top in font units per em, where it is known.
+        double top;
+    };
+    for (const Case& c : std::vector<Case>{
+             // A's layers reach 648 and 685 units; A's own outline 574.
+             {"colour layers", "GlyphoraTestColor-Regular.ttf", "A", 0.685},
+             {"colour layers of two glyphs", "GlyphoraTestColorFeatures-Regular.ttf", "AB", 0.796},
+             {"graph of paints", "GlyphoraTestCOLRv1Paints-Regular.ttf", "ABE", 1.0},
+             {"colour bitmap", "GlyphoraTestCBDT-Regular.ttf", "A", -1},
+             {"sbix strike", "GlyphoraTestSbix-Regular.ttf", "A", -1},
+         }) {
+        SCOPED_TRACE(c.what);
+        const double size = 100;
+        auto line = TextLine::shape(lineFixture(c.file), c.text, size, {});
+        ASSERT_TRUE(line);
+        const TextLine::Bounds ink = line->inkBounds();
+        if (c.top >= 0)
+            EXPECT_NEAR(ink.maxY, c.top * size, 0.5);
+        const double left = 20;
+        const double baseline = 150;
+        auto canvas = RasterCanvas::make(line->width() + 2 * left, 200, 1);
+        ASSERT_TRUE(canvas);
+        line->draw(*canvas, left, baseline, {});
+        int drawn = 0;
+        for (int y = 0; y < canvas->pixelHeight(); ++y)
+            for (int x = 0; x < canvas->pixelWidth(); ++x) {
+                if (canvas->pixel(x, y) == 0)
+                    continue;
+                ++drawn;
+                // A pixel touched by antialiasing may reach one beyond the box.
+                EXPECT_GE(x + 1, left + ink.minX) << x << "," << y;
+                EXPECT_LE(x, left + ink.maxX + 1) << x << "," << y;
+                EXPECT_GE(y + 1, baseline - ink.maxY) << x << "," << y;
+                EXPECT_LE(y, baseline - ink.minY + 1) << x << "," << y;
+                if (HasFailure())
+                    return;
+            }
+        EXPECT_GT(drawn, 0);
+    }
+}
+
 TEST(TextLineTest, AxisValuesChangeTheOutline)
 {
     auto width = [](double weight) {

@@ -4,7 +4,10 @@
 #include "qt/SaveShot.h"
 #include "ui/qt/CellRevealEffect.h"
 #include "ui/qt/ActivationIndicator.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
+#include <QApplication>
+#include <QEnterEvent>
 
 #include <QGridLayout>
 #include <QPainter>
@@ -302,10 +305,10 @@ TEST(PreviewCellTest, PartsSitAtTheirEdgesInEitherDirection)
     EXPECT_EQ(ltr.cell->familyButton()->x(), 172);
     EXPECT_EQ(ltr.cell->compareButton()->x(), 143);
     EXPECT_EQ(ltr.cell->familyButton()->text(), "12");
-    EXPECT_TRUE(ltr.cell->familyButton()->styleSheet().contains("5px"));
+    EXPECT_EQ(ltr.cell->familyButton()->padding().left, 5);
     EXPECT_EQ(ltr.cell->titleRect(), QRectF(21, 9, 172 - 2 - 21, 21));
     ltr.cell->setFamilyCount(9);
-    EXPECT_TRUE(ltr.cell->familyButton()->styleSheet().contains("7px"));
+    EXPECT_EQ(ltr.cell->familyButton()->padding().left, 7);
     ltr.cell->setFamilyCount(1);
     EXPECT_TRUE(ltr.cell->familyButton()->isHidden());
     EXPECT_EQ(ltr.cell->titleRect(), QRectF(21, 9, 200 - 6 - 21, 21));
@@ -324,6 +327,59 @@ TEST(PreviewCellTest, PartsSitAtTheirEdgesInEitherDirection)
     ltr.cell->setFontItem(cellTestItem("a"));
     ltr.cell->configure(PreviewCellState::initialConfig(), std::nullopt);
     EXPECT_FALSE(ltr.cell->compareButton()->isChecked());
+}
+
+// The family and compare buttons take the cell theme's colours in each
+// state, not the desktop style's button look.
+TEST(PreviewCellTest, TheButtonsPaintTheirStatesInTheCellThemesColours)
+{
+    CellUnderTest t({200, 160});
+    PreviewCell& cell = *t.cell;
+    const Theme& theme = PreviewCellLight::theme();
+    cell.setFamilyCount(3);
+    cell.setShowCompareButton(true);
+    ColorButton& family = *cell.familyButton();
+    ColorButton& compare = *cell.compareButton();
+    compare.setChecked(false);
+
+    struct Case {
+        const char* what;
+        ColorButton* button;
+        bool down;
+        SRGBColor color;
+        std::optional<SRGBColor> fill;
+    };
+    const std::vector<Case> cases = {
+        {"family, normal", &family, false, theme.Action, std::nullopt},
+        {"family, pressed", &family, true, theme.ActionPressed, theme.InterfacePressed},
+        {"compare off, normal", &compare, false, theme.Action, std::nullopt},
+        // Its pressed icon takes the button's own pressed colour.
+        {"compare off, pressed", &compare, true, Theme::current().ActionPressed, theme.InterfacePressed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.button->setDown(c.down);
+        EXPECT_EQ(c.button->currentColor(), toQColor(c.color));
+        const auto fill = c.button->currentFillColor();
+        EXPECT_EQ(fill.has_value(), c.fill.has_value());
+        if (fill && c.fill)
+            EXPECT_EQ(*fill, toQColor(*c.fill));
+        c.button->setDown(false);
+    }
+
+    // Hovering changes nothing: the painted button is the normal one.
+    const QImage idle = family.grab().toImage();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), family.mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(&family, &enter);
+    EXPECT_EQ(family.grab().toImage(), idle);
+
+    // On, the compare toggle sits on the interface fill; the family badge
+    // shows no on state.
+    compare.setChecked(true);
+    ASSERT_TRUE(compare.currentFillColor());
+    EXPECT_EQ(*compare.currentFillColor(), toQColor(theme.Interface));
+    const QImage on = compare.grab().toImage();
+    EXPECT_EQ(on.pixelColor(on.width() / 2, 2).rgb(), toQColor(theme.Interface).rgb());
 }
 
 TEST(PreviewCellTest, TheActivationLookHoldsAfterAChange)

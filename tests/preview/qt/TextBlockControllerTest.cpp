@@ -6,6 +6,7 @@
 #include "preview/qt/TextBlockController.h"
 #include "preview/qt/TextBlockView.h"
 #include "ui/qt/BoolEditor.h"
+#include "ui/qt/ColorButton.h"
 
 #include "../TextLayoutTestFonts.h"
 #include "foundation/Error.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -112,4 +115,89 @@ TEST(TextBlockControllerTest, BadgeAndMenu)
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* menu = qobject_cast<QMenu*>(widget))
             menu->close();
+}
+
+namespace {
+
+// The pointer comes over the widget and rests at the point.
+void hoverOver(QWidget& widget, QPoint point)
+{
+    const QPoint global = widget.mapToGlobal(point);
+    QCursor::setPos(global);
+    QEnterEvent enter(point, point, global);
+    QApplication::sendEvent(&widget, &enter);
+}
+
+} // namespace
+
+// The badge is a button at the block's top leading corner: the size while
+// the pointer is over the block, the line height while Alt is held, as the
+// key goes down and up; a click on it opens the block's settings.
+TEST(TextBlockControllerTest, TheBadgeIsAButtonThatFollowsAltAndOpensTheSettings)
+{
+    BlockControllerSaver saver;
+    auto item = glyphora::testing::textLayoutFixtureItem();
+    TextLayout layout{{"Test", std::nullopt, std::nullopt}, {TextBlock::make({.content = "Face", .size = 15, .lineHeight = 1.2})}};
+    auto model = TextLayoutModel::make(layout, {item->id(), item}, DisplayConfig(), saver, true);
+    BlockControllerOwner owner;
+    TextBlockController controller(model, model->blocks[0], &owner, false, true, PreviewColors{});
+    controller.resize(400, 120);
+    controller.show();
+    ColorButton* badge = controller.badge();
+    ASSERT_TRUE(badge);
+    EXPECT_FALSE(badge->isVisible());
+
+    hoverOver(controller, QPoint(200, 60));
+    ASSERT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->text(), "15.0");
+    EXPECT_EQ(badge->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(badge->width(), 40);
+    // Beside the block's text, not over it.
+    EXPECT_LE(badge->geometry().right(), controller.blockView()->mapTo(&controller, QPoint(0, 0)).x());
+
+    QTest::keyPress(&controller, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(badge->text(), "1.20");
+    QTest::keyRelease(&controller, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(badge->text(), "15.0");
+
+    QTest::mouseClick(badge, Qt::LeftButton);
+    ASSERT_TRUE(controller.popover());
+    EXPECT_EQ(owner.events, std::vector<std::string>{"begin"});
+    EXPECT_EQ(owner.selected, 0);
+    controller.popover()->hide();
+
+    // Right to left, the badge sits at the other top corner.
+    controller.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(badge->geometry().topRight(), QPoint(399, 0));
+}
+
+// Ctrl is the command key, so a Ctrl-click selects (extending the owner's
+// selection); the context click is the right button, or Meta with the left.
+TEST(TextBlockControllerTest, CtrlClickSelectsAndTheContextClickOpensTheMenu)
+{
+    BlockControllerSaver saver;
+    auto item = glyphora::testing::textLayoutFixtureItem();
+    TextLayout layout{{"Test", std::nullopt, std::nullopt}, {TextBlock::make({.content = "Face", .size = 15})}};
+    auto model = TextLayoutModel::make(layout, {item->id(), item}, DisplayConfig(), saver, true);
+    BlockControllerOwner owner;
+    TextBlockController controller(model, model->blocks[0], &owner, false, true, PreviewColors{});
+    controller.resize(400, 120);
+    controller.show();
+    auto closeMenus = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(widget))
+                menu->close();
+    };
+
+    QTest::mouseClick(&controller, Qt::LeftButton, Qt::ControlModifier, QPoint(200, 60));
+    EXPECT_EQ(owner.selected, 1);
+    EXPECT_EQ(owner.menus, 0);
+    QTest::mousePress(&controller, Qt::LeftButton, Qt::MetaModifier, QPoint(200, 60));
+    EXPECT_EQ(owner.menus, 1);
+    closeMenus();
+    QTest::mousePress(&controller, Qt::RightButton, {}, QPoint(200, 60));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(200, 60), controller.mapToGlobal(QPoint(200, 60)));
+    QApplication::sendEvent(&controller, &event);
+    EXPECT_EQ(owner.menus, 2);
+    closeMenus();
 }

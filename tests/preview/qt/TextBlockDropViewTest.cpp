@@ -4,6 +4,8 @@
 #include "preview/qt/TextBlockDropView.h"
 
 #include "qt/SaveShot.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/FontItemMimeData.h"
 
 #include <QDragMoveEvent>
@@ -72,4 +74,34 @@ TEST(TextBlockDropViewTest, ShiftAltRefusesAndDropHandsTheFontOver)
 
     view.canDrop = false;
     EXPECT_FALSE(sendDragMove(view, fonts, Qt::NoModifier));
+}
+
+// A font over the block frames it and tints it; a block marked as a drop
+// zone only is framed, and an idle one shows nothing of its own.
+TEST(TextBlockDropViewTest, AFontOverTheBlockTintsItAndAMarkedBlockIsOnlyFramed)
+{
+    TextBlockDropView view;
+    view.resize(200, 80);
+    view.show();
+    const QColor frame = toQColor(Theme::current().Title);
+    const QColor tint = toQColor(Theme::current().Interface);
+    auto inside = [&] { return view.grab().toImage().pixelColor(100, 40); };
+    auto edge = [&] { return view.grab().toImage().pixelColor(100, 0); };
+
+    QMimeData fonts;
+    FontItemDescriptor descriptor;
+    descriptor.fontIDs = {"a"};
+    descriptor.primaryID = "a";
+    setFontItems(fonts, {descriptor});
+    ASSERT_TRUE(sendDragMove(view, fonts, Qt::NoModifier));
+    EXPECT_EQ(inside().rgb(), tint.rgb());
+    EXPECT_EQ(edge().rgb(), frame.rgb());
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&view, &leave);
+    const QColor idle = inside();
+    EXPECT_NE(idle.rgb(), tint.rgb());
+    view.setHighlighted(true);
+    EXPECT_EQ(edge().rgb(), frame.rgb());
+    EXPECT_EQ(inside(), idle);
 }

@@ -1,5 +1,5 @@
-// Text blocks on screen: height for width, the render that arrives from the
-// block's own queue and the badge with Alt.
+// Text blocks on screen: height for width and the render that arrives from
+// the block's own queue.
 
 #include "preview/qt/TextBlockView.h"
 
@@ -44,21 +44,4 @@ TEST(TextBlockViewTest, HeightFollowsWidthAndTheRenderArrives)
     ASSERT_TRUE(glyphora::testing::waitUntil([&] { return view.shownRenders() > 0; }));
     EXPECT_GT(inkIn(view.image()), 0);
     glyphora::testing::saveShot(view, "text-block-view");
-}
-
-TEST(TextBlockViewTest, BadgeShowsLineHeightWhileAltIsHeld)
-{
-    TextRenderer renderer;
-    renderer.fontItem = glyphora::testing::textLayoutFixtureItem();
-    renderer.block = TextBlock::make({.content = "ABC", .size = 25.5, .lineHeight = 1.25});
-    TextBlockView view;
-    view.setRenderer(renderer);
-    view.setBadgeVisible(true);
-    EXPECT_EQ(view.badgeText(), "25.5");
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
-    QApplication::sendEvent(&view, &press);
-    EXPECT_EQ(view.badgeText(), "1.25");
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    QApplication::sendEvent(&view, &release);
-    EXPECT_EQ(view.badgeText(), "25.5");
 }

@@ -39,7 +39,7 @@ TEST_F(GeneralSettingsTest, FreshPreferencesShowTheDefaults)
         const char* shown;
     };
     for (const Menu& m : {Menu{"Default Action:", "Click font to select"}, Menu{"Default Detail Tab:", "Last Detail Tab"},
-                          Menu{"Drag and Drop:", "Prefer font export"},
+                          Menu{"Drag and Drop:", "Drop fonts as font files"},
                           Menu{"On Launch:", "Save Quick Collection to tag"}, Menu{"Theme:", "System"}}) {
         QComboBox* combo = menuLabelled(pane, m.label);
         ASSERT_NE(combo, nullptr);
@@ -190,7 +190,7 @@ TEST_F(GeneralSettingsTest, EachMenuWritesItsKeyEvenForTheSameChoice)
 
     QComboBox* drag = menuLabelled(pane, "Drag and Drop:");
     ASSERT_NE(drag, nullptr);
-    choose(*drag, "Prefer font switch");
+    choose(*drag, "Drop fonts onto selected text to set its font");
     EXPECT_FALSE(prefs->boolValue(Preferences::dragToExport()));
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <cmath>
 #include <memory>
@@ -283,6 +284,50 @@ TEST_F(ReducedSplitViewTest, WithoutTheGestureScrollEventsPassOn)
     split.setGestureEnabled(false);
     split.setGestureEnabled(true);
     scroll(split, Qt::ScrollEnd, {});
+    EXPECT_EQ(split.paneWidth(), width);
+}
+
+// X11 gives a touchpad's two-finger scroll as wheel events without phases:
+// a run of horizontal ones is a swipe that ends when they pause.
+TEST_F(ReducedSplitViewTest, PlainHorizontalWheelEventsSwipeUntilTheyPause)
+{
+    SplitView& split = make(SidebarSplitSettings::mainWindow(true, 160));
+    log.take();
+    EXPECT_TRUE(scroll(split, Qt::NoScrollPhase, {40, 2}));
+    EXPECT_EQ(split.paneWidth(), std::floor(160 * 1.95 * 0.25));
+    scroll(split, Qt::NoScrollPhase, {40, 0});
+    // The fingers are still down: nothing settles yet.
+    EXPECT_EQ(split.paneWidth(), 136);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{N::sidebarWillReveal}));
+    ASSERT_TRUE(waitUntil([&] { return split.paneWidth() == 160; }));
+    EXPECT_EQ(windowWidth(), 1160);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{N::sidebarWillExpand, N::sidebarWillExpand,
+                                                    N::sidebarDidExpand}));
+
+    // A swipe back closes it.
+    scroll(split, Qt::NoScrollPhase, {-40, 0});
+    scroll(split, Qt::NoScrollPhase, {-40, 0});
+    ASSERT_TRUE(waitUntil([&] { return split.isCollapsed(); }));
+    EXPECT_EQ(windowWidth(), 1000);
+}
+
+TEST_F(ReducedSplitViewTest, PlainVerticalWheelEventsAndTheGestureOffPassOn)
+{
+    SplitView& split = make(SidebarSplitSettings::mainWindow(true, 160));
+    EXPECT_FALSE(scroll(split, Qt::NoScrollPhase, {0, 40}));
+    EXPECT_FALSE(scroll(split, Qt::NoScrollPhase, {10, 40}));
+    split.setGestureEnabled(false);
+    EXPECT_FALSE(scroll(split, Qt::NoScrollPhase, {40, 0}));
+    QTest::qWait(250);
+    EXPECT_TRUE(split.isCollapsed());
+
+    // Turned off mid-swipe, the swipe stays where it is when the events pause.
+    split.setGestureEnabled(true);
+    scroll(split, Qt::NoScrollPhase, {40, 0});
+    const double width = split.paneWidth();
+    EXPECT_GT(width, 0);
+    split.setGestureEnabled(false);
+    QTest::qWait(250);
     EXPECT_EQ(split.paneWidth(), width);
 }
 
