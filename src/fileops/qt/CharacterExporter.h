@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QMimeData>
+#include <QUrl>
 
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,18 @@ struct CharacterExportRequest {
 };
 
 std::unique_ptr<QMimeData> makeCharacterMimeData(const CharacterExportRequest& request, bool altHeld);
+
+// The character in each format a drag of it may carry: its rich text, and
+// the PDF and the SVG text of its outline; empty where one cannot be made.
+struct CharacterFormats {
+    QByteArray rtf;
+    QByteArray pdf;
+    QByteArray svg;
+};
+CharacterFormats makeCharacterFormats(const CharacterExportRequest& request);
+// Writes the SVG text as the character's file in the private export folder;
+// its URL, or none when it could not be written (a warning is logged).
+std::optional<QUrl> writeCharacterSvg(const CharacterExportRequest& request, const QByteArray& svg);
 
 // What Copy Glyph puts on the clipboard: the outline as application/pdf and
 // as image/svg+xml, and a PNG image of it (transparent, its longer side 512
