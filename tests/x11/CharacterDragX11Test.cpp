@@ -11,8 +11,11 @@
 #include "fileops/qt/CharacterDragger.h"
 #include "platform/fonts/FontFace.h"
 #include "platform/scripting/WindowSystem.h"
+#include "platform/scripting/X11WindowList.h"
+#include "ui/qt/DragWindows.h"
 #include "preview/CharacterExport.h"
 
+#include "LocationsTestSupport.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -58,7 +61,7 @@ protected:
     }
 };
 
-bool runUntil(const std::function<bool()>& done, int milliseconds)
+bool runEventsUntil(const std::function<bool()>& done, int milliseconds)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done()) {
@@ -70,7 +73,7 @@ bool runUntil(const std::function<bool()>& done, int milliseconds)
     return true;
 }
 
-QPoint middle(const HelperWindow& window) { return {window.x + window.width / 2, window.y + window.height / 2}; }
+QPoint middleOfHelper(const HelperWindow& window) { return {window.x + window.width / 2, window.y + window.height / 2}; }
 
 CharacterExportRequest letterA()
 {
@@ -117,11 +120,14 @@ TEST(CharacterDragX11Test, EachPlaceGetsWhatTheKeysHeldThereChoose)
     own.setAcceptDrops(true);
     own.setGeometry(40, 60, 400, 400);
     own.show();
-    ASSERT_TRUE(runUntil([&] { return own.isVisible() && QApplication::topLevelAt(own.geometry().center()) == &own; },
+    ASSERT_TRUE(runEventsUntil([&] { return own.isVisible() && QApplication::topLevelAt(own.geometry().center()) == &own; },
                          10000));
     const QPoint ownMiddle = own.mapToGlobal(own.rect().center());
     for (const fs::path& old : exportedSvgs())
         fs::remove(old);
+    // The window manager's list of this session's display (the program's
+    // own list would stay with the first display of this test process).
+    setDragWindowList(X11WindowList::connect(session.display().c_str()));
 
     // Alt as the hand holds it; the hand may press or release it on the way.
     std::atomic<bool> alt{false};
@@ -135,9 +141,9 @@ TEST(CharacterDragX11Test, EachPlaceGetsWhatTheKeysHeldThereChoose)
     const auto dragTo = [&](QPoint to, bool altFirst, bool altThere) {
         alt = altFirst;
         session.movePointer(ownMiddle.x(), ownMiddle.y());
-        runUntil([] { return false; }, 150);
+        runEventsUntil([] { return false; }, 150);
         session.pressButton();
-        runUntil([] { return false; }, 150);
+        runEventsUntil([] { return false; }, 150);
         std::thread hand([&session, &alt, from = ownMiddle, to, altThere] {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             for (int step = 1; step <= 12; ++step) {
@@ -158,8 +164,8 @@ TEST(CharacterDragX11Test, EachPlaceGetsWhatTheKeysHeldThereChoose)
     };
 
     // The file manager, Alt let go on the way: the SVG file and the text, no rich text.
-    dragTo(middle(fileManager), true, false);
-    ASSERT_TRUE(runUntil([&] { return fs::exists(*fileManager.dropReport); }, 10000)) << "the file manager got the drop";
+    dragTo(middleOfHelper(fileManager), true, false);
+    ASSERT_TRUE(runEventsUntil([&] { return fs::exists(*fileManager.dropReport); }, 10000)) << "the file manager got the drop";
     const auto filed = DropReport::read(*fileManager.dropReport);
     ASSERT_TRUE(filed && filed->uriList);
     const fs::path svg =
@@ -176,8 +182,8 @@ TEST(CharacterDragX11Test, EachPlaceGetsWhatTheKeysHeldThereChoose)
 
     // Another program's window, Alt pressed on the way: the rich text and
     // the text, and no file.
-    dragTo(middle(textProgram), false, true);
-    ASSERT_TRUE(runUntil([&] { return fs::exists(*textProgram.dropReport); }, 10000)) << "the program got the drop";
+    dragTo(middleOfHelper(textProgram), false, true);
+    ASSERT_TRUE(runEventsUntil([&] { return fs::exists(*textProgram.dropReport); }, 10000)) << "the program got the drop";
     const auto typed = DropReport::read(*textProgram.dropReport);
     ASSERT_TRUE(typed && typed->richText);
     EXPECT_NE(typed->richText->find("GlyphoraTest"), std::string::npos) << *typed->richText;
@@ -188,11 +194,12 @@ TEST(CharacterDragX11Test, EachPlaceGetsWhatTheKeysHeldThereChoose)
 
     // The program's own window: refused, whatever the window would take.
     dragTo(ownMiddle + QPoint(60, 60), false, false);
-    runUntil([] { return false; }, 500);
+    runEventsUntil([] { return false; }, 500);
     EXPECT_FALSE(own.entered);
     EXPECT_FALSE(own.dropped);
     EXPECT_EQ(dragger.lastDrop()->destination, FontDragRules::Destination::intern);
     EXPECT_TRUE(exportedSvgs().empty());
+    setDragWindowList(nullptr);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #pragma once
-// The data of one character dragged or copied out of the characters panel,
-// in the formats that PreviewExporter chooses and makes: with Alt held the
+// The data of one character copied out of the characters panel, in the
+// formats that PreviewExporter chooses and makes: with Alt held the
 // character's rich text (text/rtf), else application/pdf and image/svg+xml
-// of its outline with a text/uri-list of the SVG file, written at drag start
-// into the private export folder (no file promises on this desktop). A
-// format that cannot be made (no outline, as for a space; an unreadable font)
-// is left out, and data holding no format at all carries the character's
-// text as text/plain. Copying a glyph has formats of its own (below).
-// Main thread.
+// of its outline with a text/uri-list of the SVG file, written at once into
+// the private export folder (no file promises on this desktop; a drag writes
+// it only when a receiver asks, CharacterDragData). A format that cannot be
+// made (no outline, as for a space; an unreadable font) is left out, and
+// data holding no format at all carries the character's text as text/plain.
+// Copying a glyph has formats of its own (below). Main thread.
 
 #include "foundation/SRGBColor.h"
 

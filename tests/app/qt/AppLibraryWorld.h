@@ -19,7 +19,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,12 +31,9 @@ struct AppLibraryWorld {
     std::shared_ptr<AppCoordinator> coordinator;
 
     // `prepare` runs before the program starts (preferences it reads at start).
-    // `mainWindowSize`: the size the main window is given once shown; none: the
-    // one the program chose.
     explicit AppLibraryWorld(const std::vector<std::string>& fonts = testing::TemporaryLibrary::defaultFonts(),
-                             std::shared_ptr<ThemeManager> themes = nullptr, const std::function<void()>& prepare = {},
-                             std::optional<QSize> mainWindowSize = QSize(880, 600))
-        : library(fonts), windowSize(mainWindowSize)
+                             std::shared_ptr<ThemeManager> themes = nullptr, const std::function<void()>& prepare = {})
+        : library(fonts)
     {
         this->themes = std::move(themes);
         factory->setThemeManager(this->themes);
@@ -72,8 +68,7 @@ struct AppLibraryWorld {
         factory->connectSettings(coordinator);
         coordinator->start();
         coordinator->showMainWindow();
-        if (windowSize)
-            window().resize(*windowSize);
+        window().resize(880, 600);
         outline().setActiveWindowCheck([] { return true; });
     }
     void stop()
@@ -87,7 +82,6 @@ struct AppLibraryWorld {
         Preferences::shared().storage()->remove(MainWindow::frameAutosaveName);
     }
     std::size_t starts = 1;
-    std::optional<QSize> windowSize;
 
     // The desktop's font folders outlive a program of this test process: the
     // next one starts with no font on that an earlier one turned on.

@@ -117,3 +117,40 @@ TEST(WindowPlacer, PopupsPlaceThemselves)
 }
 
 } // namespace
+
+// A shown window whose size changes is kept on the area once the change is
+// done; a window only moved keeps the place it was moved to.
+TEST(WindowPlacer, AShownWindowIsKeptOnTheAreaWhenItsSizeChanges)
+{
+    SmallArea area;
+    struct Change {
+        const char* name;
+        QRect from;
+        std::function<void(QWidget&)> change;
+        QRect expected;
+    };
+    const Change changes[] = {
+        {"grows at its bottom near the area's bottom edge", QRect(100, 300, 400, 200),
+         [](QWidget& window) { window.resize(400, 320); }, QRect(100, 210, 400, 320)},
+        {"grows wider and taller than the area", QRect(100, 100, 400, 200),
+         [](QWidget& window) { window.resize(1000, 700); }, QRect(0, 30, 800, 500)},
+        {"grows and still fits", QRect(100, 100, 400, 200), [](QWidget& window) { window.resize(450, 250); },
+         QRect(100, 100, 450, 250)},
+        {"is moved partly off the area", QRect(100, 100, 400, 200), [](QWidget& window) { window.move(600, 400); },
+         QRect(600, 400, 400, 200)},
+    };
+    for (const Change& item : changes) {
+        SCOPED_TRACE(item.name);
+        auto window = windowNeeding({100, 100});
+        window->setGeometry(item.from);
+        window->show();
+        ASSERT_EQ(window->geometry(), item.from);
+        item.change(*window);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->geometry(), item.expected)
+            << window->geometry().x() << "," << window->geometry().y() << " " << window->geometry().width() << "x"
+            << window->geometry().height();
+        window->close();
+    }
+}

@@ -85,14 +85,19 @@ protected:
 
 TEST_F(WindowsOnScreenX11, TheMainWindowAndTheSecondPairingStudioKeepTheirFramesInTheWorkArea)
 {
-    // The program's own first frame, as a first launch gives it.
-    AppLibraryWorld world(testing::TemporaryLibrary::defaultFonts(), nullptr, {}, std::nullopt);
+    AppLibraryWorld world;
     std::string seen;
-    EXPECT_TRUE(staysInside(*session, world.window(), area, seen)) << "the main window at its first showing: " << seen;
+    EXPECT_TRUE(staysInside(*session, world.window(), area, seen)) << "the main window: " << seen;
 
     // Grown past the work area while shown (a frame of a larger screen).
     world.window().resize(1280, 900);
     EXPECT_TRUE(staysInside(*session, world.window(), area, seen)) << "the main window grown: " << seen;
+
+    // Given the whole work area while hidden, and shown again.
+    world.window().hide();
+    world.window().setGeometry(area.x, area.y, area.width, area.height);
+    world.window().show();
+    EXPECT_TRUE(staysInside(*session, world.window(), area, seen)) << "the main window shown again: " << seen;
 
     std::vector<std::string> ids;
     for (const ManagedFont& font : world.library.fonts())
