@@ -10,11 +10,13 @@
 
 #include "AppLibraryWorld.h"
 #include "app/qt/PairingStudioMember.h"
+#include "app/qt/ShellMainWindow.h"
 #include "pairing/PairingModel.h"
 #include "pairing/qt/PairingWindow.h"
 #include "settings/qt/PreferenceTabManager.h"
 #include "settings/qt/PreferencesWindowController.h"
 #include "window/MenuCommand.h"
+#include "window/qt/MainMenu.h"
 
 #include <QApplication>
 #include <QTest>
