@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace glyphora::x11test {
@@ -36,6 +38,36 @@ std::string appSessionFailure()
 
 } // namespace glyphora::x11test
 
+namespace {
+
+// The tests on the session, which ends (with its server, window manager and
+// helpers) before the process does; the sandbox goes last.
+int runOnDesktop(int& argc, char** argv)
+{
+    glyphora::x11test::X11Session session(1280, 832);
+    glyphora::x11test::running = &session;
+    ::testing::InitGoogleMock(&argc, argv);
+    if (session.display().empty())
+        return RUN_ALL_TESTS(); // every test fails, saying why
+    glyphora::x11test::HelperWindow panel{"tint2", "Tint2", glyphora::x11test::HelperWindow::Type::dock, 0, 0, 1280,
+                                          32};
+    panel.reservedTop = 32;
+    session.spawnWindow(panel);
+    ::setenv("DISPLAY", session.display().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        glyphora::windowsystem::setName(QGuiApplication::platformName().toStdString());
+        glyphora::MainQueuePump pump(application);
+        result = RUN_ALL_TESTS();
+    }
+    glyphora::x11test::running = nullptr;
+    return result;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     for (int at = 1; at < argc; ++at)
@@ -44,20 +76,10 @@ int main(int argc, char** argv)
             return RUN_ALL_TESTS();
         }
     glyphora::testing::setUpSandbox();
-    glyphora::x11test::X11Session session(1280, 832);
-    glyphora::x11test::running = &session;
-    if (session.display().empty()) {
-        // Every test fails, saying why; no QApplication without a display.
-        glyphora::testing::runAllTestsInSandbox(argc, argv);
-    }
-    glyphora::x11test::HelperWindow panel{"tint2", "Tint2", glyphora::x11test::HelperWindow::Type::dock, 0, 0, 1280,
-                                          32};
-    panel.reservedTop = 32;
-    session.spawnWindow(panel);
-    ::setenv("DISPLAY", session.display().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QApplication application(argc, argv);
-    glyphora::windowsystem::setName(QGuiApplication::platformName().toStdString());
-    glyphora::MainQueuePump pump(application);
-    glyphora::testing::runAllTestsInSandbox(argc, argv);
+    const int result = runOnDesktop(argc, argv);
+    std::error_code ignored;
+    if (!std::getenv("GLYPHORA_KEEP_TEST_SANDBOX"))
+        std::filesystem::remove_all(glyphora::testing::sandboxRoot(), ignored);
+    std::fflush(nullptr);
+    std::_Exit(result);
 }
