@@ -109,17 +109,20 @@ void sendMessage(xcb_connection_t* c, xcb_window_t to, xcb_window_t about, xcb_a
     xcb_flush(c);
 }
 
-void writeReport(const std::filesystem::path& file, const std::optional<std::string>& uriList,
-                 const std::optional<std::string>& plainText)
+// The formats a helper asks a drop for, in this order, and their names in its report.
+constexpr const char* askedFormats[] = {"text/uri-list", "text/plain", "text/rtf"};
+constexpr const char* reportNames[] = {"uri-list", "text/plain", "text/rtf"};
+constexpr std::size_t askedCount = std::size(askedFormats);
+
+void writeReport(const std::filesystem::path& file, const std::vector<std::optional<std::string>>& got)
 {
     const std::filesystem::path partial = file.string() + ".partial";
     {
         std::ofstream out(partial, std::ios::binary);
         out << "dropped\n";
-        if (uriList)
-            out << "uri-list " << uriList->size() << "\n" << *uriList << "\n";
-        if (plainText)
-            out << "text/plain " << plainText->size() << "\n" << *plainText << "\n";
+        for (std::size_t at = 0; at < got.size(); ++at)
+            if (got[at])
+                out << reportNames[at] << " " << got[at]->size() << "\n" << *got[at] << "\n";
     }
     std::filesystem::rename(partial, file);
 }
@@ -140,11 +143,22 @@ void writeReport(const std::filesystem::path& file, const std::optional<std::str
                                                                   : "_NET_WM_WINDOW_TYPE_NORMAL";
     describeWindow(c, window, asked.instance, asked.windowClass, type, static_cast<std::uint32_t>(::getpid()), asked.x,
                    asked.y, asked.width, asked.height);
+    if (asked.reservedTop > 0) {
+        // left, right, top, bottom, then the start and end of each edge's span.
+        std::uint32_t strut[12] = {};
+        strut[2] = static_cast<std::uint32_t>(asked.reservedTop);
+        strut[9] = static_cast<std::uint32_t>(asked.x + asked.width - 1);
+        strut[8] = static_cast<std::uint32_t>(asked.x);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, internAtom(c, "_NET_WM_STRUT_PARTIAL"),
+                            XCB_ATOM_CARDINAL, 32, 12, strut);
+    }
     const xcb_atom_t xdndAware = internAtom(c, "XdndAware"), xdndPosition = internAtom(c, "XdndPosition"),
                      xdndStatus = internAtom(c, "XdndStatus"), xdndDrop = internAtom(c, "XdndDrop"),
                      xdndFinished = internAtom(c, "XdndFinished"), xdndSelection = internAtom(c, "XdndSelection"),
-                     actionCopy = internAtom(c, "XdndActionCopy"), uriList = internAtom(c, "text/uri-list"),
-                     plain = internAtom(c, "text/plain"), received = internAtom(c, "GLYPHORA_TEST_DROP");
+                     actionCopy = internAtom(c, "XdndActionCopy"), received = internAtom(c, "GLYPHORA_TEST_DROP");
+    std::vector<xcb_atom_t> formats;
+    for (const char* format : askedFormats)
+        formats.push_back(internAtom(c, format));
     if (asked.dropReport) {
         const std::uint32_t version = 5;
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, xdndAware, XCB_ATOM_ATOM, 32, 1, &version);
@@ -157,8 +171,7 @@ void writeReport(const std::filesystem::path& file, const std::optional<std::str
 
     xcb_window_t source = 0;
     std::uint32_t dropTime = 0;
-    std::optional<std::string> gotUris, gotText;
-    bool askedText = false;
+    std::vector<std::optional<std::string>> got;
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
         const std::uint8_t kind = event->response_type & 0x7f;
         if (kind == XCB_CLIENT_MESSAGE && asked.dropReport) {
@@ -169,10 +182,8 @@ void writeReport(const std::filesystem::path& file, const std::optional<std::str
             } else if (message->type == xdndDrop) {
                 source = message->data.data32[0];
                 dropTime = message->data.data32[2];
-                gotUris.reset();
-                gotText.reset();
-                askedText = false;
-                xcb_convert_selection(c, window, xdndSelection, uriList, received, dropTime);
+                got.clear();
+                xcb_convert_selection(c, window, xdndSelection, formats[0], received, dropTime);
                 xcb_flush(c);
             }
         } else if (kind == XCB_SELECTION_NOTIFY && asked.dropReport) {
@@ -187,14 +198,12 @@ void writeReport(const std::filesystem::path& file, const std::optional<std::str
                 }
                 std::free(reply);
             }
-            if (!askedText) {
-                gotUris = value;
-                askedText = true;
-                xcb_convert_selection(c, window, xdndSelection, plain, received, dropTime);
+            got.push_back(value);
+            if (got.size() < askedCount) {
+                xcb_convert_selection(c, window, xdndSelection, formats[got.size()], received, dropTime);
                 xcb_flush(c);
             } else {
-                gotText = value;
-                writeReport(*asked.dropReport, gotUris, gotText);
+                writeReport(*asked.dropReport, got);
                 sendMessage(c, source, source, xdndFinished, {window, 1, actionCopy});
             }
         }
@@ -225,12 +234,12 @@ std::optional<DropReport> DropReport::read(const std::filesystem::path& file)
         std::string value(size, '\0');
         in.read(value.data(), static_cast<std::streamsize>(size));
         in.ignore(1);
-        (format == "uri-list" ? report.uriList : report.plainText) = value;
+        (format == "uri-list" ? report.uriList : format == "text/rtf" ? report.richText : report.plainText) = value;
     }
     return report;
 }
 
-X11Session::X11Session()
+X11Session::X11Session(int screenWidth, int screenHeight)
 {
     if (!programOnPath("Xvfb") || !programOnPath("openbox")) {
         failure_ = "needs Xvfb and openbox (scripts/bootstrap installs them)";
@@ -245,7 +254,8 @@ X11Session::X11Session()
     if (server_ == 0) {
         ::close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
+        const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen.c_str(),
                  static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -422,6 +432,36 @@ bool X11Session::raise(xcb_window_t window)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+std::optional<ScreenRect> X11Session::workArea()
+{
+    const auto area = wordsOf(connection_, root_, internAtom(connection_, "_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+    if (area.size() < 4)
+        return std::nullopt;
+    return ScreenRect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                      static_cast<int>(area[3])};
+}
+
+std::optional<ScreenRect> X11Session::frameOf(xcb_window_t window)
+{
+    const auto extents = wordsOf(connection_, window, internAtom(connection_, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (extents.size() != 4)
+        return std::nullopt;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    xcb_translate_coordinates_reply_t* onRoot = xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr);
+    std::optional<ScreenRect> frame;
+    if (geometry && onRoot) {
+        // _NET_FRAME_EXTENTS: left, right, top, bottom.
+        frame = ScreenRect{onRoot->dst_x - static_cast<int>(extents[0]), onRoot->dst_y - static_cast<int>(extents[2]),
+                           geometry->width + static_cast<int>(extents[0] + extents[1]),
+                           geometry->height + static_cast<int>(extents[2] + extents[3])};
+    }
+    std::free(geometry);
+    std::free(onRoot);
+    return frame;
 }
 
 void X11Session::movePointer(int x, int y)

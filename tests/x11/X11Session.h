@@ -28,22 +28,38 @@ struct HelperWindow {
     int x = 0, y = 0, width = 200, height = 150;
     // Takes drops: what a drop delivered goes to this file (see DropReport).
     std::optional<std::filesystem::path> dropReport;
+    // A panel's room at the top of the screen, kept from other windows
+    // (_NET_WM_STRUT_PARTIAL); 0: none.
+    int reservedTop = 0;
+};
+
+// A rectangle of the root window, in pixels.
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+    bool contains(const ScreenRect& other) const
+    {
+        return other.x >= x && other.y >= y && other.right() <= right() && other.bottom() <= bottom();
+    }
 };
 
 // What a drop on a helper's window delivered, one entry per format asked
-// for ("text/uri-list", then "text/plain"); a format the source refused has
-// no entry.
+// for ("text/uri-list", then "text/plain", then "text/rtf"); a format the
+// source refused has no entry.
 struct DropReport {
     bool dropped = false;
     std::optional<std::string> uriList;
     std::optional<std::string> plainText;
+    std::optional<std::string> richText;
     static std::optional<DropReport> read(const std::filesystem::path& file);
 };
 
 class X11Session {
 public:
-    // Starts Xvfb and openbox; display() is empty when either failed.
-    X11Session();
+    // Starts Xvfb with a screen of that size and openbox; display() is
+    // empty when either failed.
+    explicit X11Session(int screenWidth = 1024, int screenHeight = 768);
     ~X11Session();
     X11Session(const X11Session&) = delete;
     X11Session& operator=(const X11Session&) = delete;
@@ -65,6 +81,14 @@ public:
     // Asks the window manager to bring the window to the front, and waits
     // until its stacking list shows it there.
     bool raise(xcb_window_t window);
+
+    // The work area the window manager publishes (_NET_WORKAREA of the
+    // first desktop); none before it did.
+    std::optional<ScreenRect> workArea();
+    // The whole of a managed window as the screen shows it: its place on the
+    // root grown by the decorations the window manager drew around it
+    // (_NET_FRAME_EXTENTS); none before the window is framed.
+    std::optional<ScreenRect> frameOf(xcb_window_t window);
 
     // The pointer, through XTEST.
     void movePointer(int x, int y);

@@ -8,6 +8,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "preview/PreviewCellSize.h"
+#include "fileops/qt/CharacterDragger.h"
 #include "fileops/qt/CharacterExporter.h"
 #include "preview/qt/EngineImageSource.h"
 #include "ui/Magnifier.h"
@@ -21,7 +22,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDrag>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -107,6 +107,7 @@ CharacterController::CharacterController(FontItem font, const DisplayConfig& con
     magnifier_->setOnChange([this](double size) { sizeChanged(size); });
     config_.pointSize = magnifier_->value();
     buildBar();
+    dragger_ = new CharacterDragger(this);
 
     model_->load({font_.descriptor().file, font_.descriptor().faceIndex}, whileAlive([this] { refresh(); }));
 }
@@ -552,25 +553,18 @@ std::unique_ptr<QMenu> CharacterController::makeCellMenu(std::int64_t index, boo
 void CharacterController::gridCellDragStarted(GridCell& gridCell)
 {
     auto& cell = static_cast<CharacterGridCell&>(gridCell);
-    // The formats are fixed now, from the keys held as the drag starts.
-    const bool alt = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
-    auto* drag = new QDrag(&cell);
-    drag->setMimeData(mimeDataForCell(cell.index, alt).release());
+    const CharacterItem item = CharacterCellMenu::itemAt(model_->characters(), cell.index);
+    dragger_->setModifierReader(modifierReader);
+    dragger_->setExecutor(dragExecutor);
     if (cell.image() && !cell.flags().previewInvalid) {
-        drag->setPixmap(cell.grab());
-    } else {
-        // Nothing drawn yet: the character's name at the pointer.
-        const CharacterItem item = CharacterCellMenu::itemAt(model_->characters(), cell.index);
-        const auto image = DraggingImageFactory::imageComponents(
-            std::nullopt, QString(), QString::fromStdString(CharacterCellMenu::label(item, model_->glyphNames())),
-            false, cell.layoutDirection() == Qt::RightToLeft);
-        drag->setPixmap(image.pixmap);
-        drag->setHotSpot(image.origin);
+        dragger_->drag(exportRequest(item), cell.grab(), std::nullopt);
+        return;
     }
-    if (dragExecutor)
-        dragExecutor(*drag);
-    else
-        drag->exec(Qt::CopyAction);
+    // Nothing drawn yet: the character's name at the pointer.
+    const auto image = DraggingImageFactory::imageComponents(
+        std::nullopt, QString(), QString::fromStdString(CharacterCellMenu::label(item, model_->glyphNames())), false,
+        cell.layoutDirection() == Qt::RightToLeft);
+    dragger_->drag(exportRequest(item), image.pixmap, image.origin);
 }
 
 } // namespace glyphora

@@ -6,7 +6,8 @@
 // CharactersModel on the font actions' queue. A right click offers copies of
 // the character, its codes, glyph name and outline; a drag carries the
 // character out (Alt: rich text and text; else PDF and an SVG file), its
-// formats fixed when the drag starts. Main thread only.
+// formats following the place under the pointer and the keys held as it
+// moves (CharacterDragger): nothing inside the program. Main thread only.
 
 #include "detail/CharactersModel.h"
 #include "detail/DetailControlling.h"
@@ -27,6 +28,7 @@ class QToolButton;
 
 namespace glyphora {
 
+class CharacterDragger;
 class Magnifier;
 class Slider;
 struct CharacterExportRequest;
@@ -91,6 +93,10 @@ public:
     std::unique_ptr<QMimeData> mimeDataForCell(std::int64_t index, bool altHeld) const;
     // Runs a drag of a cell; QDrag::exec unless a test replaces it.
     std::function<Qt::DropAction(QDrag&)> dragExecutor;
+    // The keys held now, for drags; the application's keyboard state unless
+    // a test replaces it.
+    std::function<Qt::KeyboardModifiers()> modifierReader;
+    CharacterDragger& dragger() { return *dragger_; }
     const DisplayConfig& displayConfig() const { return config_; }
     double pointSize() const;
 
@@ -124,6 +130,7 @@ private:
     QLineEdit* searchField_ = nullptr;
     Slider* slider_ = nullptr;
     std::unique_ptr<Magnifier> magnifier_;
+    CharacterDragger* dragger_ = nullptr;
     class SliderBinding;
     std::unique_ptr<SliderBinding> sliderBinding_;
     bool settingSearchText_ = false;

@@ -30,21 +30,16 @@ std::optional<FontFace> openFace(const CharacterExportRequest& request)
     }
 }
 
-void addSvg(QMimeData& data, const FontFace& face, const CharacterExportRequest& request, const DisplayTheme& theme)
+DisplayTheme themeOf(const CharacterExportRequest& request)
 {
-    const std::optional<std::string> svg =
-        PreviewExporter::svg(face, request.scalar, request.glyph, request.pointSize, theme);
-    if (!svg)
-        return;
-    data.setData("image/svg+xml", QByteArray::fromStdString(*svg));
-    try {
-        const auto file = CharacterExport::writeFile(
-            CharacterExport::exportFolder(), CharacterExport::fileName(request.postScriptName, request.characterName),
-            *svg);
-        data.setUrls({QUrl::fromLocalFile(QFile::decodeName(file.c_str()))});
-    } catch (const ErrorBase& error) {
-        Logger::warning({"Could not write data", error.message()});
-    }
+    DisplayTheme theme;
+    theme.foreground = request.foreground;
+    return theme;
+}
+
+QByteArray bytesOf(const std::vector<std::uint8_t>& data)
+{
+    return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
 }
 
 } // namespace
@@ -77,12 +72,10 @@ QImage renderedSvg(const QByteArray& svg, int minimumSide)
 std::unique_ptr<QMimeData> makeGlyphCopyMimeData(const CharacterExportRequest& request)
 {
     auto data = std::make_unique<QMimeData>();
-    DisplayTheme theme;
-    theme.foreground = request.foreground;
+    const DisplayTheme theme = themeOf(request);
     if (const std::optional<FontFace> face = openFace(request)) {
         if (const auto pdf = PreviewExporter::glyphPDF(*face, request.glyph, request.pointSize, theme))
-            data->setData("application/pdf",
-                          QByteArray(reinterpret_cast<const char*>(pdf->data()), static_cast<qsizetype>(pdf->size())));
+            data->setData("application/pdf", bytesOf(*pdf));
         if (const auto svg = PreviewExporter::svg(*face, request.scalar, request.glyph, request.pointSize, theme)) {
             const QByteArray bytes = QByteArray::fromStdString(*svg);
             data->setData("image/svg+xml", bytes);
@@ -95,26 +88,50 @@ std::unique_ptr<QMimeData> makeGlyphCopyMimeData(const CharacterExportRequest& r
     return data;
 }
 
+std::optional<QUrl> writeCharacterSvg(const CharacterExportRequest& request, const QByteArray& svg)
+{
+    try {
+        const auto file = CharacterExport::writeFile(
+            CharacterExport::exportFolder(), CharacterExport::fileName(request.postScriptName, request.characterName),
+            svg.toStdString());
+        return QUrl::fromLocalFile(QFile::decodeName(file.c_str()));
+    } catch (const ErrorBase& error) {
+        Logger::warning({"Could not write data", error.message()});
+        return std::nullopt;
+    }
+}
+
+CharacterFormats makeCharacterFormats(const CharacterExportRequest& request)
+{
+    CharacterFormats made;
+    const std::optional<FontFace> face = openFace(request);
+    if (!face)
+        return made;
+    const DisplayTheme theme = themeOf(request);
+    made.rtf = QByteArray::fromStdString(PreviewExporter::characterRTF(*face, request.stringValue, request.pointSize, theme));
+    if (const auto pdf = PreviewExporter::glyphPDF(*face, request.glyph, request.pointSize, theme))
+        made.pdf = bytesOf(*pdf);
+    if (const auto svg = PreviewExporter::svg(*face, request.scalar, request.glyph, request.pointSize, theme))
+        made.svg = QByteArray::fromStdString(*svg);
+    return made;
+}
+
 std::unique_ptr<QMimeData> makeCharacterMimeData(const CharacterExportRequest& request, bool altHeld)
 {
     auto data = std::make_unique<QMimeData>();
-    DisplayTheme theme;
-    theme.foreground = request.foreground;
-    const std::optional<FontFace> face = openFace(request);
-    if (face) {
-        using Type = PreviewExporter::ExportType;
-        const std::vector<Type> types = PreviewExporter::exportTypes(altHeld);
-        const auto wants = [&](Type type) { return std::find(types.begin(), types.end(), type) != types.end(); };
-        if (wants(Type::rtf))
-            data->setData("text/rtf", QByteArray::fromStdString(PreviewExporter::characterRTF(
-                                          *face, request.stringValue, request.pointSize, theme)));
-        if (wants(Type::pdf))
-            if (const auto pdf = PreviewExporter::glyphPDF(*face, request.glyph, request.pointSize, theme))
-                data->setData("application/pdf",
-                              QByteArray(reinterpret_cast<const char*>(pdf->data()), static_cast<qsizetype>(pdf->size())));
-        // Without file promises a promised SVG is the file itself.
-        if (wants(Type::svgPromise) || wants(Type::svgFile))
-            addSvg(*data, *face, request, theme);
+    using Type = PreviewExporter::ExportType;
+    const std::vector<Type> types = PreviewExporter::exportTypes(altHeld);
+    const auto wants = [&](Type type) { return std::find(types.begin(), types.end(), type) != types.end(); };
+    const CharacterFormats made = makeCharacterFormats(request);
+    if (wants(Type::rtf) && !made.rtf.isEmpty())
+        data->setData("text/rtf", made.rtf);
+    if (wants(Type::pdf) && !made.pdf.isEmpty())
+        data->setData("application/pdf", made.pdf);
+    // Without file promises a promised SVG is the file itself.
+    if ((wants(Type::svgPromise) || wants(Type::svgFile)) && !made.svg.isEmpty()) {
+        data->setData("image/svg+xml", made.svg);
+        if (const auto file = writeCharacterSvg(request, made.svg))
+            data->setUrls({*file});
     }
     if (data->formats().isEmpty())
         data->setText(QString::fromStdString(request.stringValue));

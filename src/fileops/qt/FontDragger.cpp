@@ -2,6 +2,7 @@
 
 #include "fileops/FontDelegate.h"
 #include "fileops/FontDragRules.h"
+#include "fileops/qt/DragPlace.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
@@ -102,25 +103,7 @@ FontDragger::Desktop FontDragger::systemDesktop()
                 classifier->source = source;
                 classifier->destination = std::make_unique<ExternalDragDestination>(source);
             }
-            ExternalDragDestination& classify = *classifier->destination;
-            const ExternalDragDestination::Destination found = classify.destination(dragPoint(point));
-            FontDragRules::Place place;
-            if (std::holds_alternative<ExternalDragDestination::Intern>(found))
-                place.destination = FontDragRules::Destination::intern;
-            else if (std::holds_alternative<ExternalDragDestination::Finder>(found))
-                place.destination = FontDragRules::Destination::finder;
-            else if (std::holds_alternative<ExternalDragDestination::Unsupported>(found))
-                place.destination = FontDragRules::Destination::unsupported;
-            else {
-                place.destination = FontDragRules::Destination::external;
-                place.pid = std::get<ExternalDragDestination::Extern>(found).pid;
-                for (const ExternalWindow& window : classify.cachedWindows())
-                    if (window.pid == place.pid && window.owner) {
-                        place.owner = *window.owner;
-                        break;
-                    }
-            }
-            return place;
+            return dragPlace(*classifier->destination, point);
         },
         [] { return QGuiApplication::queryKeyboardModifiers(); },
     };

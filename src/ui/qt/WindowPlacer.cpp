@@ -1,11 +1,15 @@
 #include "ui/qt/WindowPlacer.h"
 
+#include "platform/scripting/X11FrameExtents.h"
 #include "ui/WindowPlacement.h"
 #include "ui/qt/WindowHelpers.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -22,6 +26,11 @@ namespace {
 
 // Set on a window once it has been placed the first time.
 constexpr const char* placedProperty = "glyphoraWindowPlaced";
+// The decorations the X11 window manager said it drew around a window
+// (QMargins, in the window's pixels), once it framed the window.
+constexpr const char* frameExtentsProperty = "glyphoraFrameExtents";
+// Set while a window waits to be kept on the area after a change of size.
+constexpr const char* keepPendingProperty = "glyphoraKeepPending";
 
 QPointer<QWidget>& mainWindowPointer()
 {
@@ -57,14 +66,32 @@ WindowPlacement::Margins marginsBetween(const QRect& frame, const QRect& content
             .right = double(frame.right() - content.right())};
 }
 
+// The decorations the window system drew around `window`: as the X11
+// window manager announced them, else as Qt knows them; none before the
+// window was framed.
+std::optional<WindowPlacement::Margins> ownDecorations(const QWidget& window)
+{
+    if (const QVariant stored = window.property(frameExtentsProperty); stored.canConvert<QMargins>()) {
+        const QMargins margins = stored.value<QMargins>();
+        return WindowPlacement::Margins{.top = double(margins.top()),
+                                        .left = double(margins.left()),
+                                        .bottom = double(margins.bottom()),
+                                        .right = double(margins.right())};
+    }
+    if (window.testAttribute(Qt::WA_WState_Created) && window.frameGeometry() != window.geometry())
+        return marginsBetween(window.frameGeometry(), window.geometry());
+    return std::nullopt;
+}
+
 // The decorations around `window`: its own once the window system framed it,
 // otherwise the main window's, as the same window manager draws both.
 WindowPlacement::Margins decorations(const QWidget& window)
 {
-    if (window.testAttribute(Qt::WA_WState_Created) && window.frameGeometry() != window.geometry())
-        return marginsBetween(window.frameGeometry(), window.geometry());
+    if (const auto own = ownDecorations(window))
+        return *own;
     if (const QWidget* main = mainWindowPointer(); main && main != &window && main->isVisible())
-        return marginsBetween(main->frameGeometry(), main->geometry());
+        if (const auto mains = ownDecorations(*main))
+            return *mains;
     return {};
 }
 
@@ -139,9 +166,36 @@ bool isKeptOnScreen(const QWidget& widget)
     }
 }
 
+bool isNormalState(const QWidget& window)
+{
+    return !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+// Keeps a shown window on the area once its change of size is done (on the
+// next turn, so that a resize in steps is kept once): a window that grows
+// at its bottom edge near the screen's moves up rather than off the screen.
+void keepAfterResize(QWidget& window)
+{
+    if (window.property(keepPendingProperty).toBool())
+        return;
+    window.setProperty(keepPendingProperty, true);
+    QTimer::singleShot(0, &window, [shown = QPointer<QWidget>(&window)] {
+        if (!shown)
+            return;
+        shown->setProperty(keepPendingProperty, QVariant());
+        if (!shown->isVisible() || !isNormalState(*shown))
+            return;
+        const QRect current = shown->geometry();
+        const QRect kept = keptInside(*shown, current);
+        if (kept != current)
+            shown->setGeometry(kept);
+    });
+}
+
 // Fits each window as it shows: the show event comes after the window's
 // layout gave it its minimum and after a dialog centred itself on its
-// parent, and before the window system maps the window.
+// parent, and before the window system maps the window. A shown window
+// whose size changes is kept on the area as well.
 class WindowKeeper final : public QObject {
 public:
     using QObject::QObject;
@@ -149,14 +203,80 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
             if (widget->isWindow() && isKeptOnScreen(*widget))
                 fitInside(*widget);
+        } else if (event->type() == QEvent::Resize) {
+            if (widget->isWindow() && widget->isVisible() && isKeptOnScreen(*widget))
+                keepAfterResize(*widget);
         }
         return false;
     }
 };
+
+// On X11 the window manager frames a window some time after it was mapped,
+// and only then are its decorations known: until then a window was fitted
+// as if it had none (the main window) or as the main window's (the
+// others), and a position it asked for may have been taken as its frame's.
+// When the window manager announces the frame (_NET_FRAME_EXTENTS), the
+// extents are kept and the window is fitted again, so that the whole
+// decorated window lies in the area.
+class FrameWatcher final : public QObject, public QAbstractNativeEventFilter {
+public:
+    FrameWatcher(QObject* parent, void* connection) : QObject(parent), extents_(connection)
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~FrameWatcher() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const std::optional<std::uint32_t> window = extents_.changedWindow(message);
+        if (!window)
+            return false;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->internalWinId() != *window || !isKeptOnScreen(*widget))
+                continue;
+            // After Qt has read the event and the moves that came with it.
+            QTimer::singleShot(0, this, [this, framed = QPointer<QWidget>(widget)] {
+                if (framed)
+                    this->framed(*framed);
+            });
+        }
+        return false;
+    }
+
+private:
+    void framed(QWidget& window)
+    {
+        const auto found = extents_.extents(static_cast<std::uint32_t>(window.internalWinId()));
+        if (!found)
+            return;
+        const double ratio = window.devicePixelRatioF() > 0 ? window.devicePixelRatioF() : 1.0;
+        window.setProperty(frameExtentsProperty,
+                           QVariant::fromValue(QMargins(qRound(found->left / ratio), qRound(found->top / ratio),
+                                                        qRound(found->right / ratio), qRound(found->bottom / ratio))));
+        if (window.isVisible())
+            fitInside(window);
+    }
+
+    X11FrameExtents extents_;
+};
+
+// The X connection of the application, when it is an X11 client.
+void* x11Connection()
+{
+#if QT_CONFIG(xcb)
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        return x11->connection();
+#endif
+    return nullptr;
+}
 
 // Lowers a minimum extent above `room` to it; a fixed extent stays fixed.
 void fitExtent(int minimum, int maximum, int room, const std::function<void(int)>& setMinimum,
@@ -187,6 +307,8 @@ void keepWindowsOnScreen()
         return;
     keeper = new WindowKeeper(qApp);
     qApp->installEventFilter(keeper);
+    if (void* connection = x11Connection())
+        new FrameWatcher(keeper, connection);
 }
 
 QSize room(const QWidget& window)
@@ -212,7 +334,7 @@ void fitInside(QWidget& window)
     fitExtent(window.minimumHeight(), window.maximumHeight(), fits.height(),
               [&](int height) { window.setMinimumHeight(height); },
               [&](int height) { window.setMaximumHeight(height); });
-    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+    if (!isNormalState(window))
         return;
     const QRect current = window.geometry();
     if (!windowSystemAllowsMoves()) {
@@ -272,7 +394,10 @@ QRect keptInside(const QWidget& window, const QRect& proposed)
 
 QPoint framePosition(const QWidget& window, const QRect& geometry)
 {
-    return geometry.topLeft() - (window.geometry().topLeft() - window.pos());
+    // Before the window system framed the window its position is taken as
+    // its frame's: the frame's corner lies where the decorations will reach.
+    const WindowPlacement::Margins frame = decorations(window);
+    return geometry.topLeft() - QPoint(qRound(frame.left), qRound(frame.top));
 }
 
 void showInFront(QWidget& window)

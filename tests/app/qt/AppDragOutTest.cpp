@@ -1,13 +1,20 @@
-// A font dragged out of the grid of the assembled program over each kind of
-// window the desktop's window list names (the program's own window, a file
-// manager's, another program's, a panel): what the drag offers there, and
-// what a drop there delivers. The list stands in for the window manager's
+// A font dragged out of the grid of the assembled program, and a character
+// dragged out of the detail's Characters tab, over each kind of window the
+// desktop's window list names (the program's own window, a file manager's,
+// another program's, a panel): what the drag offers there, and what a drop
+// there delivers. The list stands in for the window manager's
 // (its reading of a real X server is tests/x11's); the desktop's drag loop
 // is stood in for by moving the pointer and reading the drag's data as a
 // receiver would.
 
 #include "AppLibraryWorld.h"
 #include "SweepStates.h"
+#include "detail/Router.h"
+#include "detail/qt/CharacterController.h"
+#include "detail/qt/DetailController.h"
+#include "fileops/qt/CharacterDragger.h"
+#include "preview/CharacterExport.h"
+#include "sidebar/qt/SidebarOutlineView.h"
 #include "fileops/FontDragPromise.h"
 #include "fileops/qt/FontDragger.h"
 #include "lists/qt/GridController.h"
@@ -25,6 +32,9 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -162,6 +172,180 @@ TEST(AppDragOut, AFontDraggedOverEachKindOfWindowOffersAndDeliversWhatThatWindow
 
     setDragWindowList(nullptr);
     FontDragger::setExternalDrop(nullptr);
+}
+
+
+// The windows of the drag-out tests: the program's main window and, to its
+// right, a file manager's, another program's and a panel.
+struct AroundTheProgram {
+    std::shared_ptr<DragOutWindows> list = std::make_shared<DragOutWindows>();
+    ExternalWindow own, fileManager, textProgram, panel;
+
+    explicit AroundTheProgram(QWidget& window)
+    {
+        const QRect frame = window.frameGeometry();
+        const double right = frame.right() + 40.0;
+        own = add(static_cast<std::int64_t>(window.winId()), list->ownPid(),
+                  {{double(frame.x()), double(frame.y())}, {double(frame.width()), double(frame.height())}},
+                  WindowLayer::normal, "glyphora");
+        fileManager = add(901, 4001, {{right, 0}, {300, 200}}, WindowLayer::normal, "Nautilus");
+        textProgram = add(902, 4002, {{right, 260}, {300, 200}}, WindowLayer::normal, "Gedit");
+        panel = add(903, 4003, {{right, 520}, {300, 40}}, WindowLayer::dock, "Tint2");
+    }
+    ExternalWindow add(std::int64_t number, std::int32_t pid, Rect rect, WindowLayer layer, const char* owner)
+    {
+        list->listed.push_back({pid, number, rect, layer, std::string(owner)});
+        return list->listed.back();
+    }
+};
+
+// The formats a receiver finds on the drag's data, in the data's order.
+QStringList offeredFormats(const QMimeData& data)
+{
+    QStringList offered;
+    for (const QString& format : data.formats())
+        if (data.hasFormat(format))
+            offered << format;
+    return offered;
+}
+
+// The SVG files of dragged characters in the program's export folder.
+std::vector<fs::path> exportedCharacters()
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(CharacterExport::exportFolder()))
+        if (entry.path().extension() == ".svg")
+            files.push_back(entry.path());
+    return files;
+}
+
+TEST(AppDragOut, ACharacterDraggedOutCarriesItsFormatsOutsideTheProgramAndNothingInside)
+{
+    AppLibraryWorld world({"GlyphoraTestCharacters-Regular.ttf"}, nullptr, [] {
+        Preferences::shared().set(std::int64_t{2}, Preferences::preferredDetailContentView());
+    });
+    const std::size_t fontsBefore = world.library.storage()->makeContainer(Tag::all())->count();
+    const auto& router = world.coordinator->router();
+    world.coordinator->overviewCoordinator()->overview->showDetail(world.library.fonts().front().id, std::nullopt);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return router->stack().size() == 2; }));
+    auto* pane = dynamic_cast<DetailController*>(router->top().get());
+    ASSERT_TRUE(pane && testing::processEventsUntil([&] { return pane->currentDetail().has_value(); }));
+    auto* tab = dynamic_cast<CharacterController*>(pane->shownController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !tab->grid().visibleCells().empty(); }, 10000));
+    ASSERT_EQ(tab->model()->characters().front().scalar, std::uint32_t{'A'});
+    GridCell* cellOfA = nullptr;
+    for (GridCell* cell : tab->grid().visibleCells())
+        if (cell->index == 0)
+            cellOfA = cell;
+    ASSERT_TRUE(cellOfA);
+    for (const fs::path& old : exportedCharacters())
+        fs::remove(old);
+
+    AroundTheProgram around(world.window());
+    setDragWindowList(around.list);
+    Qt::KeyboardModifiers keys = Qt::NoModifier;
+    tab->modifierReader = [&] { return keys; };
+
+    const QStringList vector{"application/pdf", "image/svg+xml", "text/uri-list", "text/plain"};
+    const QStringList rich{"text/rtf", "text/plain"};
+    struct Step {
+        const char* place;
+        QPoint at;
+        Qt::KeyboardModifiers keys;
+        QStringList offered;
+    };
+    // The formats follow the keys held at each move, not only those held
+    // as the drag started; over the program itself there is nothing.
+    const std::vector<Step> steps{
+        {"the program's own window", middleOf(around.own), Qt::NoModifier, {}},
+        {"another program's window", middleOf(around.textProgram), Qt::NoModifier, vector},
+        {"another program's window, Alt pressed", middleOf(around.textProgram), Qt::AltModifier, rich},
+        {"a panel, Alt held", middleOf(around.panel), Qt::AltModifier, rich},
+        {"the file manager, Alt released", middleOf(around.fileManager), Qt::NoModifier, vector},
+        {"the program's own window again", middleOf(around.own), Qt::AltModifier, {}},
+    };
+    std::vector<fs::path> exportedOverOwnWindow;
+    QByteArray uris, rtf;
+    const auto dragA = [&](std::function<Qt::DropAction(QDrag&)> run) {
+        bool ran = false;
+        tab->dragExecutor = [&](QDrag& session) {
+            ran = true;
+            return run(session);
+        };
+        QCursor::setPos(middleOf(around.own));
+        keys = Qt::NoModifier;
+        cellOfA->delegate->gridCellDragStarted(*cellOfA);
+        EXPECT_TRUE(ran);
+    };
+
+    // Moved over each place in turn, read as a receiver there would, and
+    // dropped inside the program: on the tab's search field, which takes
+    // text, on the sidebar and on the main view, which take files.
+    QLineEdit& searchField = tab->searchField();
+    const QString searched = searchField.text();
+    std::vector<QWidget*> refusedBy;
+    dragA([&](QDrag& session) {
+        for (const Step& step : steps) {
+            keys = step.keys;
+            QCursor::setPos(step.at);
+            QTest::qWait(120);
+            QMimeData& data = *session.mimeData();
+            EXPECT_EQ(offeredFormats(data), step.offered) << step.place;
+            if (step.offered.isEmpty()) {
+                EXPECT_TRUE(data.data("text/plain").isEmpty()) << step.place;
+                EXPECT_TRUE(data.data("text/uri-list").isEmpty()) << step.place;
+                if (uris.isEmpty())
+                    exportedOverOwnWindow = exportedCharacters();
+            }
+            if (step.offered.contains("text/uri-list"))
+                uris = data.data("text/uri-list");
+            if (step.offered.contains("text/rtf"))
+                rtf = data.data("text/rtf");
+        }
+        for (QWidget* target : std::initializer_list<QWidget*>{&searchField, world.outline().viewport(),
+                                                                &world.factory->mainWindow()->mainView()}) {
+            const QPoint at = target->rect().center();
+            QMimeData* data = session.mimeData();
+            QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+            if (!enter.isAccepted() && !drop.isAccepted())
+                refusedBy.push_back(target);
+        }
+        return Qt::IgnoreAction;
+    });
+    EXPECT_TRUE(exportedOverOwnWindow.empty()) << "no file is written before a receiver outside asks";
+    const QString file = QUrl::fromEncoded(uris.trimmed()).toLocalFile();
+    EXPECT_TRUE(file.endsWith("GlyphoraTestCharacters-Regular U+0041.svg")) << file.toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("<svg"));
+    EXPECT_TRUE(rtf.contains("GlyphoraTestCharacters")) << rtf.toStdString();
+    EXPECT_EQ(refusedBy.size(), 3u);
+    ASSERT_TRUE(tab->dragger().lastDrop());
+    EXPECT_EQ(tab->dragger().lastDrop()->destination, FontDragRules::Destination::intern);
+    QTest::qWait(300);
+    EXPECT_EQ(searchField.text(), searched);
+    EXPECT_EQ(world.library.storage()->makeContainer(Tag::all())->count(), fontsBefore);
+
+    // Let go over the file manager at once, before the drag looked at the
+    // pointer: the drop itself is asked, and the data a receiver reads after
+    // the drop is what the file manager takes.
+    QPointer<QMimeData> dropped;
+    dragA([&](QDrag& session) {
+        dropped = session.mimeData();
+        QTest::qWait(60);
+        EXPECT_TRUE(offeredFormats(*dropped).isEmpty());
+        QCursor::setPos(middleOf(around.fileManager));
+        return Qt::CopyAction;
+    });
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(offeredFormats(*dropped), vector);
+    EXPECT_EQ(tab->dragger().lastDrop()->destination, FontDragRules::Destination::finder);
+
+    setDragWindowList(nullptr);
 }
 
 } // namespace

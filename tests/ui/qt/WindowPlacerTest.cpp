@@ -117,3 +117,50 @@ TEST(WindowPlacer, PopupsPlaceThemselves)
 }
 
 } // namespace
+
+// A shown window whose size changes is kept on the area, decorations
+// included, once the change is done; a window only moved keeps the place it
+// was moved to.
+TEST(WindowPlacer, AShownWindowIsKeptOnTheAreaWhenItsSizeChanges)
+{
+    SmallArea area;
+    struct Change {
+        const char* name;
+        QRect from;
+        std::function<void(QWidget&)> change;
+        // The content's geometry expected, given the decorations' margins.
+        std::function<QRect(const QMargins&)> expected;
+    };
+    const Change changes[] = {
+        {"grows at its bottom near the area's bottom edge", QRect(100, 300, 400, 200),
+         [](QWidget& window) { window.resize(400, 320); },
+         [](const QMargins& frame) { return QRect(100, smallArea.bottom() + 1 - frame.bottom() - 320, 400, 320); }},
+        {"grows wider and taller than the area", QRect(100, 100, 400, 200),
+         [](QWidget& window) { window.resize(1000, 700); },
+         [](const QMargins& frame) { return smallArea.marginsRemoved(frame); }},
+        {"grows and still fits", QRect(100, 100, 400, 200), [](QWidget& window) { window.resize(450, 250); },
+         [](const QMargins&) { return QRect(100, 100, 450, 250); }},
+        {"is moved partly off the area", QRect(100, 100, 400, 200), [](QWidget& window) { window.move(600, 400); },
+         [](const QMargins& frame) { return QRect(600 + frame.left(), 400 + frame.top(), 400, 200); }},
+    };
+    for (const Change& item : changes) {
+        SCOPED_TRACE(item.name);
+        auto window = windowNeeding({100, 100});
+        window->setGeometry(item.from);
+        window->show();
+        ASSERT_EQ(window->geometry(), item.from);
+        const QRect outer = window->frameGeometry();
+        const QRect inner = window->geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        item.change(*window);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QRect expected = item.expected(frame);
+        EXPECT_EQ(window->geometry(), expected)
+            << window->geometry().x() << "," << window->geometry().y() << " " << window->geometry().width() << "x"
+            << window->geometry().height() << " for " << expected.x() << "," << expected.y() << " "
+            << expected.width() << "x" << expected.height();
+        window->close();
+    }
+}

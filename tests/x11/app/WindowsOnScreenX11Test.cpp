@@ -1,0 +1,164 @@
+// The program's windows on a small work area (X11AppMain: 1280 x 800 below a
+// panel, openbox drawing title bars and borders): the main window, a second
+// Pairing Studio window cascaded from the first, and the Settings window
+// moved low and then grown by a taller pane each keep the whole of their
+// frame, title bar included, inside the work area. The frames are read from
+// the X server as the window manager placed them, not from Qt.
+
+#include "X11AppSession.h"
+#include "X11Session.h"
+
+#include "AppLibraryWorld.h"
+#include "app/qt/PairingStudioMember.h"
+#include "app/qt/ShellMainWindow.h"
+#include "pairing/PairingModel.h"
+#include "pairing/qt/PairingWindow.h"
+#include "settings/qt/PreferenceTabManager.h"
+#include "settings/qt/PreferencesWindowController.h"
+#include "window/MenuCommand.h"
+#include "window/qt/MainMenu.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace glyphora {
+namespace {
+
+using x11test::ScreenRect;
+using x11test::X11Session;
+
+std::string text(const std::optional<ScreenRect>& rect)
+{
+    if (!rect)
+        return "no frame yet";
+    std::ostringstream out;
+    out << rect->width << "x" << rect->height << " at (" << rect->x << ", " << rect->y << ")";
+    return out.str();
+}
+
+// Whether the window's frame comes to lie inside the area and stays there
+// once the window system and the program are done with it; `seen` tells
+// the last frame.
+bool staysInside(X11Session& session, QWidget& window, const ScreenRect& area, std::string& seen)
+{
+    const auto xid = static_cast<xcb_window_t>(window.winId());
+    const auto inside = [&] {
+        const auto frame = session.frameOf(xid);
+        seen = text(frame);
+        return frame && area.contains(*frame);
+    };
+    if (!testing::processEventsUntil(inside, 5000))
+        return false;
+    QTest::qWait(600);
+    return inside();
+}
+
+// The first visible top-level window of the type.
+template <typename Window>
+Window* shownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+class WindowsOnScreenX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = x11test::appSession();
+        ASSERT_TRUE(session) << x11test::appSessionFailure();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return session->workArea() && session->workArea()->y == 32; },
+                                                10000))
+            << "the panel keeps the top of the screen";
+        area = *session->workArea();
+        ASSERT_EQ(area.width, 1280);
+        ASSERT_EQ(area.height, 800);
+    }
+
+    X11Session* session = nullptr;
+    ScreenRect area;
+};
+
+TEST_F(WindowsOnScreenX11, TheMainWindowAndTheSecondPairingStudioKeepTheirFramesInTheWorkArea)
+{
+    AppLibraryWorld world;
+    std::string seen;
+    EXPECT_TRUE(staysInside(*session, world.window(), area, seen)) << "the main window: " << seen;
+
+    // Grown past the work area while shown (a frame of a larger screen).
+    world.window().resize(1280, 900);
+    EXPECT_TRUE(staysInside(*session, world.window(), area, seen)) << "the main window grown: " << seen;
+
+    // Given the whole work area while hidden, and shown again.
+    world.window().hide();
+    world.window().setGeometry(area.x, area.y, area.width, area.height);
+    world.window().show();
+    EXPECT_TRUE(staysInside(*session, world.window(), area, seen)) << "the main window shown again: " << seen;
+
+    std::vector<std::string> ids;
+    for (const ManagedFont& font : world.library.fonts())
+        ids.push_back(font.id);
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
+    ASSERT_TRUE(member && member->studio && !ids.empty());
+    member->studio->show(ids, ids.front(), DisplayConfig{});
+    ASSERT_EQ(member->studio->windows().size(), 1u);
+    PairingWindow& first = *member->studio->windows().front();
+    EXPECT_TRUE(staysInside(*session, first, area, seen)) << "Pairing Studio 1: " << seen;
+
+    first.model().duplicateStudio();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return member->studio->windows().size() == 2; }));
+    PairingWindow* second = member->studio->windows().back();
+    ASSERT_NE(second, &first);
+    EXPECT_TRUE(staysInside(*session, *second, area, seen)) << "Pairing Studio 2: " << seen;
+    EXPECT_TRUE(staysInside(*session, first, area, seen)) << "Pairing Studio 1 after the second opened: " << seen;
+}
+
+TEST_F(WindowsOnScreenX11, SettingsMovedLowStaysInTheWorkAreaWhenATallerPaneGrowsIt)
+{
+    AppLibraryWorld world;
+    QAction* item = world.factory->mainWindow()->menu().itemFor(MenuCommand::showPreferences);
+    ASSERT_TRUE(item);
+    item->trigger();
+    PreferencesWindowController* settings = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return (settings = shownWindow<PreferencesWindowController>()) != nullptr; }));
+    const auto xid = static_cast<xcb_window_t>(settings->winId());
+
+    // The panes from the shortest to the tallest window.
+    std::vector<std::pair<int, std::string>> heights;
+    for (const std::string& pane : PreferenceTabManager::selectableItemIdentifiers()) {
+        settings->show(pane);
+        QTest::qWait(700);
+        heights.emplace_back(settings->height(), pane);
+    }
+    std::sort(heights.begin(), heights.end());
+    ASSERT_LT(heights.front().first, heights.back().first) << "one pane makes the window taller than another";
+    settings->show(heights.front().second);
+    QTest::qWait(700);
+    std::string seen;
+    ASSERT_TRUE(staysInside(*session, *settings, area, seen)) << "on its shortest pane: " << seen;
+
+    // Moved down until its frame's bottom edge meets the work area's.
+    const auto framed = session->frameOf(xid);
+    ASSERT_TRUE(framed);
+    const int down = area.bottom() - framed->bottom();
+    settings->move(settings->pos() + QPoint(0, down));
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        const auto moved = session->frameOf(xid);
+        return moved && moved->bottom() == area.bottom();
+    }, 5000)) << text(session->frameOf(xid));
+
+    settings->show(heights.back().second);
+    EXPECT_TRUE(staysInside(*session, *settings, area, seen)) << "grown by the tallest pane: " << seen;
+    EXPECT_TRUE(testing::processEventsUntil([&] { return settings->height() == heights.back().first; }, 3000))
+        << settings->height() << " for " << heights.back().first;
+}
+
+} // namespace
+} // namespace glyphora
