@@ -15,7 +15,8 @@
 #include "qt/TemporaryLibrary.h"
 #include "lists/FontTableColumn.h"
 #include "detail/ViewMenu.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewTableController.h"
 #include "lists/qt/OutlineView.h"
@@ -52,7 +53,7 @@ struct TableHeaderWorld : AppLibraryWorld {
         const auto& overview = coordinator->overviewCoordinator()->overview;
         return dynamic_cast<OverviewTableController*>(overview->controller().get());
     }
-    FontTableController& table() const { return list()->tableController(); }
+    FontTableModel& table() const { return list()->tableModel(); }
     QHeaderView& header() const { return *table().outlineView()->header(); }
 
     // The list shows fonts in the given order.
@@ -69,14 +70,14 @@ struct TableHeaderWorld : AppLibraryWorld {
             familyOf[font.id] = font.familyName;
         std::vector<std::string> runs;
         auto add = [&](const QModelIndex& row) {
-            const std::string id = row.data(FontTableController::fontIDRole).toString().toStdString();
+            const std::string id = row.data(FontTableModel::fontIDRole).toString().toStdString();
             if (id.empty())
                 return;
             const std::string& family = familyOf[id];
             if (runs.empty() || runs.back() != family)
                 runs.push_back(family);
         };
-        FontTableController& model = table();
+        FontTableModel& model = table();
         for (int row = 0; row < model.rowCount(); ++row) {
             const QModelIndex top = model.index(row, 0);
             if (model.rowCount(top) == 0)
