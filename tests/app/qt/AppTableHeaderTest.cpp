@@ -54,7 +54,7 @@ struct TableHeaderWorld : AppLibraryWorld {
         return dynamic_cast<OverviewTableController*>(overview->controller().get());
     }
     FontTableModel& table() const { return list()->tableModel(); }
-    QHeaderView& header() const { return *table().outlineView()->header(); }
+    QHeaderView& header() const { return *list()->tableDelegate().outlineView()->header(); }
 
     // The list shows fonts in the given order.
     bool shows(const Ordering& ordering) const
@@ -299,7 +299,7 @@ TEST(AppTableHeader, TheColumnMenusFitSwitchTurnsTheFitOfTheColumnsIntoTheListsW
     again->actions().front()->trigger();
     again->close();
     EXPECT_TRUE(Preferences::shared().boolValue(Preferences::overviewTableFit()));
-    EXPECT_EQ(w.shownWidth(), w.table().outlineView()->viewport()->width());
+    EXPECT_EQ(w.shownWidth(), w.list()->tableDelegate().outlineView()->viewport()->width());
     EXPECT_NE(w.width(FontTableColumn::name), 333);
     testing::saveShot(w.window(), "app-table-header-fitted");
 }
@@ -312,7 +312,7 @@ TEST(AppTableHeader, TheFittedColumnsFollowTheWindowsWidthWhileTheSwitchIsOn)
     w.window().resize(1400, 800);
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::name, true}); }));
     ASSERT_TRUE(Preferences::shared().boolValue(Preferences::overviewTableFit()));
-    auto viewportWidth = [&] { return w.table().outlineView()->viewport()->width(); };
+    auto viewportWidth = [&] { return w.list()->tableDelegate().outlineView()->viewport()->width(); };
     // The columns of a mark are titled by its image.
     auto* themed = qobject_cast<TableHeaderView*>(&w.header());
     ASSERT_NE(themed, nullptr);
