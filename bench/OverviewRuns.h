@@ -9,7 +9,8 @@
 #include "storage/PersistentStore.h"
 #include "ui/qt/GridView.h"
 #include "window/OverviewCoordinator.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewContent.h"
 #include "window/qt/OverviewGridController.h"
@@ -135,7 +136,7 @@ inline void paintChanges()
 // The list shows rows, what changed painted now.
 inline bool listChangesPainted(OverviewRun& run)
 {
-    if (!run.list() || run.list()->tableController().rowCount() == 0)
+    if (!run.list() || run.list()->tableModel().rowCount() == 0)
         return false;
     paintChanges();
     return true;
@@ -144,7 +145,7 @@ inline bool listChangesPainted(OverviewRun& run)
 // The list shows rows, painted now.
 inline bool listPainted(OverviewRun& run)
 {
-    if (!run.list() || run.list()->tableController().rowCount() == 0)
+    if (!run.list() || run.list()->tableModel().rowCount() == 0)
         return false;
     run.host->window.repaint();
     return true;

@@ -77,7 +77,7 @@ bool benchList(int faces, int passes)
         open.add(opening);
         settle();
 
-        QScrollBar* bar = run.list()->tableController().outlineView()->verticalScrollBar();
+        QScrollBar* bar = run.list()->tableDelegate().outlineView()->verticalScrollBar();
         for (int value = bar->minimum(); value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
             Span page;
             bar->setValue(value);
@@ -117,7 +117,7 @@ bool benchList(int faces, int passes)
 }
 
 // The column of the Weight header in the shown list; -1 without one.
-int weightColumn(OverviewRun& run) { return run.list()->tableController().column(FontTableColumn::weight); }
+int weightColumn(OverviewRun& run) { return run.list()->tableModel().column(FontTableColumn::weight); }
 
 bool benchFamilies(int faces, int facesPerFamily, int passes)
 {
@@ -148,12 +148,12 @@ bool benchFamilies(int faces, int facesPerFamily, int passes)
                 std::fprintf(stderr, "the list shows no Weight column\n");
                 return false;
             }
-            const Container* before = run.list()->tableController().repo()->container().get();
+            const Container* before = run.list()->tableModel().repo()->container().get();
             Span clicking;
-            emit run.list()->tableController().outlineView()->header()->sectionClicked(column);
+            emit run.list()->tableDelegate().outlineView()->header()->sectionClicked(column);
             const Ordering wanted{Ordering::Key::weight, ascending};
             if (!pumpUntil([&] {
-                    const auto& shown = run.list()->tableController().repo()->container();
+                    const auto& shown = run.list()->tableModel().repo()->container();
                     return shown.get() != before && shown->ordering() == wanted && listPainted(run);
                 })) {
                 std::fprintf(stderr, "the list was never sorted by weight\n");
@@ -166,12 +166,12 @@ bool benchFamilies(int faces, int facesPerFamily, int passes)
         for (const std::string& text : typed) {
             typeReads.push_back(plainRead(file, "WHERE \"name\" LIKE '%" + text + "%' OR \"displayName\" LIKE '%" +
                                                     text + "%' ORDER BY \"weight\""));
-            const Container* before = run.list()->tableController().repo()->container().get();
+            const Container* before = run.list()->tableModel().repo()->container().get();
             Span typing1;
             run.coordinator->setFilters(
                 {std::make_shared<const NameFilter>(*NameFilter::make(text, {SearchOption::name}))});
             if (!pumpUntil([&] {
-                    return run.list() && run.list()->tableController().repo()->container().get() != before &&
+                    return run.list() && run.list()->tableModel().repo()->container().get() != before &&
                            listChangesPainted(run);
                 })) {
                 std::fprintf(stderr, "the search never showed its fonts\n");

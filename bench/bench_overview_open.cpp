@@ -27,7 +27,8 @@
 #include "ui/qt/GridView.h"
 #include "ui/qt/MainQueuePump.h"
 #include "window/OverviewCoordinator.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewContent.h"
 #include "window/qt/OverviewGridController.h"
@@ -108,7 +109,7 @@ bool benchOpen(int passes)
             const fs::path file = freshCopy(library, passes + pass);
             const auto start = Clock::now();
             OverviewRun run(file);
-            if (!pumpUntil([&] { return run.list() && run.list()->tableController().rowCount() > 0; })) {
+            if (!pumpUntil([&] { return run.list() && run.list()->tableModel().rowCount() > 0; })) {
                 std::fprintf(stderr, "open: the list never showed rows\n");
                 return false;
             }
@@ -147,7 +148,7 @@ bool benchRename(int renames, const std::vector<Overview::Display>& displays, in
         setDisplay(display);
         OverviewRun run(library);
         const bool loaded = pumpUntil([&] {
-            return isList ? run.list() && run.list()->tableController().rowCount() > 0
+            return isList ? run.list() && run.list()->tableModel().rowCount() > 0
                           : run.grid() && run.gridCount() == faces &&
                                 run.everyVisibleCell([](const PreviewGridCell& cell) { return cell.image().has_value(); });
         });
@@ -162,9 +163,9 @@ bool benchRename(int renames, const std::vector<Overview::Display>& displays, in
         std::vector<std::string> shownIDs;
         if (isList) {
             // Font rows lie under their family's header row.
-            QAbstractItemView* view = run.list()->tableController().outlineView();
+            QAbstractItemView* view = run.list()->tableDelegate().outlineView();
             for (int y = 0; y < view->viewport()->height(); y += 4) {
-                const QString id = view->indexAt(QPoint(40, y)).data(FontTableController::fontIDRole).toString();
+                const QString id = view->indexAt(QPoint(40, y)).data(FontTableModel::fontIDRole).toString();
                 if (!id.isEmpty() && std::find(shownIDs.begin(), shownIDs.end(), id.toStdString()) == shownIDs.end())
                     shownIDs.push_back(id.toStdString());
             }
@@ -188,7 +189,7 @@ bool benchRename(int renames, const std::vector<Overview::Display>& displays, in
         std::optional<Clock::time_point> changedAt;
         std::vector<double> modelTimes;
         if (isList) {
-            FontTableController& table = run.list()->tableController();
+            FontTableModel& table = run.list()->tableModel();
             QObject::connect(&table, &QAbstractItemModel::modelReset, [&] { ++resets; });
             QObject::connect(&table, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
             QObject::connect(&table, &QAbstractItemModel::dataChanged, [&] {

@@ -105,7 +105,7 @@ bool benchSelection(int faces, int facesPerFamily, int passes)
         }
         steps.open.add(opening);
         settle();
-        OutlineView* view = run->list()->tableController().outlineView();
+        OutlineView* view = run->list()->tableDelegate().outlineView();
         view->setFocus();
 
         {
@@ -209,7 +209,7 @@ bool benchSelection(int faces, int facesPerFamily, int passes)
             steps.toList.add(span);
         }
         settle();
-        view = run->list()->tableController().outlineView();
+        view = run->list()->tableDelegate().outlineView();
         press(*view, Qt::Key_A, Qt::ControlModifier);
         settle();
         {

@@ -103,17 +103,6 @@ private:
 
 } // namespace
 
-std::string joinedTexts(const std::vector<std::string>& texts, const std::string& separator)
-{
-    std::string text;
-    for (std::size_t index = 0; index < texts.size(); ++index) {
-        if (index > 0)
-            text += separator;
-        text += texts[index];
-    }
-    return text;
-}
-
 std::shared_ptr<FontActionStarter> makeLibraryFontActions(std::shared_ptr<MainStorage> storage,
                                                           std::shared_ptr<Activator> activator,
                                                           std::shared_ptr<Alerting> alerter,

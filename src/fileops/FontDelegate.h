@@ -17,6 +17,8 @@
 #include "activation/Activator.h"
 #include "activation/FontsResolvable.h"
 #include "activation/RemoveAction.h"
+#include "fileops/FontCommand.h"
+#include "fileops/FontMenuHooks.h"
 #include "fileops/FontMenus.h"
 #include "fileops/TagAttachState.h"
 #include "fileops/TagMenu.h"
@@ -66,35 +68,7 @@ std::shared_ptr<FontActionStarter> makeLibraryFontActions(std::shared_ptr<MainSt
                                                           std::shared_ptr<Alerting> alerter,
                                                           std::optional<DatabaseConfiguration> configuration);
 
-// The texts in order, the separator between each two.
-std::string joinedTexts(const std::vector<std::string>& texts, const std::string& separator);
-
-// The command names of the font menus' rows. The delegate answers the first
-// group (perform()); the view that showed the menu answers the second.
-namespace FontCommand {
-inline constexpr const char* reveal = "finderAction:";
-inline constexpr const char* copy = "copyAction:";
-inline constexpr const char* compare = "compareAction:";
-inline constexpr const char* attachTag = "onAttachTag:";
-inline constexpr const char* detachTag = "onDetachTag:";
-inline constexpr const char* trash = "trashAction:";
-inline constexpr const char* forget = "forgetAction:";
-inline constexpr const char* setMainPreview = "onSetPrimaryPreview:";
-inline constexpr const char* resetMainPreview = "onResetPrimaryPreview:";
-inline constexpr const char* togglePin = "onTogglePinTag:";
-// Answered by the view that shows the fonts.
-inline constexpr const char* quickAttach = "quickAttach:";
-inline constexpr const char* quickAttachGeneric = "quickAttachGeneric:";
-inline constexpr const char* editFamilies = "editFamilies:";
-inline constexpr const char* showFontDetails = "showFontDetails:";
-inline constexpr const char* selectFonts = "selectFonts:";
-inline constexpr const char* pairFonts = "pairFonts:";
-inline constexpr const char* showPreviewOptions = "showPreviewOptions:";
-// A sample text of the Preview submenu, by its number in previewEntries.
-inline constexpr const char* choosePreview = "setOption:";
-} // namespace FontCommand
-
-class FontDelegate {
+class FontDelegate : public FontMenuHooks {
 public:
     // Where a menu was opened and the font under the pointer: single and
     // collected always name one, family and targeted may.
@@ -138,6 +112,11 @@ public:
     // ("Edit..." of the Family submenu).
     std::function<void(const std::vector<std::string>& fontIDs)> editFamilies;
     // The rows of a window that is not set above are shown disabled.
+
+    // --- FontMenuHooks: what the menus ask of the hooks above.
+    bool canPairFonts() const override { return static_cast<bool>(pairFonts); }
+    bool canEditFamilies() const override { return static_cast<bool>(editFamilies); }
+    MenuEntries previewRows() const override { return previewEntries ? previewEntries() : MenuEntries{}; }
 
     // --- Tags. Every request returns at once; the action works on the action queue.
     // Gives the fonts the tag (an inverse tag takes its inner tag off).

@@ -3,7 +3,8 @@
 #include "library/TagMembers.h"
 
 #include "fileops/FilePathFormatter.h"
-#include "fileops/FontDelegate.h"
+#include "fileops/FontCommand.h"
+#include "fileops/FontMenuHooks.h"
 
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
@@ -150,8 +151,19 @@ MenuEntry titled(std::string title, std::string action, MenuPayload payload, std
 
 } // namespace
 
-FontMenus::FontMenus(const FontDelegate& delegate, std::optional<DatabaseConfiguration> configuration)
-    : delegate_(delegate), configuration_(std::move(configuration))
+std::string joinedTexts(const std::vector<std::string>& texts, const std::string& separator)
+{
+    std::string text;
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        if (index > 0)
+            text += separator;
+        text += texts[index];
+    }
+    return text;
+}
+
+FontMenus::FontMenus(const FontMenuHooks& hooks, std::optional<DatabaseConfiguration> configuration)
+    : hooks_(hooks), configuration_(std::move(configuration))
 {
 }
 
@@ -416,16 +428,15 @@ MenuEntries FontMenus::tagItems(const std::vector<ManagedFont>& fonts)
 MenuEntry FontMenus::pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID)
 {
     MenuEntry item = titled(texts().pair, FontCommand::pairFonts, FontPairTarget{idsOf(fonts), primaryID});
-    item.enabled = static_cast<bool>(delegate_.pairFonts);
+    item.enabled = hooks_.canPairFonts();
     return item;
 }
 
 MenuEntry FontMenus::previewItem()
 {
     MenuEntries submenu{MenuEntry::item(texts().adjustPreview, FontCommand::showPreviewOptions)};
-    if (delegate_.previewEntries)
-        for (auto& entry : delegate_.previewEntries())
-            submenu.push_back(std::move(entry));
+    for (auto& entry : hooks_.previewRows())
+        submenu.push_back(std::move(entry));
     MenuEntry item = MenuEntry::withSubmenu(texts().preview, std::move(submenu));
     item.image = MenuImage::asset("symbolPreview");
     return item;
@@ -725,7 +736,7 @@ MenuEntry FontMenus::familiesItem(const std::vector<ManagedFont>& fonts, const s
         editTitle = text.edit;
     }
     MenuEntry edit = MenuEntry::item(editTitle, FontCommand::editFamilies, idsOf(fonts));
-    edit.enabled = static_cast<bool>(delegate_.editFamilies);
+    edit.enabled = hooks_.canEditFamilies();
     submenu.push_back(std::move(edit));
     if (families.size() == 1) {
         const ManagedFamily& family = families.front();

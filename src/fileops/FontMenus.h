@@ -1,9 +1,9 @@
 #pragma once
 // The font context menus as data: the menu itself, its sections, the info
 // and families submenus, and the activation and collection menus. Built
-// anew per request from the store; the rows name the delegate's commands
-// (FontCommand), and rows whose window the delegate has no hook for are
-// disabled. fileops/qt/FontMenuView shows them as QMenus.
+// anew per request from the store; the rows name the commands of
+// FontCommand, and rows whose window the owner's hooks (FontMenuHooks)
+// cannot open are disabled. fileops/qt/FontMenuView shows them as QMenus.
 //
 // Main thread.
 
@@ -21,8 +21,11 @@
 namespace glyphora {
 
 class Database;
-class FontDelegate;
+class FontMenuHooks;
 struct ManagedFamily;
+
+// The texts in order, the separator between each two.
+std::string joinedTexts(const std::vector<std::string>& texts, const std::string& separator);
 
 class FontMenus {
 public:
@@ -37,9 +40,9 @@ public:
         friend bool operator==(const MenuTitle&, const MenuTitle&) = default;
     };
 
-    // `delegate` owns the menus and outlives them: its hooks say which rows
-    // are enabled.
-    FontMenus(const FontDelegate& delegate, std::optional<DatabaseConfiguration> configuration);
+    // `hooks` (the menus' owner) outlive the menus: they say which rows are
+    // enabled.
+    FontMenus(const FontMenuHooks& hooks, std::optional<DatabaseConfiguration> configuration);
 
     MenuTitle menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin);
     bool isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font);
@@ -92,7 +95,7 @@ private:
     std::optional<MenuEntry> variableAxesItem(const ManagedFont& font, bool isVariable);
     std::optional<MenuEntry> featuresItem(const ManagedFont& font);
 
-    const FontDelegate& delegate_;
+    const FontMenuHooks& hooks_;
     std::optional<DatabaseConfiguration> configuration_;
 };
 

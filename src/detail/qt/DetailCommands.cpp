@@ -1,9 +1,9 @@
 #include "detail/qt/DetailCommands.h"
 
-#include "detail/qt/DetailController.h"
-#include "detail/qt/DetailTextController.h"
+#include "detail/qt/DetailCommandHost.h"
 
 #include "detail/CharExtractor.h"
+#include "detail/DetailCoordinator.h"
 #include "detail/FontInfoFormatter.h"
 #include "detail/qt/CharacterController.h"
 #include "detail/qt/DetailHeaderView.h"
@@ -14,10 +14,12 @@
 #include "fileops/qt/FontMenuView.h"
 #include "foundation/Logger.h"
 #include "foundation/Preferences.h"
+#include "library/Container.h"
 #include "library/FontCollecting.h"
 #include "library/Tag.h"
 #include "parsing/FontDataExtractor.h"
 #include "platform/fonts/FontFace.h"
+#include "preview/DisplayConfig.h"
 #include "preview/qt/PreviewCell.h"
 #include "sidebar/qt/FontQuickAttach.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
@@ -26,6 +28,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -87,7 +90,7 @@ std::vector<CharacterGridPrint::Character> detailPrintedCharacters(const std::ve
 
 } // namespace
 
-DetailCommands::DetailCommands(DetailController& pane) : pane_(pane) {}
+DetailCommands::DetailCommands(DetailCommandHost& pane) : pane_(pane) {}
 
 DetailCommands::~DetailCommands() = default;
 
@@ -109,14 +112,14 @@ bool DetailCommands::handlesAction(ViewAction action) const
 
 bool DetailCommands::validateAction(ViewAction action) const
 {
-    auto coordinator = pane_.coordinator_.lock();
+    auto coordinator = pane_.coordinator();
     switch (action) {
     case ViewAction::selectAll:
     case ViewAction::deselectAll:
-        return !pane_.isHiding_ && detailClicksCollect(pane_.prefs_.integer(Preferences::cellActionPrimary()));
-    case ViewAction::quickAttach: return !pane_.isHiding_ && coordinator && coordinator->fontDelegate();
+        return !pane_.isHiding() && detailClicksCollect(pane_.preferences().integer(Preferences::cellActionPrimary()));
+    case ViewAction::quickAttach: return !pane_.isHiding() && coordinator && coordinator->fontDelegate();
     case ViewAction::pairFonts:
-        return !pane_.isHiding_ && coordinator && coordinator->fontDelegate() && coordinator->fontDelegate()->pairFonts;
+        return !pane_.isHiding() && coordinator && coordinator->fontDelegate() && coordinator->fontDelegate()->pairFonts;
     default: return true;
     }
 }
@@ -133,7 +136,7 @@ void DetailCommands::performAction(ViewAction action, ActionSender& sender)
         togglePreferTargetFamily();
         return;
     }
-    if (pane_.isHiding_)
+    if (pane_.isHiding())
         return;
     switch (action) {
     case ViewAction::showDetails:
@@ -142,9 +145,9 @@ void DetailCommands::performAction(ViewAction action, ActionSender& sender)
         break;
     case ViewAction::selectAll:
     case ViewAction::deselectAll: {
-        if (!detailClicksCollect(pane_.prefs_.integer(Preferences::cellActionPrimary())))
+        if (!detailClicksCollect(pane_.preferences().integer(Preferences::cellActionPrimary())))
             break;
-        auto coordinator = pane_.coordinator_.lock();
+        auto coordinator = pane_.coordinator();
         auto collection = coordinator ? coordinator->quickCollection() : nullptr;
         if (!collection)
             break;
@@ -164,19 +167,19 @@ void DetailCommands::setPreferredDetail(const ActionSender& sender)
 {
     // "Last Detail Tab" carries no tab: stored as -1.
     const auto* preferred = sender.valueAs<Detail>();
-    pane_.prefs_.set(preferred ? detailRawValue(*preferred) : std::int64_t{-1}, Preferences::preferredDetailContentView());
+    pane_.preferences().set(preferred ? detailRawValue(*preferred) : std::int64_t{-1}, Preferences::preferredDetailContentView());
 }
 
 void DetailCommands::togglePreferTargetFamily()
 {
-    pane_.prefs_.set(!pane_.prefs_.boolValue(Preferences::targetFamilyInDetail()), Preferences::targetFamilyInDetail());
+    pane_.preferences().set(!pane_.preferences().boolValue(Preferences::targetFamilyInDetail()), Preferences::targetFamilyInDetail());
     pane_.refreshHeader();
-    pane_.updatePreview(DetailController::PreviewMode::immediate, std::nullopt, 0, true);
+    pane_.updatePreviewAtOnce();
 }
 
 void DetailCommands::pairFonts(const ActionSender& sender)
 {
-    auto coordinator = pane_.coordinator_.lock();
+    auto coordinator = pane_.coordinator();
     auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
     if (!delegate || !delegate->pairFonts)
         return;
@@ -189,11 +192,11 @@ void DetailCommands::pairFonts(const ActionSender& sender)
         return;
     // The viewed font leads the pairing when it is among the fonts.
     const auto viewed = std::find_if(fonts.begin(), fonts.end(),
-                                     [this](const ManagedFont& font) { return font.id == pane_.fontItem_.id(); });
+                                     [this](const ManagedFont& font) { return font.id == pane_.fontItem().id(); });
     const FontPairTarget target{detailFontIDs(fonts), viewed != fonts.end() ? viewed->id : fonts.front().id};
     // On the Text tab a new pairing window starts from the tab's layout.
-    if (auto* text = dynamic_cast<DetailTextController*>(pane_.contentController_);
-        text && pane_.detail_.current() == DetailTab::text && text->model() && delegate->pairCandidates) {
+    if (auto* text = dynamic_cast<DetailTextController*>(pane_.shownController());
+        text && pane_.currentDetail() == DetailTab::text && text->model() && delegate->pairCandidates) {
         delegate->pairCandidates(text->model(), target);
         return;
     }
@@ -204,16 +207,16 @@ void DetailCommands::pairFonts(const ActionSender& sender)
 
 std::vector<ManagedFont> DetailCommands::familyFonts() const
 {
-    if (!pane_.container_)
+    if (!pane_.family())
         return {};
-    const auto stored = pane_.container_->managedFonts();
+    const auto stored = pane_.family()->managedFonts();
     return {stored.begin(), stored.end()};
 }
 
 bool DetailCommands::isCollected() const
 {
-    return pane_.container_ && pane_.mainContainerIndex_ < pane_.container_->count() &&
-           hasSome(pane_.container_->tagMatch(pane_.mainContainerIndex_, Tag::quickCollection()));
+    return pane_.family() && pane_.mainContainerIndex() < pane_.family()->count() &&
+           hasSome(pane_.family()->tagMatch(pane_.mainContainerIndex(), Tag::quickCollection()));
 }
 
 DetailFontSets DetailCommands::fontSets() const
@@ -221,13 +224,13 @@ DetailFontSets DetailCommands::fontSets() const
     DetailFontSets sets;
     sets.header = pane_.headerFonts();
     sets.family = familyFonts();
-    const auto* familyTab = dynamic_cast<const DetailFamilyControlling*>(pane_.contentController_);
+    const auto* familyTab = dynamic_cast<const DetailFamilyControlling*>(pane_.shownController());
     sets.targeted = familyTab ? familyTab->selectedFonts() : std::vector<ManagedFont>{};
     if (sets.targeted.empty())
         sets.targeted = sets.header;
-    if (familyTab && pane_.container_) {
+    if (familyTab && pane_.family()) {
         for (const ManagedFont& font : sets.family)
-            if (pane_.container_->isTagged(font, Tag::quickCollection()))
+            if (pane_.family()->isTagged(font, Tag::quickCollection()))
                 sets.collected.push_back(font);
     } else if (isCollected()) {
         sets.collected = sets.header;
@@ -239,15 +242,15 @@ DetailFontSets DetailCommands::fontSets() const
 
 void DetailCommands::setHeaderHighlight(CellConfig::Highlight highlight, bool animated)
 {
-    pane_.header_->preview().setHighlight(highlight,
+    pane_.header().preview().setHighlight(highlight,
                                     animated ? ReducedMotion::shared().duration(detailHighlightDuration) : 0);
 }
 
 void DetailCommands::quickAttach(DetailFontOrigin origin)
 {
-    if (pane_.isHiding_)
+    if (pane_.isHiding())
         return;
-    auto coordinator = pane_.coordinator_.lock();
+    auto coordinator = pane_.coordinator();
     auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
     if (!delegate)
         return;
@@ -255,30 +258,30 @@ void DetailCommands::quickAttach(DetailFontOrigin origin)
     if (target.fonts.empty())
         return;
     const bool showsViewed = std::any_of(target.fonts.begin(), target.fonts.end(),
-                                         [this](const ManagedFont& font) { return font.id == pane_.fontItem_.id(); });
+                                         [this](const ManagedFont& font) { return font.id == pane_.fontItem().id(); });
     if (showsViewed)
         setHeaderHighlight(CellConfig::Highlight::regular, true);
     if (target.marksFamilyTab)
-        if (auto* familyTab = dynamic_cast<DetailFamilyControlling*>(pane_.contentController_))
+        if (auto* familyTab = dynamic_cast<DetailFamilyControlling*>(pane_.shownController()))
             familyTab->highlight(CellConfig::Highlight::regular, target.fonts);
 
-    popover_ = glyphora::quickAttach(delegate, target.fonts, detailMenuOrigin(origin, pane_.fontItem_.id()));
-    QPointer<DetailController> self(&pane_);
+    popover_ = glyphora::quickAttach(delegate, target.fonts, detailMenuOrigin(origin, pane_.fontItem().id()));
+    QPointer<QWidget> self(pane_.view());
     const bool marks = target.marksFamilyTab;
-    popover_->completionHandlers.push_back([self, showsViewed, marks](const TagSet& changes) {
+    popover_->completionHandlers.push_back([this, self, showsViewed, marks](const TagSet& changes) {
         if (!self)
             return;
         const auto highlight = detailHighlightAfterAttach(!changes.empty());
         if (showsViewed)
-            self->commands_->setHeaderHighlight(highlight, true);
+            setHeaderHighlight(highlight, true);
         if (marks)
-            if (auto* familyTab = dynamic_cast<DetailFamilyControlling*>(self->contentController_))
+            if (auto* familyTab = dynamic_cast<DetailFamilyControlling*>(pane_.shownController()))
                 familyTab->highlight(highlight, {});
     });
-    PreviewCell& cell = pane_.header_->preview();
-    const QRect below(cell.mapTo(&pane_, QPoint(0, 0)),
+    PreviewCell& cell = pane_.header().preview();
+    const QRect below(cell.mapTo(pane_.view(), QPoint(0, 0)),
                       QSize(cell.width(), static_cast<int>(cell.height() * 3 * 0.25 + 10)));
-    popover_->show(below, pane_, PopoverEdge::bottom);
+    popover_->show(below, *pane_.view(), PopoverEdge::bottom);
 }
 
 // --- Printing
@@ -286,30 +289,28 @@ void DetailCommands::quickAttach(DetailFontOrigin origin)
 std::shared_ptr<PrintCoordinator> DetailCommands::printCoordinator()
 {
     const std::string title =
-        pane_.fontItem_.cached().localizedDisplayName.value_or(pane_.fontItem_.cached().displayName);
+        pane_.fontItem().cached().localizedDisplayName.value_or(pane_.fontItem().cached().displayName);
     // The Text tab prints its layout as it shows it.
     if (pane_.currentDetail() == Detail::text) {
-        const auto shown = pane_.tabs_.find(Detail::text);
-        const auto* text = shown != pane_.tabs_.end() ? dynamic_cast<DetailTextController*>(shown->second.get()) : nullptr;
+        const auto* text = dynamic_cast<DetailTextController*>(pane_.madeTab(Detail::text));
         if (text && text->model())
-            return std::make_shared<LayoutPrintCoordinator>(*text->model(), pane_.screen(),
+            return std::make_shared<LayoutPrintCoordinator>(*text->model(), pane_.view()->screen(),
                                                             LayoutPrintCoordinator::Job{title, title, 20});
     }
     std::vector<CharacterGridPrint::Character> characters;
-    const auto kept = pane_.tabs_.find(Detail::characters);
-    const auto* tab = kept != pane_.tabs_.end() ? dynamic_cast<CharacterController*>(kept->second.get()) : nullptr;
+    const auto* tab = dynamic_cast<CharacterController*>(pane_.madeTab(Detail::characters));
     if (tab && tab->model()) {
         characters = detailPrintedCharacters(tab->model()->characters());
-    } else if (pane_.fontItem_.hasFont()) {
+    } else if (pane_.fontItem().hasFont()) {
         try {
-            const auto& descriptor = pane_.fontItem_.descriptor();
+            const auto& descriptor = pane_.fontItem().descriptor();
             characters = detailPrintedCharacters(
                 CharExtractor(std::make_shared<const FontFace>(descriptor.file, descriptor.faceIndex)).characters());
         } catch (const std::exception& error) {
-            Logger::warning({"Could not read characters for printing", pane_.fontItem_.id(), error.what()});
+            Logger::warning({"Could not read characters for printing", pane_.fontItem().id(), error.what()});
         }
     }
-    return std::make_shared<DetailPrintCoordinator>(pane_.lastDisplayConfig_, pane_.fontItem_, std::move(characters),
+    return std::make_shared<DetailPrintCoordinator>(pane_.displayConfig(), pane_.fontItem(), std::move(characters),
                                                     detailPrintedFacts);
 }
 
@@ -317,7 +318,7 @@ std::shared_ptr<PrintCoordinator> DetailCommands::printCoordinator()
 
 QPoint DetailCommands::headerPointerPosition() const
 {
-    const PreviewCell& cell = pane_.header_->preview();
+    const PreviewCell& cell = pane_.header().preview();
     const QPoint cursor = QCursor::pos();
     return cell.rect().contains(cell.mapFromGlobal(cursor)) ? cursor : cell.mapToGlobal(cell.rect().center());
 }
@@ -334,7 +335,7 @@ void DetailCommands::popUp(QMenu* menu, QPoint globalPos)
 
 void DetailCommands::previewCellRightClicked()
 {
-    if (pane_.isHiding_)
+    if (pane_.isHiding())
         return;
     showHeaderContextMenu(headerPointerPosition());
 }
@@ -342,14 +343,14 @@ void DetailCommands::previewCellRightClicked()
 std::function<void(const MenuEntry&)> DetailCommands::menuResponder(DetailFontOrigin origin)
 {
     // The rows the font delegate leaves to the view that shows the fonts.
-    return [self = QPointer<DetailController>(&pane_), origin](const MenuEntry& entry) {
+    return [this, self = QPointer<QWidget>(pane_.view()), origin](const MenuEntry& entry) {
         if (!self)
             return;
         if (entry.action == FontCommand::quickAttach || entry.action == FontCommand::quickAttachGeneric) {
-            self->commands_->quickAttach(origin);
+            quickAttach(origin);
         } else if (entry.action == FontCommand::showFontDetails) {
             const auto* target = std::get_if<FontDetailTarget>(&entry.payload);
-            auto owner = self->coordinator_.lock();
+            auto owner = pane_.coordinator();
             if (target && owner)
                 owner->showDetail(target->fontID);
         } else {
@@ -360,44 +361,44 @@ std::function<void(const MenuEntry&)> DetailCommands::menuResponder(DetailFontOr
 
 void DetailCommands::showHeaderContextMenu(QPoint globalPos)
 {
-    auto coordinator = pane_.coordinator_.lock();
+    auto coordinator = pane_.coordinator();
     auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
     const auto fonts = pane_.headerFonts();
-    if (pane_.isHiding_ || !delegate || fonts.empty())
+    if (pane_.isHiding() || !delegate || fonts.empty())
         return;
-    QPointer<DetailController> self(&pane_);
-    QMenu* menu = makeFontMenu(delegate->menus().menu(fonts, detailMenuOrigin(DetailFontOrigin::single, pane_.fontItem_.id())),
-                               delegate, menuResponder(DetailFontOrigin::single), &pane_);
+    QPointer<QWidget> self(pane_.view());
+    QMenu* menu = makeFontMenu(delegate->menus().menu(fonts, detailMenuOrigin(DetailFontOrigin::single, pane_.fontItem().id())),
+                               delegate, menuResponder(DetailFontOrigin::single), pane_.view());
     if (!menu)
         return;
     // The header stays marked while its menu is open.
     setHeaderHighlight(CellConfig::Highlight::regular, false);
-    QObject::connect(menu, &QMenu::aboutToHide, &pane_, [self] {
+    QObject::connect(menu, &QMenu::aboutToHide, pane_.view(), [this, self] {
         if (self)
-            self->commands_->setHeaderHighlight(CellConfig::Highlight::none, true);
+            setHeaderHighlight(CellConfig::Highlight::none, true);
     });
     popUp(menu, globalPos);
 }
 
 void DetailCommands::showFamilyMenu(QWidget& below)
 {
-    auto coordinator = pane_.coordinator_.lock();
+    auto coordinator = pane_.coordinator();
     auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
     const auto fonts = familyFonts();
     if (!delegate || fonts.empty())
         return;
     popUp(makeFontMenu(delegate->menus().menu(fonts, detailMenuOrigin(DetailFontOrigin::family, std::nullopt)), delegate,
-                       menuResponder(DetailFontOrigin::family), &pane_),
+                       menuResponder(DetailFontOrigin::family), pane_.view()),
           below.mapToGlobal(QPoint(0, below.height())));
 }
 
 bool DetailCommands::previewCellLongPressed(bool onAction, bool onActivation)
 {
-    auto coordinator = pane_.coordinator_.lock();
+    auto coordinator = pane_.coordinator();
     auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
-    if (pane_.isHiding_ || !delegate)
+    if (pane_.isHiding() || !delegate)
         return false;
-    const std::int64_t primary = pane_.prefs_.integer(Preferences::cellActionPrimary());
+    const std::int64_t primary = pane_.preferences().integer(Preferences::cellActionPrimary());
     // The header's action button collects only where clicks collect.
     const DetailPressMenu kind = detailPressMenu(onActivation, onAction, detailClicksCollect(primary), primary,
                                                  isCollected());
@@ -407,33 +408,33 @@ bool DetailCommands::previewCellLongPressed(bool onAction, bool onActivation)
     case DetailPressMenu::none: return false;
     case DetailPressMenu::activation: entries = delegate->menus().activationMenu(fonts, true); break;
     case DetailPressMenu::collection:
-        entries = delegate->menus().collectionMenu(fonts, detailMenuOrigin(DetailFontOrigin::collected, pane_.fontItem_.id()), true,
+        entries = delegate->menus().collectionMenu(fonts, detailMenuOrigin(DetailFontOrigin::collected, pane_.fontItem().id()), true,
                                            false);
         break;
     }
-    popUp(makeFontMenu(entries, delegate, menuResponder(DetailFontOrigin::collected), &pane_), headerPointerPosition());
+    popUp(makeFontMenu(entries, delegate, menuResponder(DetailFontOrigin::collected), pane_.view()), headerPointerPosition());
     return true;
 }
 
 void DetailCommands::previewCellDragStarted()
 {
-    if (pane_.isHiding_ || !pane_.dragSource_)
+    if (pane_.isHiding() || !pane_.headerDragSource())
         return;
     const auto fonts = pane_.headerFonts();
     if (fonts.empty())
         return;
     FontItemDescriptor descriptor;
     descriptor.fontIDs = detailFontIDs(fonts);
-    descriptor.primaryID = pane_.fontItem_.id();
-    const std::string title = pane_.header_->preview().shownTitle().value_or(pane_.routeName_);
+    descriptor.primaryID = pane_.fontItem().id();
+    const std::string title = pane_.header().preview().shownTitle().value_or(pane_.title());
     descriptor.allTitle = title;
     descriptor.primaryTitle = title;
     if (fonts.size() > 1)
         descriptor.allBadge = std::to_string(fonts.size());
     setHeaderHighlight(CellConfig::Highlight::regular, true);
-    QPointer<DetailController> self(&pane_);
+    QPointer<QWidget> self(pane_.view());
     const Qt::DropAction result =
-        pane_.dragSource_->drag({descriptor}, pane_.header_->preview().grab(), Qt::CopyAction | Qt::MoveAction);
+        pane_.headerDragSource()->drag({descriptor}, pane_.header().preview().grab(), Qt::CopyAction | Qt::MoveAction);
     if (!self)
         return;
     const DetailDragOutcome outcome = result == Qt::CopyAction   ? DetailDragOutcome::copied

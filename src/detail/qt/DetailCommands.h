@@ -2,8 +2,8 @@
 // The detail pane's commands and its header gestures: the View menu's items
 // for the pane, Quick Attach, pairing, printing, the header's menus and
 // dragging the fonts out of the header. The pane answers its interfaces
-// through them; they read and change the pane they belong to. Main thread
-// only.
+// through them; they read and change the pane they belong to through its
+// DetailCommandHost. Main thread only.
 
 #include "detail/DetailCommandRules.h"
 #include "detail/ViewAction.h"
@@ -20,7 +20,7 @@ class QWidget;
 
 namespace glyphora {
 
-class DetailController;
+class DetailCommandHost;
 struct MenuEntry;
 class PrintCoordinator;
 class TagAttachPopoverController;
@@ -28,7 +28,7 @@ class TagAttachPopoverController;
 class DetailCommands {
 public:
     // `pane` owns the commands.
-    explicit DetailCommands(DetailController& pane);
+    explicit DetailCommands(DetailCommandHost& pane);
     ~DetailCommands();
     DetailCommands(const DetailCommands&) = delete;
     DetailCommands& operator=(const DetailCommands&) = delete;
@@ -74,7 +74,7 @@ private:
     bool isCollected() const;
     std::vector<ManagedFont> familyFonts() const;
 
-    DetailController& pane_;
+    DetailCommandHost& pane_;
     QPointer<QMenu> shownMenu_;
     std::shared_ptr<TagAttachPopoverController> popover_;
 };

@@ -427,6 +427,14 @@ void DetailController::updatePreviewForScroll()
     updatePreview(PreviewMode::immediate, size, 0, true);
 }
 
+void DetailController::updatePreviewAtOnce() { updatePreview(PreviewMode::immediate, std::nullopt, 0, true); }
+
+DetailContentControlling* DetailController::madeTab(Detail detail) const
+{
+    const auto kept = tabs_.find(detail);
+    return kept != tabs_.end() ? kept->second.get() : nullptr;
+}
+
 void DetailController::updatePreview(PreviewMode mode, std::optional<HeaderPreviewSize> size, double scrollPosition,
                                      bool measuresScroll)
 {

@@ -20,6 +20,7 @@
 #include "detail/Routable.h"
 #include "detail/ViewAction.h"
 #include "detail/qt/ContentPrinting.h"
+#include "detail/qt/DetailCommandHost.h"
 #include "detail/qt/RoutableView.h"
 
 #include <QPointer>
@@ -52,6 +53,7 @@ class DetailController final : public ContainerView,
                                public ToolsDelegate,
                                public DetailTabShowing,
                                public PrintCoordinatorProvider,
+                               public DetailCommandHost,
                                private PreviewCellDelegate,
                                public std::enable_shared_from_this<DetailController> {
     Q_OBJECT
@@ -130,14 +132,14 @@ public:
     std::optional<ViewMenuItems> viewOptionsMenu() const override;
 
     // Shows the tab (nothing while the pane is leaving).
-    void showTab(Detail detail);
+    void showTab(Detail detail) override;
     // --- DetailTabShowing: the interface script switches tabs through it.
     void showContent(DetailTab tab) override { showTab(tab); }
     std::optional<DetailTab> shownContent() const override { return detail_.current(); }
-    std::optional<Detail> currentDetail() const { return detail_.current(); }
+    std::optional<Detail> currentDetail() const override { return detail_.current(); }
     // The tab's controller, made on first use; an empty page when its slot is empty.
     DetailContentControlling* contentController(Detail detail);
-    DetailContentControlling* shownController() const { return contentController_; }
+    DetailContentControlling* shownController() const override { return contentController_; }
     void updateAvailableTabs();
 
     void updatePreviewForScroll();
@@ -155,10 +157,10 @@ public:
     // nothing inside the pane took it (a field's Escape ends its edit first).
     static bool isBackKey(const QKeyEvent& event);
 
-    bool isHiding() const { return isHiding_; }
+    bool isHiding() const override { return isHiding_; }
     // Called once the pane has left the router.
     std::function<void()> onRouteGone;
-    DetailHeaderView& header() const { return *header_; }
+    DetailHeaderView& header() const override { return *header_; }
     DetailBodyView* body() const { return body_; }
     DetailFooterView* footer() const { return footer_; }
     const DetailHeaderSizing& headerSizing() const { return *sizing_; }
@@ -179,13 +181,16 @@ private:
     bool previewCellLongPressed(bool onAction, bool onActivation) override;
     void previewCellDragStarted(Point windowPoint) override;
 
-    // The commands read and change the pane's state.
-    friend class DetailCommands;
+    // --- DetailCommandHost: what the commands read and change of the pane.
+    Preferences& preferences() const override { return prefs_; }
+    std::vector<ManagedFont> headerFonts() const override;
+    FontDragSource* headerDragSource() const override { return dragSource_.get(); }
+    void updatePreviewAtOnce() override;
+    DetailContentControlling* madeTab(Detail detail) const override;
 
     void assemble();
     void layoutParts();
     void close();
-    std::vector<ManagedFont> headerFonts() const;
     double measuredScroll() const;
     void forwardConfig();
     void animateHeader(int height, double seconds);

@@ -8,7 +8,8 @@
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/ViewAnimations.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/OutlineView.h"
 #include "lists/qt/TableColumnManager.h"
 
@@ -69,8 +70,8 @@ DetailFamilyListController::DetailFamilyListController(std::shared_ptr<Container
         if (!wrapper_)
             return;
         int chrome = 0;
-        if (table_) {
-            const OutlineView* view = table_->outlineView();
+        if (tableDelegate_) {
+            const OutlineView* view = tableDelegate_->outlineView();
             chrome = std::max(0, view->width() - view->viewport()->width());
         }
         wrapper_->setMinimumWidth(static_cast<int>(std::ceil(width)) + chrome);
@@ -90,23 +91,26 @@ DetailFamilyListController::~DetailFamilyListController()
 void DetailFamilyListController::rebuild()
 {
     repo_ = std::make_shared<OutlineRepo>(container_, database_);
-    auto table = std::make_unique<FontTableController>(repo_, database_);
+    auto table = std::make_unique<FontTableModel>(repo_, database_);
+    auto delegate = std::make_unique<FontTableOutlineDelegate>(*table);
     // Every kind is a column of the model; the column manager hides those the
     // layout hides, so showing one again needs no new table.
     std::vector<FontTableColumn> kinds;
     for (const auto& column : columns_->storage().tableColumns())
         kinds.push_back(column.kind);
     table->setColumns(kinds);
-    OutlineView* view = table->outlineView();
+    OutlineView* view = delegate->outlineView();
     view->setAccessibleName(toQString(detailTitle(DetailTab::familyList)));
     wrapperLayout_->addWidget(view);
-    if (table_)
-        delete table_->outlineView();
+    if (tableDelegate_)
+        delete tableDelegate_->outlineView();
+    // The old delegate goes before the old model it shows.
+    tableDelegate_ = std::move(delegate);
     table_ = std::move(table);
     // The rows follow the family's fonts from the rows read below on: a
     // modified font's row reads its font again; when styles came or went the
     // repository regroups the family once the change is applied.
-    FontTableController* followed = table_.get();
+    FontTableModel* followed = table_.get();
     connect(followed, &QAbstractItemModel::rowsInserted, this, [this] { stylesCameOrWent_ = true; });
     connect(followed, &QAbstractItemModel::rowsRemoved, this, [this] { stylesCameOrWent_ = true; });
     connect(followed, &LiveListModel::changeApplied, this, [this, followed] {
@@ -122,7 +126,7 @@ void DetailFamilyListController::rebuild()
 
 void DetailFamilyListController::reloadTable()
 {
-    OutlineView* view = table_->outlineView();
+    OutlineView* view = tableDelegate_->outlineView();
     const int offset = view->verticalScrollBar()->value();
     columns_->updateHeader();
     // The styles follow the order the user chose for font lists.
@@ -202,13 +206,13 @@ QWidget* DetailFamilyListController::contentView()
 
 void DetailFamilyListController::show(const DisplayConfig&)
 {
-    table_->outlineView()->show();
+    tableDelegate_->outlineView()->show();
     reload(true);
 }
 
 void DetailFamilyListController::hide()
 {
-    table_->outlineView()->hide();
+    tableDelegate_->outlineView()->hide();
 }
 
 void DetailFamilyListController::update(const DisplayConfig&)
@@ -230,13 +234,13 @@ void DetailFamilyListController::reload(bool fadeIn)
 
 QWidget* DetailFamilyListController::printableView()
 {
-    return table_->outlineView();
+    return tableDelegate_->outlineView();
 }
 
 void DetailFamilyListController::selectFont(const ManagedFont& font)
 {
     const QModelIndex row = table_->fontIndex(font.id);
-    auto* selection = table_->outlineView()->selectionModel();
+    auto* selection = tableDelegate_->outlineView()->selectionModel();
     if (!row.isValid() || !selection || selection->isRowSelected(row.row(), row.parent()))
         return;
     selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -246,7 +250,7 @@ void DetailFamilyListController::highlight(CellConfig::Highlight highlight, cons
 {
     // While a popover acts on some styles their rows are outlined; any other
     // look (the popover's end) takes the outline away.
-    OutlineView* view = table_->outlineView();
+    OutlineView* view = tableDelegate_->outlineView();
     if (highlight != CellConfig::Highlight::regular) {
         view->highlighter().detach();
         return;

@@ -24,7 +24,8 @@ namespace glyphora {
 
 class Container;
 class Database;
-class FontTableController;
+class FontTableModel;
+class FontTableOutlineDelegate;
 class OutlineRepo;
 class TableColumnManager;
 
@@ -42,7 +43,8 @@ public:
                                Preferences& prefs = Preferences::shared());
     ~DetailFamilyListController() override;
 
-    FontTableController& table() const { return *table_; }
+    FontTableModel& table() const { return *table_; }
+    FontTableOutlineDelegate& tableDelegate() const { return *tableDelegate_; }
     TableColumnManager& columns() const { return *columns_; }
     QToolButton* settingsButton();
     // The settings menu: "Group Styles", then one switch per column; the caller owns it.
@@ -82,7 +84,9 @@ private:
     Preferences& prefs_;
     std::unique_ptr<TableColumnManager> columns_;
     std::shared_ptr<OutlineRepo> repo_;
-    std::unique_ptr<FontTableController> table_;
+    std::unique_ptr<FontTableModel> table_;
+    // Declared after the model: it goes first.
+    std::unique_ptr<FontTableOutlineDelegate> tableDelegate_;
     // Set while the table follows a change in which styles came or went.
     bool stylesCameOrWent_ = false;
     QPointer<QWidget> wrapper_;

@@ -7,7 +7,8 @@
 #include "ui/qt/TemplateImages.h"
 #include "lists/TableViewBuilder.h"
 #include "lists/qt/ActivationButton.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -53,7 +54,7 @@ void drawLine(QPainter& painter, const QRectF& box, const QString& text, Qt::Tex
 // The icon a font cell shows before its text (untinted), null for none.
 QImage cellIcon(const QModelIndex& index)
 {
-    const QVariant name = index.data(FontTableController::iconRole);
+    const QVariant name = index.data(FontTableModel::iconRole);
     if (!name.isValid())
         return {};
     return ImageResourceCache::shared().resource(ImageResource{name.toString().toStdString()}).base;
@@ -74,19 +75,19 @@ QRect textArea(const QRect& cell) { return cell.adjusted(cellPadding, 0, -cellPa
 
 } // namespace
 
-FontTableCellDelegate::FontTableCellDelegate(FontTableController& controller, QObject* parent)
-    : QStyledItemDelegate(parent), controller_(controller)
+FontTableCellDelegate::FontTableCellDelegate(FontTableOutlineDelegate& table, QObject* parent)
+    : QStyledItemDelegate(parent), table_(table)
 {
 }
 
 bool FontTableCellDelegate::isRightToLeft() const
 {
-    return controller_.outlineView() && controller_.outlineView()->layoutDirection() == Qt::RightToLeft;
+    return table_.outlineView() && table_.outlineView()->layoutDirection() == Qt::RightToLeft;
 }
 
 QSize FontTableCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (index.data(FontTableController::groupRole).toBool())
+    if (index.data(FontTableModel::groupRole).toBool())
         return {option.rect.width(), headerRowHeight};
     // The tree view asks every row's height with a width of -1 (it reads
     // only the height): the row's kind decides it, and measuring the text of
@@ -96,11 +97,11 @@ QSize FontTableCellDelegate::sizeHint(const QStyleOptionViewItem& option, const 
         return {option.rect.width(), fontRowHeight};
     // A font cell is as wide as its text and supplement, so that columns
     // sized to their content show them whole.
-    const QFont font = Label::variantFont(labelVariant(index.data(FontTableController::variantRole).toInt()));
+    const QFont font = Label::variantFont(labelVariant(index.data(FontTableModel::variantRole).toInt()));
     double width = QFontMetricsF(font).horizontalAdvance(index.data(Qt::DisplayRole).toString());
     if (const auto icon = iconSize(cellIcon(index)))
         width += icon->width + IconLabelLayout::iconGap;
-    const QVariant supplement = index.data(FontTableController::supplementRole);
+    const QVariant supplement = index.data(FontTableModel::supplementRole);
     if (supplement.isValid())
         width += QFontMetricsF(Label::variantFont(Label::Variant::count)).horizontalAdvance(supplement.toString()) +
                  2 * cellPadding;
@@ -112,8 +113,8 @@ GroupHeaderLayout::Frames FontTableCellDelegate::headerFrames(const QRect& cell,
     GroupHeaderLayout::Input input;
     input.row = {double(cell.width()), double(cell.height())};
     input.title = textSize(Label::variantFont(Label::Variant::header), index.data(Qt::DisplayRole).toString());
-    const QVariant supplement = index.data(FontTableController::supplementRole);
-    const bool family = controller_.repo()->grouping() == OutlineRepo::Grouping::family;
+    const QVariant supplement = index.data(FontTableModel::supplementRole);
+    const bool family = table_.model().repo()->grouping() == OutlineRepo::Grouping::family;
     if (supplement.isValid())
         input.supplement =
             textSize(Label::variantFont(family ? Label::Variant::title : Label::Variant::regular), supplement.toString());
@@ -128,10 +129,10 @@ IconLabelLayout::Frames FontTableCellDelegate::cellFrames(const QRect& cell, con
 {
     IconLabelLayout::Input input;
     input.cell = {double(cell.width()), double(cell.height())};
-    const QFont font = Label::variantFont(labelVariant(index.data(FontTableController::variantRole).toInt()));
+    const QFont font = Label::variantFont(labelVariant(index.data(FontTableModel::variantRole).toInt()));
     input.text = textSize(font, index.data(Qt::DisplayRole).toString());
     input.icon = iconSize(cellIcon(index));
-    const QVariant supplement = index.data(FontTableController::supplementRole);
+    const QVariant supplement = index.data(FontTableModel::supplementRole);
     if (supplement.isValid())
         input.supplement = textSize(Label::variantFont(Label::Variant::count), supplement.toString());
     input.rightToLeft = isRightToLeft();
@@ -140,7 +141,7 @@ IconLabelLayout::Frames FontTableCellDelegate::cellFrames(const QRect& cell, con
 
 QRect FontTableCellDelegate::badgeRect(const QRect& cell, const QModelIndex& index) const
 {
-    if (index.data(FontTableController::groupRole).toBool()) {
+    if (index.data(FontTableModel::groupRole).toBool()) {
         const auto frames = headerFrames(cell, index);
         if (!frames.button)
             return {};
@@ -156,7 +157,7 @@ void FontTableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->save();
     painter->setClipRect(option.rect);
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    if (index.data(FontTableController::groupRole).toBool())
+    if (index.data(FontTableModel::groupRole).toBool())
         paintHeader(*painter, option.rect, index, selected);
     else
         paintCell(*painter, option.rect, index, selected);
@@ -172,7 +173,7 @@ void FontTableCellDelegate::paintHeader(QPainter& painter, const QRect& rect, co
     painter.fillRect(toQRectF(frames.line).translated(origin), toQColor(Theme::current().Interface));
     if (frames.button)
         ActivationButton::paintBadge(painter, toQRectF(*frames.button).translated(origin),
-                                     index.data(FontTableController::activationRole).value<CellConfig::Activation>(),
+                                     index.data(FontTableModel::activationRole).value<CellConfig::Activation>(),
                                      selected);
     const Qt::Alignment leading = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
     painter.setFont(Label::variantFont(Label::Variant::header));
@@ -191,7 +192,7 @@ void FontTableCellDelegate::paintHeader(QPainter& painter, const QRect& rect, co
         painter.setFont(font);
         painter.setPen(selected ? selectedText : toQColor(family ? Theme::current().Label : Theme::current().Action));
         const QString text =
-            metrics.elidedText(index.data(FontTableController::supplementRole).toString(), Qt::ElideMiddle, box.width());
+            metrics.elidedText(index.data(FontTableModel::supplementRole).toString(), Qt::ElideMiddle, box.width());
         const qreal x = isRightToLeft() ? box.right() - metrics.horizontalAdvance(text) : box.left();
         painter.drawText(QPointF(x, baseline), text);
     }
@@ -201,12 +202,12 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
                                       bool selected) const
 {
     const QColor selectedText = toQColor(Theme::current().SelectionLabel);
-    const auto kind = controller_.kind(index.column());
+    const auto kind = table_.model().kind(index.column());
     if (!kind)
         return;
     if (*kind == FontTableColumn::activation) {
         ActivationButton::paintBadge(painter, badgeRect(rect, index),
-                                     index.data(FontTableController::activationRole).value<CellConfig::Activation>(),
+                                     index.data(FontTableModel::activationRole).value<CellConfig::Activation>(),
                                      selected);
         return;
     }
@@ -214,7 +215,7 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
         // The row's Quick Collection button, borderless: the collection mark in
         // the label colour, and while collected in the active colour on the
         // theme's dim primary fill.
-        const bool collected = index.data(FontTableController::collectedRole).toBool();
+        const bool collected = index.data(FontTableModel::collectedRole).toBool();
         const Theme& theme = Theme::current();
         const QRect badge = badgeRect(rect, index);
         if (collected) {
@@ -249,7 +250,7 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(toQRectF(*frames.icon).translated(origin), icon);
     }
-    const Label::Variant variant = labelVariant(index.data(FontTableController::variantRole).toInt());
+    const Label::Variant variant = labelVariant(index.data(FontTableModel::variantRole).toInt());
     const Qt::Alignment leading = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
     painter.setFont(Label::variantFont(variant));
     painter.setPen(selected ? selectedText : Label::variantColor(variant));
@@ -259,16 +260,16 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
         painter.setFont(Label::variantFont(Label::Variant::count));
         painter.setPen(selected ? selectedText : Label::variantColor(Label::Variant::count));
         drawLine(painter, toQRectF(*frames.supplement).translated(origin),
-                 index.data(FontTableController::supplementRole).toString(), Qt::ElideRight,
+                 index.data(FontTableModel::supplementRole).toString(), Qt::ElideRight,
                  isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight);
     }
 }
 
 bool FontTableCellDelegate::isTextCut(const QRect& cell, const QModelIndex& index) const
 {
-    if (index.data(FontTableController::groupRole).toBool())
+    if (index.data(FontTableModel::groupRole).toBool())
         return false;
-    const auto kind = controller_.kind(index.column());
+    const auto kind = table_.model().kind(index.column());
     if (!kind || *kind == FontTableColumn::activation || *kind == FontTableColumn::quickCollection)
         return false;
     const QString text = index.data().toString();
@@ -276,7 +277,7 @@ bool FontTableCellDelegate::isTextCut(const QRect& cell, const QModelIndex& inde
         return false;
     const QRect area = textArea(cell);
     const double width = toQRectF(cellFrames(area, index).text).adjusted(0, 0, 1, 0).width();
-    const Label::Variant variant = labelVariant(index.data(FontTableController::variantRole).toInt());
+    const Label::Variant variant = labelVariant(index.data(FontTableModel::variantRole).toInt());
     return QFontMetricsF(Label::variantFont(variant)).elidedText(text, Qt::ElideRight, width) != text;
 }
 
@@ -293,9 +294,9 @@ bool FontTableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view
 
 bool FontTableCellDelegate::hitsContent(const QRect& cell, const QModelIndex& index, const QPoint& point) const
 {
-    if (index.data(FontTableController::groupRole).toBool())
+    if (index.data(FontTableModel::groupRole).toBool())
         return true;
-    const auto kind = controller_.kind(index.column());
+    const auto kind = table_.model().kind(index.column());
     if (!kind)
         return false;
     if (*kind == FontTableColumn::activation || *kind == FontTableColumn::quickCollection)
@@ -311,17 +312,17 @@ bool FontTableCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool header = index.data(FontTableController::groupRole).toBool();
-        const bool activationCell = controller_.kind(index.column()) == FontTableColumn::activation;
+        const bool header = index.data(FontTableModel::groupRole).toBool();
+        const bool activationCell = table_.model().kind(index.column()) == FontTableColumn::activation;
         if (mouse->button() == Qt::LeftButton && (header || activationCell) &&
             badgeRect(option.rect, index).contains(mouse->position().toPoint())) {
-            controller_.toggleActivation(index);
+            table_.toggleActivation(index);
             return true;
         }
         if (mouse->button() == Qt::LeftButton && !header &&
-            controller_.kind(index.column()) == FontTableColumn::quickCollection &&
+            table_.model().kind(index.column()) == FontTableColumn::quickCollection &&
             badgeRect(option.rect, index).contains(mouse->position().toPoint())) {
-            controller_.toggleCollected(index);
+            table_.toggleCollected(index);
             return true;
         }
     }

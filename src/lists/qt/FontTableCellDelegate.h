@@ -5,7 +5,7 @@
 // supplement at the trailing edge, the activation badge, the Quick
 // Collection mark. No widget per cell. It also tells where a cell draws
 // something (a drag may start there) and turns a click on an activation
-// badge into the controller's toggle. Main thread only.
+// badge into the table delegate's toggle. Main thread only.
 
 #include "ui/GroupHeaderLayout.h"
 #include "ui/IconLabelLayout.h"
@@ -15,7 +15,7 @@
 
 namespace glyphora {
 
-class FontTableController;
+class FontTableOutlineDelegate;
 
 class FontTableCellDelegate : public QStyledItemDelegate, public CellContentHitTest {
     Q_OBJECT
@@ -25,8 +25,8 @@ public:
     static constexpr int headerRowHeight = 36;
     static constexpr int badgeSize = 16;
 
-    // The controller outlives the delegate (the delegate belongs to its view).
-    FontTableCellDelegate(FontTableController& controller, QObject* parent = nullptr);
+    // The table delegate outlives the cell delegate (which belongs to its view).
+    FontTableCellDelegate(FontTableOutlineDelegate& table, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -53,7 +53,7 @@ private:
     void paintHeader(QPainter& painter, const QRect& rect, const QModelIndex& index, bool selected) const;
     void paintCell(QPainter& painter, const QRect& rect, const QModelIndex& index, bool selected) const;
 
-    FontTableController& controller_;
+    FontTableOutlineDelegate& table_;
 };
 
 } // namespace glyphora

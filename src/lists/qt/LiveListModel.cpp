@@ -157,6 +157,7 @@ void LiveListModel::run(const std::vector<RowStep>& steps)
         switch (step.kind) {
         case RowStep::Kind::removal:
             beginRemoveRows(parent, first, last);
+            rowsWillBeRemoved(parent, first, last);
             rows_.apply(step);
             endRemoveRows();
             break;

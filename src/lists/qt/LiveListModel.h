@@ -102,6 +102,9 @@ protected:
     virtual void rowsWillReset() {}
     virtual void rowsWillChange() {}
     virtual void rowsDidChange() {}
+    // Rows of a change go: every view has heard so (rowsAboutToBeRemoved)
+    // and the rows are still the old ones.
+    virtual void rowsWillBeRemoved(const QModelIndex& /*parent*/, int /*first*/, int /*last*/) {}
 
 private:
     void run(const std::vector<RowStep>& steps);

@@ -22,7 +22,8 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/TableHeaderView.h"
 #include "ui/qt/UiText.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/OutlineView.h"
 #include "lists/qt/TableColumnManager.h"
 #include "window/qt/OverviewTableView.h"
@@ -179,13 +180,13 @@ OverviewTableController::~OverviewTableController()
     // The preview may outlive this controller in its parent's teardown.
     tableView_->preview().setDelegate(nullptr);
     // The table's view lives in the overview's view; it goes before its model.
-    if (tableController_)
-        delete tableController_->outlineView();
+    if (tableModel_)
+        delete tableDelegate_->outlineView();
 }
 
 GridScrollPos OverviewTableController::scrollPosition() const
 {
-    return {0, 0.0, static_cast<double>(tableController_->outlineView()->verticalScrollBar()->value())};
+    return {0, 0.0, static_cast<double>(tableDelegate_->outlineView()->verticalScrollBar()->value())};
 }
 
 Size OverviewTableController::cellSize() const
@@ -204,28 +205,28 @@ std::shared_ptr<OverviewCell> OverviewTableController::cell(const std::string& f
 
 std::vector<ManagedFont> OverviewTableController::selectedFonts() const
 {
-    if (!tableController_)
+    if (!tableModel_)
         return {};
-    return tableController_->fonts(tableController_->outlineView()->selectedRows());
+    return tableModel_->fonts(tableDelegate_->outlineView()->selectedRows());
 }
 
 void OverviewTableController::setContainer(std::shared_ptr<Container> container, const GridReveal& reveal)
 {
     Support::logger().debug({"Set new container"});
     hideMessage();
-    const int previousOffset = tableController_ ? tableController_->outlineView()->verticalScrollBar()->value() : 0;
+    const int previousOffset = tableModel_ ? tableDelegate_->outlineView()->verticalScrollBar()->value() : 0;
 
     auto repo = std::make_shared<OutlineRepo>(std::move(container), storage_->store()->db());
     OutlineView* view = nullptr;
-    if (tableController_ && tableController_->canShow(*repo)) {
+    if (tableModel_ && tableModel_->canShow(*repo)) {
         showRows(std::move(repo));
-        view = tableController_->outlineView();
+        view = tableDelegate_->outlineView();
         // The rows are laid out now, so that the scroll range takes the
         // offset; rows that all stayed keep their layout.
         view->layOutPendingItems();
     } else {
         makeTable(std::move(repo));
-        view = tableController_->outlineView();
+        view = tableDelegate_->outlineView();
         view->doItemsLayout();
     }
     const int offset = reveal.kind == GridReveal::Kind::instant ? previousOffset
@@ -279,12 +280,12 @@ void OverviewTableController::showRows(std::shared_ptr<OutlineRepo> repo)
     // change as they would with the container. The row the current one
     // stood on may go: that is no move of the user's to another font, so
     // the main font stays and the table has no current row.
-    OutlineView* view = tableController_->outlineView();
+    OutlineView* view = tableDelegate_->outlineView();
     const QPersistentModelIndex current = view->currentIndex();
     const bool hadCurrent = current.isValid();
     replacingRows_ = true;
     applyingColumns_ = true;
-    const bool shownAnew = tableController_->setRepo(repo);
+    const bool shownAnew = tableModel_->setRepo(repo);
     applyingColumns_ = false;
     if (hadCurrent && !current.isValid())
         view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
@@ -302,17 +303,18 @@ void OverviewTableController::showRows(std::shared_ptr<OutlineRepo> repo)
 void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
 {
     // Rows of another shape: a new table and view replace the old ones.
-    auto table = std::make_unique<FontTableController>(repo, storage_->store()->db());
+    auto table = std::make_unique<FontTableModel>(repo, storage_->store()->db());
+    auto rows = std::make_unique<FontTableOutlineDelegate>(*table);
     std::vector<FontTableColumn> shown;
     for (const auto& column : columnStorage_.tableColumns())
         if (!column.hidden)
             shown.push_back(column.kind);
     table->setColumns(shown);
     // The badges and drags of the table act through the coordinator.
-    table->setActivationHandler([this](const std::vector<ManagedFont>& fonts, bool activate) {
+    rows->setActivationHandler([this](const std::vector<ManagedFont>& fonts, bool activate) {
         delegate_.toggleActivation(fonts, activate);
     });
-    table->setCollectHandler([this](const std::vector<ManagedFont>& fonts, bool collect) {
+    rows->setCollectHandler([this](const std::vector<ManagedFont>& fonts, bool collect) {
         const std::shared_ptr<FontCollecting> collection = delegate_.quickCollection();
         if (!collection)
             return;
@@ -322,23 +324,25 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
         FontActing* actions = delegate_.fontActions();
         return actions && actions->isProtected(file);
     });
-    table->setDragSource(&dragSource());
+    rows->setDragSource(&dragSource());
     // The font context menu of the rows a right click concerns.
-    table->setMenuProvider(
-        [this, raw = table.get()](const std::vector<ManagedFont>& fonts, const FontMenuClick& click) -> QMenu* {
+    rows->setMenuProvider(
+        [this, raw = rows.get()](const std::vector<ManagedFont>& fonts, const FontMenuClick& click) -> QMenu* {
             return makeFontContextMenu(delegate_, fonts, fontMenuOrigin(click), *raw->outlineView(), QCursor::pos());
         });
     table->reload();
     table->observeContainer();
-    OutlineView* view = table->outlineView();
+    OutlineView* view = rows->outlineView();
     tableView_->setTable(view);
     // Fonts that come or go (the list fills while it loads, a font is
     // removed) may change the font the preview stands for.
     QObject::connect(table.get(), &LiveListModel::changeApplied, view, [this] { followShownFonts(); });
 
-    if (tableController_)
-        delete tableController_->outlineView();
-    tableController_ = std::move(table);
+    if (tableDelegate_)
+        delete tableDelegate_->outlineView();
+    // The old delegate goes before the old model it shows.
+    tableDelegate_ = std::move(rows);
+    tableModel_ = std::move(table);
     repo_ = std::move(repo);
     applyColumnWidths();
     applyFit();
@@ -373,7 +377,7 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
                      [this](const QModelIndex& current) {
                          if (replacingRows_)
                              return;
-                         const auto fonts = tableController_->fonts(current);
+                         const auto fonts = tableModel_->fonts(current);
                          if (!fonts.empty())
                              delegate_.mainFontChanged(fonts.front());
                      });
@@ -388,13 +392,13 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
     // Typed letters select the family whose name begins with them (the
     // group the outline's repository finds), before the table's own keys.
     typer_ = std::make_unique<TyperKeyFilter>(*view, [this](const std::string& sequence) {
-        if (!tableController_)
+        if (!tableModel_)
             return;
-        const auto group = tableController_->repo()->group(sequence);
-        const QModelIndex row = group ? tableController_->groupIndex(group->id) : QModelIndex();
+        const auto group = tableModel_->repo()->group(sequence);
+        const QModelIndex row = group ? tableModel_->groupIndex(group->id) : QModelIndex();
         if (!row.isValid())
             return;
-        OutlineView* shown = tableController_->outlineView();
+        OutlineView* shown = tableDelegate_->outlineView();
         shown->selectRows({row});
         shown->selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
         shown->scrollTo(row);
@@ -412,18 +416,18 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
 
 void OverviewTableController::openDetail(const QModelIndex& row)
 {
-    const auto fonts = tableController_->fonts(row.siblingAtColumn(0));
+    const auto fonts = tableModel_->fonts(row.siblingAtColumn(0));
     if (!fonts.empty())
         delegate_.showDetail(fonts.front().id);
 }
 
 void OverviewTableController::saveColumns()
 {
-    const QHeaderView* header = tableController_->outlineView()->header();
+    const QHeaderView* header = tableDelegate_->outlineView()->header();
     std::vector<TableColumnStorage::TableColumnState> states;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        const auto kind = tableController_->kind(logical);
+        const auto kind = tableModel_->kind(logical);
         states.push_back({kind ? std::string(rawValue(*kind)) : std::string(), double(header->sectionSize(logical)),
                           header->isSectionHidden(logical)});
     }
@@ -437,9 +441,9 @@ void OverviewTableController::saveColumns()
 void OverviewTableController::applyColumnWidths()
 {
     applyingColumns_ = true;
-    QHeaderView* header = tableController_->outlineView()->header();
+    QHeaderView* header = tableDelegate_->outlineView()->header();
     for (const auto& column : columnStorage_.tableColumns()) {
-        const int logical = tableController_->column(column.kind);
+        const int logical = tableModel_->column(column.kind);
         if (!column.hidden && logical >= 0)
             header->resizeSection(logical, static_cast<int>(column.width));
     }
@@ -453,7 +457,7 @@ QMenu* OverviewTableController::makeColumnMenu(QWidget* parent)
     const AutoSizeConfig fit = autoSize();
     TableColumnManager::addFitItem(*menu, fit.on == fit.effective(prefs_), [this] { toggleFit(); });
     TableColumnManager::addColumnItems(
-        *menu, [this](FontTableColumn kind) { return tableController_->column(kind) >= 0; },
+        *menu, [this](FontTableColumn kind) { return tableModel_->column(kind) >= 0; },
         [this](FontTableColumn kind) { toggleColumn(kind); });
     return menu;
 }
@@ -463,10 +467,10 @@ void OverviewTableController::toggleFit()
     prefs_.set(!prefs_.boolValue(Preferences::overviewTableFit()), Preferences::overviewTableFit());
     // A column that does not share the table's width goes back to its
     // default width; the others keep theirs until the fit moves them.
-    QHeaderView* header = tableController_->outlineView()->header();
+    QHeaderView* header = tableDelegate_->outlineView()->header();
     applyingColumns_ = true;
     for (int logical = 0; logical < header->count(); ++logical) {
-        const auto kind = tableController_->kind(logical);
+        const auto kind = tableModel_->kind(logical);
         if (!kind)
             continue;
         const FontTableColumnDefaults defaults = makeTableColumn(*kind);
@@ -483,7 +487,7 @@ void OverviewTableController::applyFit()
     const AutoSize mode = autoSize().effective(prefs_);
     if (mode != AutoSize::fitParentSoft && mode != AutoSize::fitParentForced)
         return;
-    OutlineView* view = tableController_->outlineView();
+    OutlineView* view = tableDelegate_->outlineView();
     QHeaderView* header = view->header();
     applyingColumns_ = true;
     TableColumnManager::fitSections(
@@ -492,7 +496,7 @@ void OverviewTableController::applyFit()
             // The disclosure column is no kind: it keeps its width.
             const double width = header->sectionSize(logical);
             FitColumn column{width, width, width, !header->isSectionHidden(logical), false};
-            if (const auto kind = tableController_->kind(logical)) {
+            if (const auto kind = tableModel_->kind(logical)) {
                 const FontTableColumnDefaults defaults = makeTableColumn(*kind);
                 column.minWidth = defaults.minWidth;
                 column.maxWidth = defaults.maxWidth;
@@ -516,7 +520,7 @@ void OverviewTableController::toggleColumn(FontTableColumn kind)
         if (!column.hidden)
             shown.push_back(column.kind);
     applyingColumns_ = true;
-    tableController_->setColumns(shown);
+    tableModel_->setColumns(shown);
     applyingColumns_ = false;
     applyColumnWidths();
     showSortIndicator();
@@ -527,30 +531,30 @@ void OverviewTableController::toggleColumn(FontTableColumn kind)
 void OverviewTableController::showHeaderImages()
 {
     // The columns of a mark (activation, Quick Collection) are titled by its image.
-    if (auto* header = qobject_cast<TableHeaderView*>(tableController_->outlineView()->header()))
+    if (auto* header = qobject_cast<TableHeaderView*>(tableDelegate_->outlineView()->header()))
         TableColumnManager::setHeaderImages(
-            *header, [this](int logical) { return tableController_->kind(logical); },
+            *header, [this](int logical) { return tableModel_->kind(logical); },
             &TableColumnManager::tintedHeaderImage, toQColor(Theme::current().Label));
 }
 
 void OverviewTableController::showSortIndicator()
 {
-    const Ordering& ordering = tableController_->repo()->container()->ordering();
+    const Ordering& ordering = tableModel_->repo()->container()->ordering();
     // The random order and keys without a shown column show no indicator.
-    tableController_->outlineView()->header()->setSortIndicator(
-        tableController_->column(ordering.key), ordering.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    tableDelegate_->outlineView()->header()->setSortIndicator(
+        tableModel_->column(ordering.key), ordering.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void OverviewTableController::sortByColumn(int logical)
 {
-    const auto kind = tableController_->kind(logical);
+    const auto kind = tableModel_->kind(logical);
     if (!kind) {
         showSortIndicator();
         return;
     }
-    const Ordering shown = tableController_->repo()->container()->ordering();
+    const Ordering shown = tableModel_->repo()->container()->ordering();
     const Ordering next{*kind, shown.key == *kind ? !shown.ascending : true};
-    tableController_->outlineView()->header()->setSortIndicator(
+    tableDelegate_->outlineView()->header()->setSortIndicator(
         logical, next.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     // The overview reloads its list when the saved ordering changes.
     next.save();
@@ -573,12 +577,12 @@ void OverviewTableController::showMainFont()
         mainFont_ && storage_->tagStorage()->font(*mainFont_, Tag::quickCollection());
     // The faces of the family whose row holds the main font.
     int familyCount = 1;
-    if (tableController_) {
-        QModelIndex row = tableController_->outlineView()->currentIndex().siblingAtColumn(0);
+    if (tableModel_) {
+        QModelIndex row = tableDelegate_->outlineView()->currentIndex().siblingAtColumn(0);
         if (row.parent().isValid())
             row = row.parent();
         if (row.isValid())
-            familyCount = std::max(1, static_cast<int>(tableController_->fonts(row).size()));
+            familyCount = std::max(1, static_cast<int>(tableModel_->fonts(row).size()));
     }
     // The corner offers the cells' quick action, in effect while collected.
     CellConfig::Action action = CellConfig::Action::primary();

@@ -1,6 +1,6 @@
 #pragma once
 // The overview as a list: a large preview of the main font on top and the
-// font table below it (a FontTableController over an OutlineRepo of the
+// font table below it (a FontTableModel over an OutlineRepo of the
 // coordinator's container, its rows one per family). The shown columns and
 // their widths are those stored under "overviewTableColumns", where the
 // table keeps them when the user moves or resizes one. While
@@ -29,7 +29,8 @@ namespace glyphora {
 class PreviewCellDelegate;
 class TyperKeyFilter;
 
-class FontTableController;
+class FontTableModel;
+class FontTableOutlineDelegate;
 class OutlineRepo;
 class OverviewTableView;
 
@@ -44,7 +45,8 @@ public:
     OverviewTableController(OverviewDelegate& delegate, Preferences& prefs, std::shared_ptr<MainStorage> storage);
     ~OverviewTableController() override;
 
-    FontTableController& tableController() const { return *tableController_; }
+    FontTableModel& tableModel() const { return *tableModel_; }
+    FontTableOutlineDelegate& tableDelegate() const { return *tableDelegate_; }
     OverviewTableView& tableView() const { return *tableView_; }
     const TableColumnStorage& columnStorage() const { return columnStorage_; }
     const std::optional<FontItem>& mainFontItem() const { return mainFontItem_; }
@@ -94,7 +96,9 @@ private:
     std::shared_ptr<MainStorage> storage_;
     TableColumnStorage columnStorage_;
     std::shared_ptr<OutlineRepo> repo_;
-    std::unique_ptr<FontTableController> tableController_;
+    std::unique_ptr<FontTableModel> tableModel_;
+    // Declared after the model: it goes first.
+    std::unique_ptr<FontTableOutlineDelegate> tableDelegate_;
     // Type-to-select on the current table's view; made anew with each view.
     std::unique_ptr<TyperKeyFilter> typer_;
     OverviewTableView* tableView_;

@@ -13,7 +13,8 @@
 #include "platform/fontreg/FontRegistry.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewTableController.h"
 
@@ -81,10 +82,10 @@ bool listRowShows(AppLibraryWorld& world, Kind kind)
 {
     auto* table = dynamic_cast<OverviewTableController*>(
         world.coordinator->overviewCoordinator()->overview->controller().get());
-    if (!table || table->tableController().rowCount() == 0)
+    if (!table || table->tableModel().rowCount() == 0)
         return false;
     const QVariant shown =
-        table->tableController().index(0, 0).data(FontTableController::activationRole);
+        table->tableModel().index(0, 0).data(FontTableModel::activationRole);
     return shown.canConvert<CellConfig::Activation>() && shown.value<CellConfig::Activation>().kind == kind;
 }
 
@@ -137,9 +138,9 @@ TEST_P(AppActivationAgreement, TheLibraryAndFontconfigAgreeAfterEachSwitch)
             ASSERT_TRUE(testing::processEventsUntil([&] {
                 table = dynamic_cast<OverviewTableController*>(
                     world->coordinator->overviewCoordinator()->overview->controller().get());
-                return table && table->tableController().rowCount() > 0;
+                return table && table->tableModel().rowCount() > 0;
             }));
-            table->tableController().toggleActivation(table->tableController().index(0, 0));
+            table->tableDelegate().toggleActivation(table->tableModel().index(0, 0));
             break;
         }
         case Control::fontMenu: {

@@ -14,7 +14,8 @@
 #include "library/Tag.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 #include "lists/qt/OutlineView.h"
 #include "window/qt/OverviewTableController.h"
@@ -120,10 +121,10 @@ TEST_P(AppContextMenuTable, TheMenuNamesAndActsOnTheClickedItem)
         ASSERT_TRUE(testing::processEventsUntil([&] {
             table = dynamic_cast<OverviewTableController*>(
                 world->coordinator->overviewCoordinator()->overview->controller().get());
-            return table && table->tableController().rowCount() > 0;
+            return table && table->tableModel().rowCount() > 0;
         }));
-        FontTableController& rows = table->tableController();
-        OutlineView& view = *rows.outlineView();
+        FontTableModel& rows = table->tableModel();
+        OutlineView& view = *table->tableDelegate().outlineView();
         QModelIndex target;
         // The last family row, or the last font of the last family of two
         // faces or more (a family of one face shows as its font alone).

@@ -27,7 +27,8 @@
 #include "detail/Router.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/OutlineView.h"
 #include "window/qt/OverviewTableController.h"
 
@@ -108,13 +109,13 @@ TEST(AppDetailPane, DoubleClickOrReturnOnAListRowOpensItsFont)
     OverviewTableController* list = nullptr;
     ASSERT_TRUE(testing::processEventsUntil([&] {
         list = dynamic_cast<OverviewTableController*>(w.coordinator->overviewCoordinator()->overview->controller().get());
-        return list && list->tableController().rowCount() > 1;
+        return list && list->tableModel().rowCount() > 1;
     }));
     enum class Gesture { doubleClick, returnKey, enterKey };
     for (const Gesture gesture : {Gesture::returnKey, Gesture::enterKey, Gesture::doubleClick}) {
         SCOPED_TRACE(static_cast<int>(gesture));
-        FontTableController& rows = list->tableController();
-        OutlineView& view = *rows.outlineView();
+        FontTableModel& rows = list->tableModel();
+        OutlineView& view = *list->tableDelegate().outlineView();
         // The last row: its font is not the one the preview row shows first.
         const QModelIndex row = rows.index(rows.rowCount() - 1, 0);
         const std::string expected = rows.fonts(row).front().id;

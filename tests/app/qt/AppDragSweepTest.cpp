@@ -22,7 +22,8 @@
 #include "ui/qt/GridView.h"
 #include "ui/qt/InternalDragSource.h"
 #include "lists/GridSelection.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/MainViewController.h"
 #include "lists/qt/OutlineView.h"
@@ -175,8 +176,8 @@ TEST_P(AppDragSweep, TheDragEndsWellAndATagDropTagsTheDraggedFonts)
             world->coordinator->overviewCoordinator()->overview->controller().get());
         ASSERT_TRUE(table);
         table->dragSource().setExecutor(executor);
-        OutlineView& view = *table->tableController().outlineView();
-        const QModelIndex row = table->tableController().index(0, 0);
+        OutlineView& view = *table->tableDelegate().outlineView();
+        const QModelIndex row = table->tableModel().index(0, 0);
         const QRect rect = view.visualRect(row);
         pressAndMove(*view.viewport(), QPoint(rect.left() + 40, rect.center().y()));
         break;

@@ -9,7 +9,8 @@
 #include "app/AppCoordinator.h"
 #include "foundation/Preferences.h"
 #include "lists/Overview.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 #include "lists/qt/OutlineView.h"
 #include "qt/ManyFaces.h"
@@ -70,7 +71,7 @@ bool offers(QMenu& menu, const QString& title)
 }
 
 // A font row of a family of several faces, a few rows down the list.
-QModelIndex aFontRow(FontTableController& rows)
+QModelIndex aFontRow(FontTableModel& rows)
 {
     for (int row = 3; row < rows.rowCount(); ++row) {
         const QModelIndex family = rows.index(row, 0);
@@ -90,9 +91,9 @@ TEST(AppLargeSelection, TheListSelectsEverythingShowsItsMenuAndGoesBackToOneRow)
     ASSERT_GE(total, std::size_t(families * facesPerFamily));
     ASSERT_TRUE(testing::processEventsUntil([&] { return w->log.count("Synchronizing done") > 0; }));
     ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return w->list() && w->list()->tableController().rowCount() >= families; }, 30000));
-    FontTableController& rows = w->list()->tableController();
-    OutlineView& view = *rows.outlineView();
+        [&] { return w->list() && w->list()->tableModel().rowCount() >= families; }, 30000));
+    FontTableModel& rows = w->list()->tableModel();
+    OutlineView& view = *w->list()->tableDelegate().outlineView();
     view.setFocus();
 
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
@@ -131,8 +132,8 @@ TEST(AppLargeSelection, TheListSelectsEverythingShowsItsMenuAndGoesBackToOneRow)
     ASSERT_TRUE(testing::processEventsUntil([&] { return w->grid() != nullptr; }));
     Overview::save(Overview::Display::list, Preferences::shared());
     ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return w->list() && w->list()->tableController().rowCount() >= families; }, 30000));
-    OutlineView& again = *w->list()->tableController().outlineView();
+        [&] { return w->list() && w->list()->tableModel().rowCount() >= families; }, 30000));
+    OutlineView& again = *w->list()->tableDelegate().outlineView();
     QTest::keyClick(&again, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(w->list()->selectedFonts().size(), total);
     ASSERT_TRUE(janitor.closeAll());

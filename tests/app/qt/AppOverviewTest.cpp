@@ -35,7 +35,8 @@
 #include "ui/qt/SplitViewController.h"
 #include "ui/qt/QtConversions.h"
 #include "window/MainMenuLayout.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "window/qt/MainMenu.h"
 #include "lists/qt/ContainerListModel.h"
 #include "lists/qt/GridController.h"
@@ -149,7 +150,7 @@ TEST(AppOverview, TheMainWindowShowsEveryFaceTitledInTheGridAndSwapsToTheListInP
     EXPECT_TRUE(route->isAncestorOf(&w.list()->view()));
     EXPECT_TRUE(w.list()->view().isVisible());
     EXPECT_EQ(w.toolsDelegate(), static_cast<ToolsDelegate*>(w.list()));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return w.list()->tableController().rowCount() > 0; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.list()->tableModel().rowCount() > 0; }));
     testing::saveShot(w.window(), "appOverviewList");
 }
 
@@ -689,8 +690,8 @@ TEST(AppOverview, TheGridsRowModelKeepsItsPromisesWhileTheLibraryChanges)
 TEST(AppOverview, TheListsMenuOfOneFontComparesIt)
 {
     AppOverviewWorld w(Overview::Display::list);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return w.list() && w.list()->tableController().rowCount() > 0; }));
-    FontTableController& table = w.list()->tableController();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.list() && w.list()->tableModel().rowCount() > 0; }));
+    FontTableModel& table = w.list()->tableModel();
     const std::vector<ManagedFont> fonts = w.library.fonts();
     ASSERT_FALSE(fonts.empty());
     const ManagedFont& chosen = fonts.front();
@@ -700,7 +701,7 @@ TEST(AppOverview, TheListsMenuOfOneFontComparesIt)
         return row.isValid();
     }));
 
-    QMenu* menu = table.menuForRow(row);
+    QMenu* menu = w.list()->tableDelegate().menuForRow(row);
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(appOverviewMenuAction(*menu, QStringLiteral("Info")), nullptr);
     QAction* pair = appOverviewMenuAction(*menu, QStringLiteral("Pair..."));

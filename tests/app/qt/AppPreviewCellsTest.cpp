@@ -21,7 +21,8 @@
 #include "ui/qt/GridView.h"
 #include "lists/GridSelection.h"
 #include "detail/Router.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 #include "lists/qt/OutlineView.h"
 #include "window/qt/OverviewTableController.h"
@@ -382,15 +383,15 @@ TEST(AppPreviewCells, TheListsPreviewRowOpensTheFamilyAndComparesItsFont)
     ASSERT_TRUE(testing::processEventsUntil([&] {
         list = dynamic_cast<OverviewTableController*>(
             world->coordinator->overviewCoordinator()->overview->controller().get());
-        return list && list->tableController().rowCount() > 0;
+        return list && list->tableModel().rowCount() > 0;
     }));
-    FontTableController& rows = list->tableController();
+    FontTableModel& rows = list->tableModel();
     QModelIndex family;
     for (int row = 0; row < rows.rowCount() && !family.isValid(); ++row)
         if (rows.rowCount(rows.index(row, 0)) == 3)
             family = rows.index(row, 0);
     ASSERT_TRUE(family.isValid());
-    rows.outlineView()->setCurrentIndex(family);
+    list->tableDelegate().outlineView()->setCurrentIndex(family);
     PreviewCell& preview = list->tableView().preview();
     ASSERT_TRUE(testing::processEventsUntil([&] { return preview.familyCount() == 3; }));
     ASSERT_TRUE(preview.familyButton()->isVisibleTo(&preview));

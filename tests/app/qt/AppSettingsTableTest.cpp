@@ -42,7 +42,8 @@
 #include "ui/qt/PathControl.h"
 #include "ui/qt/GridView.h"
 #include "detail/Router.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/MainMenu.h"
 #include "lists/qt/OutlineView.h"
@@ -168,7 +169,7 @@ OverviewTableController* settingsList(AppLibraryWorld& world)
         [&] {
             list = dynamic_cast<OverviewTableController*>(
                 world.coordinator->overviewCoordinator()->overview->controller().get());
-            return list && list->tableController().rowCount() > 0;
+            return list && list->tableModel().rowCount() > 0;
         },
         10000);
     return list;
@@ -210,8 +211,8 @@ void doubleClickFirstRow(AppLibraryWorld& world)
 {
     OverviewTableController* list = settingsList(world);
     ASSERT_TRUE(list);
-    FontTableController& rows = list->tableController();
-    OutlineView& view = *rows.outlineView();
+    FontTableModel& rows = list->tableModel();
+    OutlineView& view = *list->tableDelegate().outlineView();
     // On the row's second cell: the first holds a family's disclosure.
     const QRect rect = view.visualRect(rows.index(0, std::min(1, rows.columnCount() - 1)));
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
@@ -338,9 +339,9 @@ const SettingCase settingCases[] = {
                             QStringLiteral("Click font to view details")));
          OverviewTableController* list = settingsList(world);
          ASSERT_TRUE(list);
-         OutlineView& view = *list->tableController().outlineView();
-         const QModelIndex first = list->tableController().index(0, 0);
-         const std::string expected = list->tableController().fonts(first).front().id;
+         OutlineView& view = *list->tableDelegate().outlineView();
+         const QModelIndex first = list->tableModel().index(0, 0);
+         const std::string expected = list->tableModel().fonts(first).front().id;
          QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(first).center());
          DetailController* pane = openedDetail(world);
          ASSERT_TRUE(pane);

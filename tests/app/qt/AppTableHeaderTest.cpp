@@ -15,7 +15,8 @@
 #include "qt/TemporaryLibrary.h"
 #include "lists/FontTableColumn.h"
 #include "detail/ViewMenu.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewTableController.h"
 #include "lists/qt/OutlineView.h"
@@ -52,8 +53,8 @@ struct TableHeaderWorld : AppLibraryWorld {
         const auto& overview = coordinator->overviewCoordinator()->overview;
         return dynamic_cast<OverviewTableController*>(overview->controller().get());
     }
-    FontTableController& table() const { return list()->tableController(); }
-    QHeaderView& header() const { return *table().outlineView()->header(); }
+    FontTableModel& table() const { return list()->tableModel(); }
+    QHeaderView& header() const { return *list()->tableDelegate().outlineView()->header(); }
 
     // The list shows fonts in the given order.
     bool shows(const Ordering& ordering) const
@@ -69,14 +70,14 @@ struct TableHeaderWorld : AppLibraryWorld {
             familyOf[font.id] = font.familyName;
         std::vector<std::string> runs;
         auto add = [&](const QModelIndex& row) {
-            const std::string id = row.data(FontTableController::fontIDRole).toString().toStdString();
+            const std::string id = row.data(FontTableModel::fontIDRole).toString().toStdString();
             if (id.empty())
                 return;
             const std::string& family = familyOf[id];
             if (runs.empty() || runs.back() != family)
                 runs.push_back(family);
         };
-        FontTableController& model = table();
+        FontTableModel& model = table();
         for (int row = 0; row < model.rowCount(); ++row) {
             const QModelIndex top = model.index(row, 0);
             if (model.rowCount(top) == 0)
@@ -298,7 +299,7 @@ TEST(AppTableHeader, TheColumnMenusFitSwitchTurnsTheFitOfTheColumnsIntoTheListsW
     again->actions().front()->trigger();
     again->close();
     EXPECT_TRUE(Preferences::shared().boolValue(Preferences::overviewTableFit()));
-    EXPECT_EQ(w.shownWidth(), w.table().outlineView()->viewport()->width());
+    EXPECT_EQ(w.shownWidth(), w.list()->tableDelegate().outlineView()->viewport()->width());
     EXPECT_NE(w.width(FontTableColumn::name), 333);
     testing::saveShot(w.window(), "app-table-header-fitted");
 }
@@ -311,7 +312,7 @@ TEST(AppTableHeader, TheFittedColumnsFollowTheWindowsWidthWhileTheSwitchIsOn)
     w.window().resize(1400, 800);
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::name, true}); }));
     ASSERT_TRUE(Preferences::shared().boolValue(Preferences::overviewTableFit()));
-    auto viewportWidth = [&] { return w.table().outlineView()->viewport()->width(); };
+    auto viewportWidth = [&] { return w.list()->tableDelegate().outlineView()->viewport()->width(); };
     // The columns of a mark are titled by its image.
     auto* themed = qobject_cast<TableHeaderView*>(&w.header());
     ASSERT_NE(themed, nullptr);

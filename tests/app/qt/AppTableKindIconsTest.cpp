@@ -9,7 +9,8 @@
 #include "app/qt/ApplicationTheme.h"
 #include "foundation/Preferences.h"
 #include "lists/FontTableColumn.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/OutlineView.h"
 #include "qt/SaveShot.h"
 #include "storage/Database.h"
@@ -140,9 +141,9 @@ TEST_F(AppTableKindIcons, EachFontRowShowsTheIconOfItsOwnKindInLightAndDark)
         const auto& overview = w.coordinator->overviewCoordinator()->overview;
         return dynamic_cast<OverviewTableController*>(overview->controller().get());
     };
-    ASSERT_TRUE(testing::processEventsUntil([&] { return list() && list()->tableController().rowCount() > 0; }));
-    FontTableController& table = list()->tableController();
-    OutlineView& view = *table.outlineView();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return list() && list()->tableModel().rowCount() > 0; }));
+    FontTableModel& table = list()->tableModel();
+    OutlineView& view = *list()->tableDelegate().outlineView();
     const int kindColumn = table.column(FontTableColumn::fontType);
     ASSERT_GE(kindColumn, 0) << "the Kind column shows in a new list";
 
@@ -150,7 +151,7 @@ TEST_F(AppTableKindIcons, EachFontRowShowsTheIconOfItsOwnKindInLightAndDark)
     auto fontRows = [&] {
         std::vector<QModelIndex> rows;
         for (QModelIndex row = table.index(0, 0); row.isValid(); row = view.indexBelow(row))
-            if (!row.data(FontTableController::groupRole).toBool())
+            if (!row.data(FontTableModel::groupRole).toBool())
                 rows.push_back(row);
         return rows;
     };
@@ -165,7 +166,7 @@ TEST_F(AppTableKindIcons, EachFontRowShowsTheIconOfItsOwnKindInLightAndDark)
         const qreal ratio = shot.devicePixelRatio();
         std::set<const KindLook*> seen;
         for (const QModelIndex& row : fontRows()) {
-            const std::string id = row.data(FontTableController::fontIDRole).toString().toStdString();
+            const std::string id = row.data(FontTableModel::fontIDRole).toString().toStdString();
             ASSERT_TRUE(expected.count(id)) << id;
             const KindLook& look = *expected[id];
             SCOPED_TRACE(look.name);

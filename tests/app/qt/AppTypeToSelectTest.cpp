@@ -12,7 +12,8 @@
 #include "window/OverviewCoordinator.h"
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/OverviewTableController.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "ui/qt/QtConversions.h"
 
 #include <QTest>
@@ -125,10 +126,10 @@ TEST(AppTypeToSelect, TypingAFamilysFirstLettersInTheListSelectsIt)
     AppTypeSelectWorld w(Overview::Display::list);
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("Synchronizing done") > 0; }));
     ASSERT_TRUE(testing::processEventsUntil([&] {
-        return w.list() && w.list()->tableController().rowCount() >= 4;
+        return w.list() && w.list()->tableModel().rowCount() >= 4;
     }));
     QTest::qWait(300);
-    OutlineView* view = w.list()->tableController().outlineView();
+    OutlineView* view = w.list()->tableDelegate().outlineView();
     view->setFocus();
     struct Case {
         const char* name;

@@ -11,7 +11,8 @@
 #include "lists/GridSelection.h"
 #include "lists/Overview.h"
 #include "detail/Router.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 #include "lists/qt/OutlineView.h"
 #include "window/qt/OverviewGridController.h"
@@ -193,11 +194,11 @@ bool enterSweepState(AppLibraryWorld& world, const SweepState& state)
         return false;
     if (state.kind == Kind::listOneFont) {
         OverviewTableController* list = nullptr;
-        if (!processEventsUntil([&] { return (list = sweepList(world)) && list->tableController().rowCount() > 0; },
+        if (!processEventsUntil([&] { return (list = sweepList(world)) && list->tableModel().rowCount() > 0; },
                                 10000))
             return false;
-        OutlineView* view = list->tableController().outlineView();
-        view->selectionModel()->select(list->tableController().index(0, 0),
+        OutlineView* view = list->tableDelegate().outlineView();
+        view->selectionModel()->select(list->tableModel().index(0, 0),
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         return true;
     }

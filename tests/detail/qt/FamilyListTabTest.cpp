@@ -18,7 +18,8 @@
 #include "storage/Database.h"
 #include "ui/qt/Label.h"
 #include "ui/qt/ViewAnimations.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/OutlineView.h"
 #include "lists/qt/TableColumnManager.h"
 
@@ -61,7 +62,7 @@ struct FamilyListRig {
 // The kinds the tab's table shows, left to right.
 std::vector<FontTableColumn> shownColumns(DetailFamilyListController& tab)
 {
-    QHeaderView* header = tab.table().outlineView()->header();
+    QHeaderView* header = tab.tableDelegate().outlineView()->header();
     std::vector<FontTableColumn> shown;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
@@ -95,7 +96,7 @@ TEST(FamilyListTab, FreshTabHidesTheListedColumns)
             action->trigger();
     auto withPath = shownColumns(*rig.tab);
     EXPECT_EQ(std::count(withPath.begin(), withPath.end(), C::path), 1);
-    EXPECT_FALSE(rig.tab->table().outlineView()->header()->isVisible());
+    EXPECT_FALSE(rig.tab->tableDelegate().outlineView()->header()->isVisible());
     auto next = rig.make();
     withPath = shownColumns(*next);
     EXPECT_EQ(std::count(withPath.begin(), withPath.end(), C::path), 1);
@@ -140,7 +141,7 @@ TEST(FamilyListTab, TheKindColumnShowsTheWholeKind)
         rig.tab->contentView()->resize(c.paneWidth, 400);
         QCoreApplication::sendPostedEvents();
         rig.tab->show(DisplayConfig{});
-        OutlineView* view = rig.tab->table().outlineView();
+        OutlineView* view = rig.tab->tableDelegate().outlineView();
         const int section = rig.tab->columns().sectionOf(FontTableColumn::fontType);
         ASSERT_GE(section, 0);
         ASSERT_FALSE(view->header()->isSectionHidden(section));
@@ -151,7 +152,7 @@ TEST(FamilyListTab, TheKindColumnShowsTheWholeKind)
         EXPECT_GE(width, std::ceil(widestWidth) + 6) << label;
         int fontRows = 0;
         for (QModelIndex row = view->model()->index(0, 0); row.isValid(); row = view->indexBelow(row)) {
-            if (row.data(FontTableController::groupRole).toBool())
+            if (row.data(FontTableModel::groupRole).toBool())
                 continue;
             ++fontRows;
             const QModelIndex cell = row.siblingAtColumn(section);
@@ -200,7 +201,7 @@ TEST(FamilyListTab, TheSettingsMenuOpensOnPressBelowTheButton)
 TEST(FamilyListTab, ModifiedFontsRefreshOnlyTheirRows)
 {
     FamilyListRig rig;
-    FontTableController& table = rig.tab->table();
+    FontTableModel& table = rig.tab->table();
     QSignalSpy resets(&table, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
     // The table follows the family's fonts in the store.
@@ -219,7 +220,7 @@ TEST(FamilyListTab, MarkedStylesAreOutlinedUntilTheMarkEnds)
 {
     FamilyListRig rig;
     ASSERT_GT(rig.container->count(), 0u);
-    TableHighlightDecorator& highlighter = rig.tab->table().outlineView()->highlighter();
+    TableHighlightDecorator& highlighter = rig.tab->tableDelegate().outlineView()->highlighter();
     const ManagedFont first = rig.container->managed(0);
     struct Step {
         CellConfig::Highlight look;
@@ -240,7 +241,7 @@ TEST(FamilyListTab, MarkedStylesAreOutlinedUntilTheMarkEnds)
     }
     rig.tab->highlight(CellConfig::Highlight::regular, {first});
     // The outline lies over the marked style's row.
-    OutlineView* view = rig.tab->table().outlineView();
+    OutlineView* view = rig.tab->tableDelegate().outlineView();
     const QModelIndex row = rig.tab->table().fontIndex(first.id);
     const auto rects = highlighter.highlightRects({row.siblingAtColumn(0)}, *view);
     ASSERT_EQ(rects.size(), 1u);
@@ -259,7 +260,7 @@ TEST(FamilyListTab, GroupStylesRegroupsClearsTheSelectionAndLasts)
     EXPECT_EQ(grouping->data().toString(), "detailListStyleTableGrouping");
     EXPECT_NE(rig.tab->table().repo()->grouping(), OutlineRepo::Grouping::none);
 
-    OutlineView* view = rig.tab->table().outlineView();
+    OutlineView* view = rig.tab->tableDelegate().outlineView();
     const auto fonts = rig.container->count();
     ASSERT_GT(fonts, 0u);
     const QModelIndex first = rig.tab->table().fontIndex(rig.container->managed(0).id);
@@ -269,7 +270,7 @@ TEST(FamilyListTab, GroupStylesRegroupsClearsTheSelectionAndLasts)
     grouping->trigger();
     EXPECT_FALSE(Preferences::shared().boolValue(Preferences::detailListStyleTableGrouping()));
     EXPECT_EQ(rig.tab->table().repo()->grouping(), OutlineRepo::Grouping::none);
-    EXPECT_FALSE(rig.tab->table().outlineView()->selectionModel()->hasSelection());
+    EXPECT_FALSE(rig.tab->tableDelegate().outlineView()->selectionModel()->hasSelection());
     EXPECT_FALSE(rig.tab->makeSettingsMenu()->actions().front()->isChecked());
     // A new tab (as after a restart) keeps the choice.
     EXPECT_EQ(rig.make()->table().repo()->grouping(), OutlineRepo::Grouping::none);
@@ -301,11 +302,11 @@ struct FamilyOrderRig {
     // The PostScript names of the font rows, top to bottom.
     std::vector<std::string> shown() const
     {
-        FontTableController& table = tab->table();
+        FontTableModel& table = tab->table();
         std::vector<std::string> names;
         for (int row = 0; row < table.rowCount(); ++row) {
             const QModelIndex top = table.index(row, 0);
-            if (!top.data(FontTableController::groupRole).toBool()) {
+            if (!top.data(FontTableModel::groupRole).toBool()) {
                 names.push_back(table.fonts(top).front().name);
                 continue;
             }

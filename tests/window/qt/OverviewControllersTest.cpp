@@ -12,7 +12,8 @@
 #include "qt/TemporaryLibrary.h"
 #include "ui/qt/GridView.h"
 #include "window/ToolsController.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewTableView.h"
 
@@ -129,7 +130,7 @@ TEST(OverviewTableController, ColumnsMainFontAndScrollPlace)
     list.view().resize(640, 400);
     list.view().show();
     list.setContainer(w.allFonts(), GridReveal::instant());
-    FontTableController& table = list.tableController();
+    FontTableModel& table = list.tableModel();
     ASSERT_GT(table.rowCount(), 0);
 
     // The columns hidden by default are not shown.
@@ -138,7 +139,7 @@ TEST(OverviewTableController, ColumnsMainFontAndScrollPlace)
     EXPECT_GE(table.column(FontTableColumn::name), 0);
 
     // A resized column is stored.
-    QHeaderView* header = table.outlineView()->header();
+    QHeaderView* header = list.tableDelegate().outlineView()->header();
     header->resizeSection(table.column(FontTableColumn::name), 260);
     bool stored = false;
     for (const auto& column : list.columnStorage().tableColumns())
@@ -147,15 +148,15 @@ TEST(OverviewTableController, ColumnsMainFontAndScrollPlace)
     EXPECT_TRUE(stored);
     // The next list shows the stored width.
     list.setContainer(w.allFonts(), GridReveal::instant());
-    EXPECT_EQ(list.tableController().outlineView()->header()->sectionSize(
-                  list.tableController().column(FontTableColumn::name)),
+    EXPECT_EQ(list.tableDelegate().outlineView()->header()->sectionSize(
+                  list.tableModel().column(FontTableColumn::name)),
               260);
 
     // Moving to a row makes its font the main font.
-    FontTableController& current = list.tableController();
+    FontTableModel& current = list.tableModel();
     const QModelIndex family = current.index(0, 0);
     const QModelIndex row = current.hasChildren(family) ? current.index(0, 0, family) : family;
-    current.outlineView()->setCurrentIndex(row);
+    list.tableDelegate().outlineView()->setCurrentIndex(row);
     ASSERT_FALSE(w.coordinator.calls.empty());
     const std::string mainID = w.coordinator.calls.back().substr(5);
     EXPECT_EQ(w.coordinator.calls.back().rfind("main ", 0), 0u);
@@ -170,7 +171,7 @@ TEST(OverviewTableController, ColumnsMainFontAndScrollPlace)
 
     // The place is an offset that a position reveal restores.
     list.view().resize(640, 200);
-    auto* bar = list.tableController().outlineView()->verticalScrollBar();
+    auto* bar = list.tableDelegate().outlineView()->verticalScrollBar();
     ASSERT_TRUE(testing::waitUntil([&] { return bar->maximum() > 0; }));
     bar->setValue(bar->maximum());
     const GridScrollPos place = list.scrollPosition();

@@ -15,7 +15,8 @@
 #include "library/NameFilter.h"
 #include "storage/Database.h"
 #include "ui/qt/GridView.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 
 #include <QAbstractItemModelTester>
@@ -158,9 +159,9 @@ TEST(OverviewEndToEnd, GridColumnAndListShowEveryFaceAndARenameChangesOneRow)
     Overview::save(Overview::Display::list, w.prefs);
     ASSERT_TRUE(w.list());
     ASSERT_TRUE(testing::waitUntil([&] {
-        return w.list()->tableController().rowCount() > 0;
+        return w.list()->tableModel().rowCount() > 0;
     }));
-    FontTableController& table = w.list()->tableController();
+    FontTableModel& table = w.list()->tableModel();
     QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Fatal);
     testing::saveShot(w.host->window, "overview-list");
 
@@ -176,7 +177,7 @@ TEST(OverviewEndToEnd, GridColumnAndListShowEveryFaceAndARenameChangesOneRow)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(reset.count(), 0);
     EXPECT_EQ(removed.count(), 0);
-    EXPECT_EQ(&w.list()->tableController(), &table);
+    EXPECT_EQ(&w.list()->tableModel(), &table);
 }
 
 TEST(OverviewEndToEnd, QuickCollectionAndBackRestoresTheGridPosition)
@@ -209,7 +210,7 @@ TEST(OverviewEndToEnd, QuickCollectionAndBackRestoresTheGridPosition)
 namespace glyphora {
 
 // The fonts of the families shown, each family's ids sorted, families in row order.
-std::vector<std::vector<std::string>> shownFamilies(FontTableController& table)
+std::vector<std::vector<std::string>> shownFamilies(FontTableModel& table)
 {
     std::vector<std::vector<std::string>> shown;
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -248,15 +249,15 @@ TEST(OverviewEndToEnd, ASearchChangesTheListsRowsInPlaceAndTheLastSearchWins)
     ASSERT_TRUE(facts && cff);
     auto everything = [&] {
         std::vector<std::string> ids;
-        for (const auto& family : shownFamilies(w.list()->tableController()))
+        for (const auto& family : shownFamilies(w.list()->tableModel()))
             ids.insert(ids.end(), family.begin(), family.end());
         return ids.size() == w.library.fonts().size();
     };
     ASSERT_TRUE(testing::waitUntil(everything));
     // The table shown now: a table made anew would leave `table` behind.
-    auto shown = [&]() -> FontTableController& { return w.list()->tableController(); };
-    FontTableController& table = shown();
-    OutlineView* view = table.outlineView();
+    auto shown = [&]() -> FontTableModel& { return w.list()->tableModel(); };
+    FontTableModel& table = shown();
+    OutlineView* view = w.list()->tableDelegate().outlineView();
     const int families = table.rowCount();
     ASSERT_GE(families, 3);
     QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -279,7 +280,7 @@ TEST(OverviewEndToEnd, ASearchChangesTheListsRowsInPlaceAndTheLastSearchWins)
     w.coordinator->setFilters(familySearch("Facts"));
     ASSERT_TRUE(testing::waitUntil([&] { return shown().rowCount() == 1; }));
     ASSERT_EQ(&shown(), &table);
-    EXPECT_EQ(table.outlineView(), view);
+    EXPECT_EQ(w.list()->tableDelegate().outlineView(), view);
     EXPECT_EQ(reset.count(), 0);
     EXPECT_GT(removed.count(), 0);
     EXPECT_TRUE(table.fontIndex(facts->id).isValid());
@@ -298,7 +299,7 @@ TEST(OverviewEndToEnd, ASearchChangesTheListsRowsInPlaceAndTheLastSearchWins)
     EXPECT_EQ(table.rowCount(), families);
     EXPECT_GT(inserted.count(), 0);
     EXPECT_EQ(reset.count(), 0);
-    EXPECT_EQ(table.outlineView(), view);
+    EXPECT_EQ(w.list()->tableDelegate().outlineView(), view);
 
     // Two searches typed at once: only the later one's fonts show, then and after.
     w.coordinator->setFilters(familySearch("Facts"));
@@ -335,11 +336,11 @@ TEST(OverviewEndToEnd, GridAndTableBadgesActThroughTheCoordinator)
     Overview::save(Overview::Display::list, w.prefs);
     ASSERT_TRUE(w.list());
     // Each container the list shows gets its own table.
-    ASSERT_TRUE(testing::waitUntil([&] { return w.list()->tableController().rowCount() > 0; }));
-    FontTableController& table = w.list()->tableController();
+    ASSERT_TRUE(testing::waitUntil([&] { return w.list()->tableModel().rowCount() > 0; }));
+    FontTableModel& table = w.list()->tableModel();
     w.prefs.set(false, Preferences::preferTemporaryActivation());
     const QModelIndex family = table.index(0, 0);
-    table.toggleActivation(family);
+    w.list()->tableDelegate().toggleActivation(family);
     ASSERT_EQ(w.actions->calls.size(), 2u);
     std::vector<std::string> familyFonts;
     for (const auto& font : table.fonts(family))

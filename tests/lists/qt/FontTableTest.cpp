@@ -19,7 +19,8 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/Theme.h"
 #include "lists/qt/FontTableCellDelegate.h"
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
 #include "window/qt/OverviewTableView.h"
 
 #include <QAbstractItemModelTester>
@@ -47,7 +48,8 @@ struct TableFixture {
     std::shared_ptr<GroupingContainer> container;
     Notifier::SubscriptionPtr subscription;
     std::vector<CollectionChange> changes;
-    std::unique_ptr<FontTableController> controller;
+    std::unique_ptr<FontTableModel> model;
+    std::unique_ptr<FontTableOutlineDelegate> delegate;
     std::unique_ptr<QAbstractItemModelTester> tester;
     QWidget window;
     // How often the container was asked for one font's tag.
@@ -66,18 +68,19 @@ struct TableFixture {
             results);
         subscription = container->notifier()->subscribe([this](const CollectionChange& change) {
             changes.push_back(change);
-            if (controller)
-                controller->applyChanges(change);
+            if (model)
+                model->applyChanges(change);
         });
         GroupingContainer::observe(container);
         glyphora::testing::waitUntil([this] { return !changes.empty(); });
 
         auto repo = std::make_shared<OutlineRepo>(container, database);
-        controller = std::make_unique<FontTableController>(repo, database);
-        tester = std::make_unique<QAbstractItemModelTester>(controller.get(),
+        model = std::make_unique<FontTableModel>(repo, database);
+        delegate = std::make_unique<FontTableOutlineDelegate>(*model);
+        tester = std::make_unique<QAbstractItemModelTester>(model.get(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
-        controller->reload();
-        OutlineView* view = controller->outlineView();
+        model->reload();
+        OutlineView* view = delegate->outlineView();
         view->setParent(&window);
         window.resize(900, 420);
         view->setGeometry(window.rect());
@@ -85,18 +88,18 @@ struct TableFixture {
     }
     ~TableFixture() { subscription.reset(); }
 
-    int familyRow(const std::string& groupID) const { return controller->groupIndex(groupID).row(); }
-    QModelIndex header(int row) const { return controller->index(row, 0); }
+    int familyRow(const std::string& groupID) const { return model->groupIndex(groupID).row(); }
+    QModelIndex header(int row) const { return model->index(row, 0); }
     // The group with the most faces.
     QModelIndex largestFamily() const
     {
         QModelIndex largest;
-        for (int row = 0; row < controller->rowCount(); ++row)
-            if (!largest.isValid() || controller->rowCount(header(row)) > controller->rowCount(largest))
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (!largest.isValid() || model->rowCount(header(row)) > model->rowCount(largest))
                 largest = header(row);
         return largest;
     }
-    ManagedFont storedFont(const QModelIndex& row) const { return controller->fonts(row).front(); }
+    ManagedFont storedFont(const QModelIndex& row) const { return model->fonts(row).front(); }
     // Lets the store's delivery reach the table.
     void settle(std::size_t changesBefore)
     {
@@ -107,52 +110,52 @@ struct TableFixture {
 
 } // namespace
 
-TEST(FontTableController, FamiliesAreHeaderRowsOverTheirFacesAndCellsShowTheStoredValues)
+TEST(FontTable, FamiliesAreHeaderRowsOverTheirFacesAndCellsShowTheStoredValues)
 {
     TableFixture f;
     const QModelIndex family = f.largestFamily();
     ASSERT_TRUE(family.isValid());
-    EXPECT_TRUE(family.data(FontTableController::groupRole).toBool());
-    EXPECT_EQ(f.controller->rowCount(family), 3);
-    EXPECT_TRUE(f.controller->outlineView()->isExpanded(family));
-    EXPECT_TRUE(f.controller->outlineView()->isFirstColumnSpanned(family.row(), {}));
+    EXPECT_TRUE(family.data(FontTableModel::groupRole).toBool());
+    EXPECT_EQ(f.model->rowCount(family), 3);
+    EXPECT_TRUE(f.delegate->outlineView()->isExpanded(family));
+    EXPECT_TRUE(f.delegate->outlineView()->isFirstColumnSpanned(family.row(), {}));
     // The Facts faces, the collection's two faces of one family, the CFF face.
-    ASSERT_EQ(f.controller->rowCount(), 3);
+    ASSERT_EQ(f.model->rowCount(), 3);
     int faces = 0;
     for (int row = 0; row < 3; ++row)
-        faces += f.controller->rowCount(f.header(row));
+        faces += f.model->rowCount(f.header(row));
     EXPECT_EQ(faces, 6);
 
     // Columns: the disclosure column, then the kinds by their raw values.
-    const int nameColumn = f.controller->column(FontTableColumn::name);
+    const int nameColumn = f.model->column(FontTableColumn::name);
     ASSERT_GT(nameColumn, 0);
-    EXPECT_EQ(f.controller->headerData(nameColumn, Qt::Horizontal, OutlineView::columnIdentifierRole).toString(),
+    EXPECT_EQ(f.model->headerData(nameColumn, Qt::Horizontal, OutlineView::columnIdentifierRole).toString(),
               QStringLiteral("name"));
-    EXPECT_EQ(f.controller->headerData(0, Qt::Horizontal, OutlineView::columnIdentifierRole).toString(), QString());
+    EXPECT_EQ(f.model->headerData(0, Qt::Horizontal, OutlineView::columnIdentifierRole).toString(), QString());
 
-    const QModelIndex face = f.controller->index(0, nameColumn, family);
+    const QModelIndex face = f.model->index(0, nameColumn, family);
     const ManagedFont stored = f.storedFont(face);
     EXPECT_EQ(face.data().toString().toStdString(), stored.localizedDisplayName.value_or(stored.displayName));
-    EXPECT_EQ(face.data(FontTableController::fontIDRole).toString().toStdString(), stored.id);
-    const int psColumn = f.controller->column(FontTableColumn::postScriptName);
+    EXPECT_EQ(face.data(FontTableModel::fontIDRole).toString().toStdString(), stored.id);
+    const int psColumn = f.model->column(FontTableColumn::postScriptName);
     if (psColumn > 0) {
-        EXPECT_EQ(f.controller->index(0, psColumn, family).data().toString().toStdString(), stored.name);
+        EXPECT_EQ(f.model->index(0, psColumn, family).data().toString().toStdString(), stored.name);
     }
-    EXPECT_EQ(f.controller->fontIndex(stored.id).siblingAtColumn(nameColumn), face);
+    EXPECT_EQ(f.model->fontIndex(stored.id).siblingAtColumn(nameColumn), face);
 
     glyphora::testing::saveShot(f.window, QStringLiteral("font-table-families"));
 }
 
-TEST(FontTableController, RenamingOneStoredFaceRepaintsOnlyItsRow)
+TEST(FontTable, RenamingOneStoredFaceRepaintsOnlyItsRow)
 {
     TableFixture f;
     const QModelIndex family = f.largestFamily();
-    const QModelIndex second = f.controller->index(1, 0, family);
+    const QModelIndex second = f.model->index(1, 0, family);
     ManagedFont renamed = f.storedFont(second);
 
-    QSignalSpy changed(f.controller.get(), &QAbstractItemModel::dataChanged);
-    QSignalSpy reset(f.controller.get(), &QAbstractItemModel::modelReset);
-    QSignalSpy removed(f.controller.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(f.model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(f.model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(f.model.get(), &QAbstractItemModel::rowsRemoved);
     const auto before = f.changes.size();
     renamed.displayName = "Renamed Face";
     renamed.localizedDisplayName.reset();
@@ -162,41 +165,41 @@ TEST(FontTableController, RenamingOneStoredFaceRepaintsOnlyItsRow)
     ASSERT_EQ(changed.count(), 1);
     const QModelIndex topLeft = changed.front().at(0).value<QModelIndex>();
     const QModelIndex bottomRight = changed.front().at(1).value<QModelIndex>();
-    EXPECT_EQ(topLeft, f.controller->fontIndex(renamed.id));
+    EXPECT_EQ(topLeft, f.model->fontIndex(renamed.id));
     EXPECT_EQ(bottomRight.row(), topLeft.row());
-    EXPECT_EQ(bottomRight.column(), f.controller->columnCount() - 1);
+    EXPECT_EQ(bottomRight.column(), f.model->columnCount() - 1);
     EXPECT_EQ(reset.count(), 0);
     EXPECT_EQ(removed.count(), 0);
-    const int nameColumn = f.controller->column(FontTableColumn::name);
-    EXPECT_EQ(f.controller->fontIndex(renamed.id).siblingAtColumn(nameColumn).data().toString(),
+    const int nameColumn = f.model->column(FontTableColumn::name);
+    EXPECT_EQ(f.model->fontIndex(renamed.id).siblingAtColumn(nameColumn).data().toString(),
               QStringLiteral("Renamed Face"));
 }
 
-TEST(FontTableController, RemovingAFaceTakesOnlyItsRowsAwayWithoutAReset)
+TEST(FontTable, RemovingAFaceTakesOnlyItsRowsAwayWithoutAReset)
 {
     TableFixture f;
     const QModelIndex family = f.largestFamily();
     const std::string familyID = family.data(Qt::DisplayRole).toString().toStdString();
-    const int familyCount = f.controller->rowCount();
-    const ManagedFont gone = f.storedFont(f.controller->index(0, 0, family));
+    const int familyCount = f.model->rowCount();
+    const ManagedFont gone = f.storedFont(f.model->index(0, 0, family));
 
-    QSignalSpy reset(f.controller.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy reset(f.model.get(), &QAbstractItemModel::modelReset);
     const auto before = f.changes.size();
     f.database->write([&] { f.database->remove<ManagedFont>(gone.key); });
     f.settle(before);
 
     EXPECT_EQ(reset.count(), 0);
-    EXPECT_EQ(f.controller->rowCount(), familyCount);
+    EXPECT_EQ(f.model->rowCount(), familyCount);
     const QModelIndex after = f.largestFamily();
-    EXPECT_EQ(f.controller->rowCount(after), 2);
-    EXPECT_FALSE(f.controller->fontIndex(gone.id).isValid());
-    EXPECT_TRUE(f.controller->outlineView()->isExpanded(after));
+    EXPECT_EQ(f.model->rowCount(after), 2);
+    EXPECT_FALSE(f.model->fontIndex(gone.id).isValid());
+    EXPECT_TRUE(f.delegate->outlineView()->isExpanded(after));
 }
 
-TEST(FontTableController, AClickOnAnOpenFamilySelectsItsFacesAndTheMenuActsOnThem)
+TEST(FontTable, AClickOnAnOpenFamilySelectsItsFacesAndTheMenuActsOnThem)
 {
     TableFixture f;
-    OutlineView* view = f.controller->outlineView();
+    OutlineView* view = f.delegate->outlineView();
     const QModelIndex family = f.largestFamily();
     const QPoint onFamily(300, view->visualRect(family).center().y());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onFamily);
@@ -204,16 +207,16 @@ TEST(FontTableController, AClickOnAnOpenFamilySelectsItsFacesAndTheMenuActsOnThe
 
     std::vector<std::string> menuFonts;
     FontMenuClick menuClick;
-    f.controller->setMenuProvider([&](const std::vector<ManagedFont>& fonts, const FontMenuClick& click) {
+    f.delegate->setMenuProvider([&](const std::vector<ManagedFont>& fonts, const FontMenuClick& click) {
         for (const auto& font : fonts)
             menuFonts.push_back(font.id);
         menuClick = click;
         return static_cast<QMenu*>(nullptr);
     });
     // On an unselected face: that face alone, named, so the menu takes its one-font form.
-    const QModelIndex loneFace = f.controller->index(0, 0, f.header(family.row() == 0 ? 1 : 0));
+    const QModelIndex loneFace = f.model->index(0, 0, f.header(family.row() == 0 ? 1 : 0));
     EXPECT_EQ(view->proposedSelection(loneFace).size(), 1u);
-    f.controller->menuForRow(loneFace);
+    f.delegate->menuForRow(loneFace);
     ASSERT_EQ(menuFonts.size(), 1u);
     EXPECT_EQ(menuClick.fontCount, 1u);
     EXPECT_EQ(menuClick.clickedFontID, menuFonts.front());
@@ -221,37 +224,37 @@ TEST(FontTableController, AClickOnAnOpenFamilySelectsItsFacesAndTheMenuActsOnThe
     // On a face of the selected family: its three faces, once each, with the
     // face under the pointer named (the menu's info is about that face).
     menuFonts.clear();
-    const QModelIndex secondFace = f.controller->index(1, 0, family);
-    f.controller->menuForRow(secondFace);
+    const QModelIndex secondFace = f.model->index(1, 0, family);
+    f.delegate->menuForRow(secondFace);
     EXPECT_EQ(menuFonts.size(), 3u);
     EXPECT_EQ(menuClick.fontCount, 3u);
     ASSERT_TRUE(menuClick.clickedFontID);
-    EXPECT_EQ(f.controller->fontIndex(*menuClick.clickedFontID), secondFace);
+    EXPECT_EQ(f.model->fontIndex(*menuClick.clickedFontID), secondFace);
     EXPECT_FALSE(menuClick.familyRowAlone);
     // On the selected family's own row: the family, no face named.
     menuFonts.clear();
-    f.controller->menuForRow(family);
+    f.delegate->menuForRow(family);
     EXPECT_EQ(menuFonts.size(), 3u);
     EXPECT_TRUE(menuClick.familyRowAlone);
     EXPECT_EQ(menuClick.clickedFontID, std::nullopt);
     // The family row within a wider selection stands for the selection.
     view->selectRows({family, loneFace}, true);
     menuFonts.clear();
-    f.controller->menuForRow(family);
+    f.delegate->menuForRow(family);
     EXPECT_EQ(menuFonts.size(), 4u);
     EXPECT_FALSE(menuClick.familyRowAlone);
 }
 
-TEST(FontTableController, TheFamilyBadgeAsksToActivateTheFamily)
+TEST(FontTable, TheFamilyBadgeAsksToActivateTheFamily)
 {
     TableFixture f;
     std::vector<std::size_t> asked;
     bool activate = false;
-    f.controller->setActivationHandler([&](const std::vector<ManagedFont>& fonts, bool on) {
+    f.delegate->setActivationHandler([&](const std::vector<ManagedFont>& fonts, bool on) {
         asked.push_back(fonts.size());
         activate = on;
     });
-    OutlineView* view = f.controller->outlineView();
+    OutlineView* view = f.delegate->outlineView();
     const QModelIndex family = f.largestFamily();
     auto* delegate = static_cast<FontTableCellDelegate*>(view->itemDelegate());
     const QRect badge = delegate->badgeRect(view->visualRect(family), family);
@@ -267,13 +270,13 @@ TEST(FontTableController, TheFamilyBadgeAsksToActivateTheFamily)
 // Painting the table reads the activation and Quick Collection states of the
 // shown fonts together, not font by font through the container; a change of
 // a font's tags shows after the next paint.
-TEST(FontTableController, TagStatesOfTheShownRowsAreReadTogether)
+TEST(FontTable, TagStatesOfTheShownRowsAreReadTogether)
 {
     TableFixture f;
-    ASSERT_GT(f.controller->column(FontTableColumn::activation), 0);
-    ASSERT_GT(f.controller->column(FontTableColumn::quickCollection), 0);
+    ASSERT_GT(f.model->column(FontTableColumn::activation), 0);
+    ASSERT_GT(f.model->column(FontTableColumn::quickCollection), 0);
     const QModelIndex family = f.largestFamily();
-    const ManagedFont first = f.storedFont(f.controller->index(0, 0, family));
+    const ManagedFont first = f.storedFont(f.model->index(0, 0, family));
     ManagedTag active(Tag::active().id(), false, std::nullopt);
     ManagedTag collected(Tag::quickCollection().id(), false, std::nullopt);
     auto before = f.changes.size();
@@ -289,21 +292,21 @@ TEST(FontTableController, TagStatesOfTheShownRowsAreReadTogether)
     f.window.grab();
     EXPECT_EQ(*f.tagAsks, 0);
     auto activationOf = [&](const QModelIndex& row) {
-        const QModelIndex cell = row.siblingAtColumn(f.controller->column(FontTableColumn::activation));
-        return cell.data(FontTableController::activationRole).value<CellConfig::Activation>().kind;
+        const QModelIndex cell = row.siblingAtColumn(f.model->column(FontTableColumn::activation));
+        return cell.data(FontTableModel::activationRole).value<CellConfig::Activation>().kind;
     };
     auto collectedOf = [&](const QModelIndex& row) {
-        return row.siblingAtColumn(f.controller->column(FontTableColumn::quickCollection))
-            .data(FontTableController::collectedRole)
+        return row.siblingAtColumn(f.model->column(FontTableColumn::quickCollection))
+            .data(FontTableModel::collectedRole)
             .toBool();
     };
     using Kind = CellConfig::Activation::Kind;
-    const QModelIndex firstRow = f.controller->fontIndex(first.id);
+    const QModelIndex firstRow = f.model->fontIndex(first.id);
     EXPECT_EQ(activationOf(firstRow), Kind::full);
     EXPECT_TRUE(collectedOf(firstRow));
-    EXPECT_EQ(activationOf(f.controller->index(1, 0, family)), Kind::none);
-    EXPECT_FALSE(collectedOf(f.controller->index(1, 0, family)));
-    EXPECT_EQ(family.siblingAtColumn(0).data(FontTableController::activationRole).value<CellConfig::Activation>().kind,
+    EXPECT_EQ(activationOf(f.model->index(1, 0, family)), Kind::none);
+    EXPECT_FALSE(collectedOf(f.model->index(1, 0, family)));
+    EXPECT_EQ(family.siblingAtColumn(0).data(FontTableModel::activationRole).value<CellConfig::Activation>().kind,
               Kind::half);
     EXPECT_EQ(*f.tagAsks, 0);
 
@@ -312,8 +315,8 @@ TEST(FontTableController, TagStatesOfTheShownRowsAreReadTogether)
     f.database->write([&] { f.database->removeAllFromList(ManagedFont::tags, first.key, collected.key); });
     f.settle(before);
     f.window.grab();
-    EXPECT_FALSE(collectedOf(f.controller->fontIndex(first.id)));
-    EXPECT_EQ(activationOf(f.controller->fontIndex(first.id)), Kind::full);
+    EXPECT_FALSE(collectedOf(f.model->fontIndex(first.id)));
+    EXPECT_EQ(activationOf(f.model->fontIndex(first.id)), Kind::full);
     EXPECT_EQ(*f.tagAsks, 0);
 }
 
@@ -332,23 +335,23 @@ static void tagTableFont(TableFixture& f, const ManagedFont& font, const Tag& ta
 // The Quick Collection cell of a font row is the row's collect button: the
 // collection mark, on the theme's dim primary fill while the font is
 // collected; a click on it collects the font or lets it go.
-TEST(FontTableController, TheQuickCollectionButtonOfARowCollectsOrReleasesItsFont)
+TEST(FontTable, TheQuickCollectionButtonOfARowCollectsOrReleasesItsFont)
 {
     TableFixture f;
     std::vector<std::pair<std::vector<std::string>, bool>> asked;
-    f.controller->setCollectHandler([&](const std::vector<ManagedFont>& fonts, bool collect) {
+    f.delegate->setCollectHandler([&](const std::vector<ManagedFont>& fonts, bool collect) {
         std::vector<std::string> ids;
         for (const ManagedFont& font : fonts)
             ids.push_back(font.id);
         asked.emplace_back(ids, collect);
     });
-    OutlineView* view = f.controller->outlineView();
+    OutlineView* view = f.delegate->outlineView();
     auto* delegate = static_cast<FontTableCellDelegate*>(view->itemDelegate());
     const QModelIndex family = f.largestFamily();
-    const ManagedFont first = f.storedFont(f.controller->index(0, 0, family));
-    const int column = f.controller->column(FontTableColumn::quickCollection);
+    const ManagedFont first = f.storedFont(f.model->index(0, 0, family));
+    const int column = f.model->column(FontTableColumn::quickCollection);
     ASSERT_GT(column, 0);
-    auto cellOf = [&] { return f.controller->fontIndex(first.id).siblingAtColumn(column); };
+    auto cellOf = [&] { return f.model->fontIndex(first.id).siblingAtColumn(column); };
     auto fillAt = [&](const QModelIndex& cell) {
         const QRect badge = delegate->badgeRect(view->visualRect(cell), cell);
         // Inside the button's fill, outside its mark, on a row not drawn as selected.
@@ -380,7 +383,7 @@ TEST(FontTableController, TheQuickCollectionButtonOfARowCollectsOrReleasesItsFon
     // Beside the button, and on the activation column's cell, nothing is collected.
     const QRect cellRect = view->visualRect(cellOf());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cellRect.left() + 1, cellRect.top() + 1));
-    const QModelIndex activationCell = cellOf().siblingAtColumn(f.controller->column(FontTableColumn::activation));
+    const QModelIndex activationCell = cellOf().siblingAtColumn(f.model->column(FontTableColumn::activation));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       delegate->badgeRect(view->visualRect(activationCell), activationCell).center());
     EXPECT_EQ(asked.size(), 2u);
@@ -390,56 +393,56 @@ TEST(FontTableController, TheQuickCollectionButtonOfARowCollectsOrReleasesItsFon
 // badge, on its row and on its family's; a click on it still asks to
 // deactivate (the registrar refuses and says why). Without a protected test,
 // or while the font is inactive, the badge is the plain one.
-TEST(FontTableController, AnActiveProtectedFontShowsTheLockedBadge)
+TEST(FontTable, AnActiveProtectedFontShowsTheLockedBadge)
 {
     TableFixture f;
     const QModelIndex family = f.largestFamily();
-    const ManagedFont first = f.storedFont(f.controller->index(0, 0, family));
+    const ManagedFont first = f.storedFont(f.model->index(0, 0, family));
     const auto firstFile = first.fileURL(*f.database);
     ASSERT_TRUE(firstFile);
     std::vector<std::filesystem::path> asked;
-    f.controller->setProtectedTest([&](const std::filesystem::path& file) {
+    f.model->setProtectedTest([&](const std::filesystem::path& file) {
         asked.push_back(file);
         return file == *firstFile;
     });
     using Kind = CellConfig::Activation::Kind;
-    const int activationColumn = f.controller->column(FontTableColumn::activation);
+    const int activationColumn = f.model->column(FontTableColumn::activation);
     auto kindOf = [&](const QModelIndex& row) {
         return row.siblingAtColumn(row.parent().isValid() ? activationColumn : 0)
-            .data(FontTableController::activationRole)
+            .data(FontTableModel::activationRole)
             .value<CellConfig::Activation>()
             .kind;
     };
     f.window.grab();
-    EXPECT_EQ(kindOf(f.controller->fontIndex(first.id)), Kind::none);
+    EXPECT_EQ(kindOf(f.model->fontIndex(first.id)), Kind::none);
     EXPECT_TRUE(asked.empty()) << "files are asked of active fonts only";
 
     tagTableFont(f, first, Tag::active());
     f.window.grab();
-    EXPECT_EQ(kindOf(f.controller->fontIndex(first.id)), Kind::isProtected);
+    EXPECT_EQ(kindOf(f.model->fontIndex(first.id)), Kind::isProtected);
     EXPECT_EQ(kindOf(f.largestFamily()), Kind::isProtected);
 
     bool activate = true;
-    f.controller->setActivationHandler([&](const std::vector<ManagedFont>&, bool on) { activate = on; });
-    OutlineView* view = f.controller->outlineView();
+    f.delegate->setActivationHandler([&](const std::vector<ManagedFont>&, bool on) { activate = on; });
+    OutlineView* view = f.delegate->outlineView();
     auto* delegate = static_cast<FontTableCellDelegate*>(view->itemDelegate());
-    const QModelIndex cell = f.controller->fontIndex(first.id).siblingAtColumn(activationColumn);
+    const QModelIndex cell = f.model->fontIndex(first.id).siblingAtColumn(activationColumn);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       delegate->badgeRect(view->visualRect(cell), cell).center());
     EXPECT_FALSE(activate);
 
-    f.controller->setProtectedTest(nullptr);
-    EXPECT_EQ(kindOf(f.controller->fontIndex(first.id)), Kind::full);
+    f.model->setProtectedTest(nullptr);
+    EXPECT_EQ(kindOf(f.model->fontIndex(first.id)), Kind::full);
 }
 
-TEST(FontTableController, ACtrlDragStartsOnTheDrawnTextOfACellOnly)
+TEST(FontTable, ACtrlDragStartsOnTheDrawnTextOfACellOnly)
 {
     TableFixture f;
-    OutlineView* view = f.controller->outlineView();
-    const int styleColumn = f.controller->column(FontTableColumn::fontVariant);
+    OutlineView* view = f.delegate->outlineView();
+    const int styleColumn = f.model->column(FontTableColumn::fontVariant);
     ASSERT_GT(styleColumn, 0);
     const QModelIndex family = f.largestFamily();
-    const QModelIndex cell = f.controller->index(0, styleColumn, family);
+    const QModelIndex cell = f.model->index(0, styleColumn, family);
     const QRect rect = view->visualRect(cell);
     const std::vector<QModelIndex> none;
     // Ctrl held and nothing selected: only the drawn content counts.
@@ -490,13 +493,13 @@ TEST(OverviewTableView, ThePreviewRowIsAsTallAsTheSampleNeeds)
 // A selected row lies on the theme's selection colour, which stands out from
 // the list, and its text is written in the selection label colour so that
 // it reads on it; the rows around it stay as they were.
-TEST(FontTableController, ASelectedRowStandsOutAndItsTextReadsOnIt)
+TEST(FontTable, ASelectedRowStandsOutAndItsTextReadsOnIt)
 {
     TableFixture f;
-    OutlineView* view = f.controller->outlineView();
+    OutlineView* view = f.delegate->outlineView();
     const QModelIndex family = f.largestFamily();
-    const QModelIndex selected = f.controller->index(0, 0, family);
-    const QModelIndex other = f.controller->index(1, 0, family);
+    const QModelIndex selected = f.model->index(0, 0, family);
+    const QModelIndex other = f.model->index(1, 0, family);
     ASSERT_TRUE(selected.isValid() && other.isValid());
     view->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QApplication::processEvents();

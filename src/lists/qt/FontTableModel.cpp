@@ -1,34 +1,23 @@
-#include "lists/qt/FontTableController.h"
+#include "lists/qt/FontTableModel.h"
 
 #include <QSet>
 
-#include "foundation/LogWrapper.h"
-#include "foundation/Support.h"
 #include "library/GroupingContainer.h"
-#include "library/StyleGroups.h"
 #include "storage/Database.h"
 #include "ui/Theme.h"
-#include "lists/FontDragDescriptor.h"
-#include "ui/qt/InternalDragSource.h"
 #include "ui/qt/QtConversions.h"
-#include "ui/qt/TableHeaderView.h"
 #include "lists/FontRowOrder.h"
 #include "lists/FontTableRows.h"
-#include "lists/qt/FontTableCellDelegate.h"
+#include "lists/qt/OutlineView.h"
 #include "lists/qt/TableColumnManager.h"
 
-#include <QHeaderView>
-#include <QMenu>
-#include <QPalette>
-
 #include <algorithm>
-#include <set>
 #include <string_view>
 #include <unordered_set>
 
 namespace glyphora {
 
-std::vector<FontTableColumn> FontTableController::defaultColumns()
+std::vector<FontTableColumn> FontTableModel::defaultColumns()
 {
     std::vector<FontTableColumn> shown;
     for (FontTableColumn kind : allFontTableColumns())
@@ -37,95 +26,61 @@ std::vector<FontTableColumn> FontTableController::defaultColumns()
     return shown;
 }
 
-FontTableController::FontTableController(std::shared_ptr<OutlineRepo> repo, std::shared_ptr<Database> database,
+FontTableModel::FontTableModel(std::shared_ptr<OutlineRepo> repo, std::shared_ptr<Database> database,
                                          QObject* parent)
     : LiveListModel(repo->grouping() == OutlineRepo::Grouping::none ? RowOperations::Shape::flat
                                                                    : RowOperations::Shape::grouped,
                     parent),
       repo_(std::move(repo)), database_(std::move(database)),
-      columns_(defaultColumns()), view_(new OutlineView),
+      columns_(defaultColumns()),
       tagStates_(database_,
                  // The shown container's, whichever it is by then (setRepo).
                  [this](const ManagedFont& font, const Tag& tag) { return repo_->container()->isTagged(font, tag); },
                  {Tag::active(), Tag::tempActive(), Tag::quickCollection()})
 {
-    view_->setHeader(new TableHeaderView(Qt::Horizontal, view_));
-    view_->setIndentation(outlineColumnWidth);
-    view_->setItemDelegate(new FontTableCellDelegate(*this, view_));
-    view_->setOutlineDelegate(this);
-    // The rows paint their own selection band (OutlineView::drawRow).
-    QPalette palette = view_->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, Qt::transparent);
-        palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
-    }
-    view_->setPalette(palette);
-    view_->setModel(this);
-    view_->header()->setStretchLastSection(false);
-    view_->header()->setSectionsMovable(true);
-    view_->header()->setFirstSectionMovable(false);
-    connect(this, &QAbstractItemModel::modelReset, this, [this] { expandAll(); });
-    // A family that goes takes what the view was shown of it along.
-    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex& parent, int first, int last) {
-        if (parent.isValid() || !isFamilies())
-            return;
-        for (int row = first; row <= last; ++row)
-            families_.erase(rowKey(std::size_t(row)));
-    });
-    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
-        if (parent.isValid() || !view_ || isFlat())
-            return;
-        // Expanded first, while the view's layout is still pending, each row
-        // is only noted; spanning lays the view out once (a row spanned first
-        // would make every later expansion lay it out again).
-        for (int row = first; row <= last; ++row)
-            view_->expand(index(row, 0));
-        for (int row = first; row <= last; ++row)
-            view_->setFirstColumnSpanned(row, {}, true);
-    });
 }
 
-FontTableController::~FontTableController()
+void FontTableModel::rowsWillBeRemoved(const QModelIndex& parent, int first, int last)
 {
-    if (view_) {
-        view_->setOutlineDelegate(nullptr);
-        if (!view_->parent())
-            delete view_.data();
-    }
+    // A family that goes takes what the view was shown of it along.
+    if (parent.isValid() || !isFamilies())
+        return;
+    for (int row = first; row <= last; ++row)
+        families_.erase(rowKey(std::size_t(row)));
 }
 
-void FontTableController::setColumns(std::vector<FontTableColumn> columns)
+void FontTableModel::setColumns(std::vector<FontTableColumn> columns)
 {
     beginResetModel();
     columns_ = std::move(columns);
     endResetModel();
 }
 
-std::optional<FontTableColumn> FontTableController::kind(int column) const
+std::optional<FontTableColumn> FontTableModel::kind(int column) const
 {
     if (column < 1 || column > int(columns_.size()))
         return std::nullopt;
     return columns_[column - 1];
 }
 
-int FontTableController::column(FontTableColumn kind) const
+int FontTableModel::column(FontTableColumn kind) const
 {
     const auto found = std::find(columns_.begin(), columns_.end(), kind);
     return found == columns_.end() ? -1 : int(found - columns_.begin()) + 1;
 }
 
-void FontTableController::reload() { reloadRows(); }
+void FontTableModel::reload() { reloadRows(); }
 
-void FontTableController::observeContainer() { follow(); }
+void FontTableModel::observeContainer() { follow(); }
 
-bool FontTableController::canShow(const OutlineRepo& repo) const
+bool FontTableModel::canShow(const OutlineRepo& repo) const
 {
     const auto shape =
         repo.grouping() == OutlineRepo::Grouping::none ? RowOperations::Shape::flat : RowOperations::Shape::grouped;
     return shape == this->shape() || repo.container()->isEmpty();
 }
 
-bool FontTableController::setRepo(std::shared_ptr<OutlineRepo> repo)
+bool FontTableModel::setRepo(std::shared_ptr<OutlineRepo> repo)
 {
     if (!(repo->container()->ordering() == repo_->container()->ordering())) {
         // Another order moves nearly every row: shown anew rather than row by row.
@@ -141,7 +96,7 @@ bool FontTableController::setRepo(std::shared_ptr<OutlineRepo> repo)
     return false;
 }
 
-RowOperations::Swapped FontTableController::swappedRow(std::size_t row, const ListRow& shown)
+RowOperations::Swapped FontTableModel::swappedRow(std::size_t row, const ListRow& shown)
 {
     using Swapped = RowOperations::Swapped;
     const Container& container = *repo_->container();
@@ -164,9 +119,9 @@ RowOperations::Swapped FontTableController::swappedRow(std::size_t row, const Li
     return other || fonts != made->second.items.size() ? Swapped::changed : Swapped::same;
 }
 
-Notifier* FontTableController::rowsNotifier() const { return repo_->container()->notifier().get(); }
+Notifier* FontTableModel::rowsNotifier() const { return repo_->container()->notifier().get(); }
 
-void FontTableController::setSortOrdering(std::optional<Ordering> ordering)
+void FontTableModel::setSortOrdering(std::optional<Ordering> ordering)
 {
     if (ordering == sortOrdering_)
         return;
@@ -175,7 +130,7 @@ void FontTableController::setSortOrdering(std::optional<Ordering> ordering)
     reloadRows();
 }
 
-OutlineRepo::Group FontTableController::arranged(OutlineRepo::Group group) const
+OutlineRepo::Group FontTableModel::arranged(OutlineRepo::Group group) const
 {
     if (!sortOrdering_)
         return group;
@@ -189,25 +144,7 @@ OutlineRepo::Group FontTableController::arranged(OutlineRepo::Group group) const
     return group;
 }
 
-void FontTableController::expandAll()
-{
-    if (!view_)
-        return;
-    QHeaderView* header = view_->header();
-    header->resizeSection(0, outlineColumnWidth);
-    header->setSectionResizeMode(0, QHeaderView::Fixed);
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const FontTableColumnDefaults defaults = makeTableColumn(columns_[i]);
-        header->resizeSection(int(i) + 1, int(defaults.width));
-    }
-    if (isFlat())
-        return;
-    for (int row = 0; row < rowCount(); ++row)
-        view_->setFirstColumnSpanned(row, {}, true);
-    view_->expandAll();
-}
-
-const OutlineRepo::Group* FontTableController::group(std::size_t row) const
+const OutlineRepo::Group* FontTableModel::group(std::size_t row) const
 {
     if (isFlat())
         return nullptr;
@@ -226,7 +163,7 @@ const OutlineRepo::Group* FontTableController::group(std::size_t row) const
     return storeGroup(*source);
 }
 
-const OutlineRepo::Group* FontTableController::storeGroup(std::size_t row) const
+const OutlineRepo::Group* FontTableModel::storeGroup(std::size_t row) const
 {
     if (row >= repo_->groupCount())
         return nullptr;
@@ -237,7 +174,7 @@ const OutlineRepo::Group* FontTableController::storeGroup(std::size_t row) const
     return &known->second;
 }
 
-const OutlineRepo::Item* FontTableController::item(const QModelIndex& index) const
+const OutlineRepo::Item* FontTableModel::item(const QModelIndex& index) const
 {
     if (!index.isValid() || isHeader(index))
         return nullptr;
@@ -253,7 +190,7 @@ const OutlineRepo::Item* FontTableController::item(const QModelIndex& index) con
     return &owner->items[*face];
 }
 
-std::size_t FontTableController::count()
+std::size_t FontTableModel::count()
 {
     if (isFamilies())
         return repo_->groupCount();
@@ -262,7 +199,7 @@ std::size_t FontTableController::count()
     return outline_.size();
 }
 
-RowKey FontTableController::key(std::size_t row)
+RowKey FontTableModel::key(std::size_t row)
 {
     if (isFamilies()) {
         // Every font of a family row has the family's key: the first one's
@@ -279,7 +216,7 @@ RowKey FontTableController::key(std::size_t row)
     return outline_.at(row).id;
 }
 
-std::size_t FontTableController::faceCount(std::size_t row)
+std::size_t FontTableModel::faceCount(std::size_t row)
 {
     if (!isFamilies())
         return row < outline_.size() ? outline_[row].items.size() : 0;
@@ -289,7 +226,7 @@ std::size_t FontTableController::faceCount(std::size_t row)
     return known != families_.end() ? known->second.items.size() : repo_->itemCount(row);
 }
 
-RowOperations::Reader::Faces FontTableController::compared(const std::optional<OutlineRepo::Group>& before,
+RowOperations::Reader::Faces FontTableModel::compared(const std::optional<OutlineRepo::Group>& before,
                                                           const OutlineRepo::Group& after)
 {
     Faces faces;
@@ -323,7 +260,7 @@ RowOperations::Reader::Faces FontTableController::compared(const std::optional<O
     return faces;
 }
 
-RowOperations::Reader::Faces FontTableController::faces(std::size_t row)
+RowOperations::Reader::Faces FontTableModel::faces(std::size_t row)
 {
     const RowKey family = key(row);
     const auto shown = families_.find(family);
@@ -344,7 +281,7 @@ RowOperations::Reader::Faces FontTableController::faces(std::size_t row)
 }
 
 std::optional<std::vector<RowOperations::OutlineGroup>>
-FontTableController::outline(const std::vector<std::size_t>& modifiedRows)
+FontTableModel::outline(const std::vector<std::size_t>& modifiedRows)
 {
     if (isFamilies())
         return std::nullopt;
@@ -392,7 +329,7 @@ FontTableController::outline(const std::vector<std::size_t>& modifiedRows)
     return made;
 }
 
-void FontTableController::rowsWillReset()
+void FontTableModel::rowsWillReset()
 {
     // Everything is shown anew: groups are made again as they show.
     families_.clear();
@@ -400,7 +337,7 @@ void FontTableController::rowsWillReset()
     protectedFiles_.clear();
 }
 
-void FontTableController::rowsWillChange()
+void FontTableModel::rowsWillChange()
 {
     // Any font's tags may have changed: the shown rows read them again, a
     // range at a time, when they repaint.
@@ -408,16 +345,16 @@ void FontTableController::rowsWillChange()
     repo_->reload();
 }
 
-int FontTableController::columnCount(const QModelIndex&) const { return int(columns_.size()) + 1; }
+int FontTableModel::columnCount(const QModelIndex&) const { return int(columns_.size()) + 1; }
 
-Qt::ItemFlags FontTableController::flags(const QModelIndex& index) const
+Qt::ItemFlags FontTableModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
 }
 
-QVariant FontTableController::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant FontTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal)
         return {};
@@ -437,7 +374,7 @@ QVariant FontTableController::headerData(int section, Qt::Orientation orientatio
     }
 }
 
-QVariant FontTableController::data(const QModelIndex& index, int role) const
+QVariant FontTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
@@ -472,7 +409,7 @@ QVariant FontTableController::data(const QModelIndex& index, int role) const
     return itemData(*font, *shown, role);
 }
 
-void FontTableController::readTagStates(const QModelIndex& index) const
+void FontTableModel::readTagStates(const QModelIndex& index) const
 {
     const std::vector<ManagedFont> asked = fonts(index);
     if (std::all_of(asked.begin(), asked.end(), [this](const ManagedFont& font) { return tagStates_.knows(font); }))
@@ -480,8 +417,8 @@ void FontTableController::readTagStates(const QModelIndex& index) const
     // The rows from this one down to the end of the view's height (the view
     // paints from the top): one read for what is on screen.
     std::size_t page = 64;
-    if (view_ && view_->viewport()->height() > 0)
-        page = std::max<std::size_t>(16, std::size_t(view_->viewport()->height() / 12) + 1);
+    if (const int height = shownHeight_ ? shownHeight_() : 0; height > 0)
+        page = std::max<std::size_t>(16, std::size_t(height / 12) + 1);
     std::vector<ManagedFont> batch = asked;
     if (isFlat()) {
         const OutlineRepo::Group* all = allFonts();
@@ -499,7 +436,7 @@ void FontTableController::readTagStates(const QModelIndex& index) const
     tagStates_.read(batch);
 }
 
-QVariant FontTableController::itemData(const OutlineRepo::Item& font, FontTableColumn shown, int role) const
+QVariant FontTableModel::itemData(const OutlineRepo::Item& font, FontTableColumn shown, int role) const
 {
     if (shown == FontTableColumn::activation)
         return role == activationRole ? QVariant::fromValue(activation({font.managed})) : QVariant();
@@ -523,13 +460,13 @@ QVariant FontTableController::itemData(const OutlineRepo::Item& font, FontTableC
     }
 }
 
-TableCellText FontTableController::cellText(const OutlineRepo::Item& font, FontTableColumn shown) const
+TableCellText FontTableModel::cellText(const OutlineRepo::Item& font, FontTableColumn shown) const
 {
     auto filePath = [this, &font]() -> std::optional<std::string> { return this->filePath(font.managed); };
     return glyphora::cellText(shown, FontTableCellSource{font, builder_, filePath});
 }
 
-std::optional<std::string> FontTableController::filePath(const ManagedFont& font) const
+std::optional<std::string> FontTableModel::filePath(const ManagedFont& font) const
 {
     auto known = paths_.find(font.id);
     if (known == paths_.end()) {
@@ -541,7 +478,7 @@ std::optional<std::string> FontTableController::filePath(const ManagedFont& font
     return known->second;
 }
 
-CellConfig::Activation FontTableController::activation(const std::vector<ManagedFont>& fonts) const
+CellConfig::Activation FontTableModel::activation(const std::vector<ManagedFont>& fonts) const
 {
     auto carries = [this](const ManagedFont& font, const Tag& tag) { return tagStates_.carries(font, tag); };
     FontSetActivation::FileOf fileOf;
@@ -556,12 +493,22 @@ CellConfig::Activation FontTableController::activation(const std::vector<Managed
     return FontSetActivation(carries, std::move(fileOf), std::move(isProtected)).activation(fonts);
 }
 
-bool FontTableController::isCollected(const ManagedFont& font) const
+bool FontTableModel::isCollected(const ManagedFont& font) const
 {
     return tagStates_.carries(font, Tag::quickCollection());
 }
 
-std::vector<ManagedFont> FontTableController::fonts(const QModelIndex& row) const
+bool FontTableModel::isActive(const ManagedFont& font) const
+{
+    return tagStates_.carries(font, Tag::active()) || tagStates_.carries(font, Tag::tempActive());
+}
+
+const OutlineRepo::Group* FontTableModel::headerGroup(const QModelIndex& header) const
+{
+    return isHeader(header) ? group(std::size_t(header.row())) : nullptr;
+}
+
+std::vector<ManagedFont> FontTableModel::fonts(const QModelIndex& row) const
 {
     if (isHeader(row)) {
         const OutlineRepo::Group* shown = group(row.row());
@@ -572,12 +519,7 @@ std::vector<ManagedFont> FontTableController::fonts(const QModelIndex& row) cons
     return {};
 }
 
-std::vector<ManagedFont> FontTableController::targetFonts(const QModelIndex& row) const
-{
-    return fonts(view_ ? view_->proposedSelection(row) : std::vector<QModelIndex>{row.siblingAtColumn(0)});
-}
-
-std::vector<ManagedFont> FontTableController::fonts(const std::vector<QModelIndex>& rows) const
+std::vector<ManagedFont> FontTableModel::fonts(const std::vector<QModelIndex>& rows) const
 {
     // A family row stands for every face of its family: the face rows chosen
     // with it add nothing, and are not read.
@@ -597,7 +539,7 @@ std::vector<ManagedFont> FontTableController::fonts(const std::vector<QModelInde
     return result;
 }
 
-std::vector<ManagedFont> FontTableController::familyFonts(const QModelIndex& row) const
+std::vector<ManagedFont> FontTableModel::familyFonts(const QModelIndex& row) const
 {
     // A family not shown yet gives the list's fonts of its row (in the list's
     // order): making its group, each face's source and place, only to list
@@ -610,7 +552,7 @@ std::vector<ManagedFont> FontTableController::familyFonts(const QModelIndex& row
     return fonts(row);
 }
 
-QModelIndex FontTableController::groupIndex(const std::string& groupID) const
+QModelIndex FontTableModel::groupIndex(const std::string& groupID) const
 {
     if (isFlat())
         return {};
@@ -620,7 +562,7 @@ QModelIndex FontTableController::groupIndex(const std::string& groupID) const
     return {};
 }
 
-QModelIndex FontTableController::fontIndex(const std::string& fontID) const
+QModelIndex FontTableModel::fontIndex(const std::string& fontID) const
 {
     if (isFlat()) {
         const OutlineRepo::Group* all = allFonts();
@@ -649,91 +591,5 @@ QModelIndex FontTableController::fontIndex(const std::string& fontID) const
     }
     return {};
 }
-
-void FontTableController::toggleActivation(const QModelIndex& row)
-{
-    if (!activationHandler_)
-        return;
-    const std::vector<ManagedFont> chosen = targetFonts(row);
-    if (chosen.empty())
-        return;
-    // Fonts all active are deactivated (a locked badge too: the registrar
-    // refuses and says why); any other state activates them.
-    const bool allActive = std::all_of(chosen.begin(), chosen.end(), [this](const ManagedFont& font) {
-        return tagStates_.carries(font, Tag::active()) || tagStates_.carries(font, Tag::tempActive());
-    });
-    activationHandler_(chosen, !allActive);
-}
-
-void FontTableController::toggleCollected(const QModelIndex& row)
-{
-    if (!collectHandler_)
-        return;
-    const std::vector<ManagedFont> chosen = targetFonts(row);
-    if (chosen.empty())
-        return;
-    // Fonts all collected leave the Quick Collection; any other state collects them.
-    const bool allCollected =
-        std::all_of(chosen.begin(), chosen.end(), [this](const ManagedFont& font) { return isCollected(font); });
-    collectHandler_(chosen, !allCollected);
-}
-
-QMenu* FontTableController::menuForRow(const QModelIndex& row)
-{
-    if (!menuProvider_)
-        return nullptr;
-    const QModelIndex clicked = row.siblingAtColumn(0);
-    const std::vector<QModelIndex> rows =
-        view_ ? view_->proposedSelection(clicked) : std::vector<QModelIndex>{clicked};
-    const std::vector<ManagedFont> chosen = fonts(rows);
-    FontMenuClick click;
-    click.fontCount = chosen.size();
-    if (isHeader(clicked)) {
-        // A family row stands for its family unless other rows are chosen with it.
-        click.familyRowAlone = std::all_of(rows.begin(), rows.end(), [&](const QModelIndex& shown) {
-            return shown.siblingAtColumn(0) == clicked || shown.parent() == clicked;
-        });
-    } else if (const OutlineRepo::Item* font = item(clicked)) {
-        click.clickedFontID = font->managed.id;
-    }
-    return menuProvider_(chosen, click);
-}
-
-bool FontTableController::dragRows(OutlineView& view, const std::vector<QModelIndex>& rows,
-                                   std::function<void()> ended)
-{
-    if (!dragSource_ || rows.empty())
-        return false;
-    const std::vector<ManagedFont> dragged = fonts(rows);
-    if (dragged.empty())
-        return false;
-    // The font the drag stands for: the first of the first row (a family's
-    // primary face comes first). A copy: the row's fonts are a temporary.
-    const std::vector<ManagedFont> firstRow = fonts(rows.front());
-    const ManagedFont primary = firstRow.empty() ? dragged.front() : firstRow.front();
-    const FontItemDescriptor descriptor = fontDragDescriptor(
-        dragged, primary, isHeader(rows.front()) ? group(rows.front().row())->interfaceName : primary.familyName);
-    const QRect shown = view.visualRect(rows.front()).united(view.visualRect(rows.front().siblingAtColumn(columnCount() - 1)));
-    const QPixmap image = view.viewport()->grab(shown.intersected(view.viewport()->rect()));
-    dragSource_->drag({descriptor}, image, Qt::CopyAction | Qt::MoveAction);
-    ended();
-    return true;
-}
-
-std::vector<QModelIndex> FontTableController::rowsToSelect(const std::vector<QModelIndex>& proposed, bool modifying)
-{
-    // A click on an open family row takes its fonts with it.
-    if (!modifying && proposed.size() == 1 && isHeader(proposed.front()) && view_ &&
-        view_->isExpanded(proposed.front())) {
-        std::vector<QModelIndex> rows{proposed.front()};
-        const int members = rowCount(proposed.front());
-        for (int i = 0; i < members; ++i)
-            rows.push_back(index(i, 0, proposed.front()));
-        return rows;
-    }
-    return proposed;
-}
-
-bool FontTableController::isGroupRow(const QModelIndex& row) const { return isHeader(row); }
 
 } // namespace glyphora
