@@ -15,22 +15,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <map>
-
 namespace glyphora::exchange {
-
-namespace {
-
-// "Folders/Type (8)": a tag and how many fonts it reaches.
-std::string withCount(const std::string& id, std::size_t fonts)
-{
-    return uiText("extract.confirm.entry", "%1 (%2)", "A set in the extracted sets confirmation: its name and its "
-                                                      "number of fonts")
-        .arg(QString::fromStdString(id), QString::number(fonts))
-        .toStdString();
-}
-
-} // namespace
 
 ExtractionDialog::ExtractionDialog(const std::vector<ExtractedTags>& groups, QWidget* parent) : QDialog(parent)
 {
@@ -56,15 +41,8 @@ ExtractionDialog::ExtractionDialog(const std::vector<ExtractedTags>& groups, QWi
         backups_.push_back(group.backup());
 
     if (groups.size() == 1) {
-        // One group: its tags as they are named there, without prefix or "#",
-        // each with the number of its fonts.
-        std::map<std::string, std::size_t> counts;
-        for (const auto& descriptor : groups.front().descriptors)
-            counts[descriptor.tag.id()] = TagExtractor::fontCount(descriptor);
-        std::vector<std::string> lines;
-        for (const auto& id : TagExtractor::groupIds(groups.front()))
-            lines.push_back(withCount(id, counts[id]));
-        tagList_ = Alerter::listAccessory(lines);
+        // One group: its tags as they are named there, without prefix or "#".
+        tagList_ = Alerter::listAccessory(TagExtractor::groupIds(groups.front()));
         tagList_->setParent(this);
         layout->addWidget(tagList_);
     } else {
@@ -72,12 +50,9 @@ ExtractionDialog::ExtractionDialog(const std::vector<ExtractedTags>& groups, QWi
         rows->setContentsMargins(0, 8, 0, 16);
         rows->setAlignment(Qt::AlignLeading);
         for (std::size_t i = 0; i < groups.size(); ++i) {
-            std::map<std::string, std::size_t> counts;
-            for (const auto& descriptor : backups_[i].tags)
-                counts["#" + descriptor.tag.id()] = TagExtractor::fontCount(descriptor);
             QStringList ids;
             for (const auto& id : TagExtractor::listedIds(backups_[i]))
-                ids << QString::fromStdString(withCount(id, counts[id]));
+                ids << QString::fromStdString(id);
             QString name = QString::fromStdString(groups[i].name);
             name.replace(QLatin1Char('&'), QStringLiteral("&&"));
             auto* row = new ListCheckbox(name, ids, i == 0, true, this);

@@ -106,7 +106,7 @@ TEST(FolderTagsInTheProgram, EachFolderTagsItsOwnFilesCountsThemAndSaysWhatItDid
         EXPECT_EQ(row.checkbox()->text(), expected[i].first);
         EXPECT_EQ(row.countButton()->text(), QString::number(expected[i].second)) << i;
         ASSERT_TRUE(row.list());
-        EXPECT_EQ(*row.list(), QStringList{QStringLiteral("#Folders/%1 (%2)").arg(expected[i].first).arg(expected[i].second)});
+        EXPECT_EQ(*row.list(), QStringList{QStringLiteral("#Folders/%1").arg(expected[i].first)});
         row.checkbox()->setChecked(true);
     }
 
