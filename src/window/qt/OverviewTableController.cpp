@@ -237,19 +237,19 @@ void OverviewTableController::setContainer(std::shared_ptr<Container> container,
 
 void OverviewTableController::followShownFonts()
 {
-    if (!tableController_)
+    if (!tableModel_ || !tableDelegate_)
         return;
     // The user's row holds the main font.
-    if (tableController_->outlineView()->currentIndex().isValid())
+    if (tableDelegate_->outlineView()->currentIndex().isValid())
         return;
-    const std::shared_ptr<Container>& shown = tableController_->repo()->container();
+    const std::shared_ptr<Container>& shown = tableModel_->repo()->container();
     if (mainFont_ && shown && shown->index(mainFont_->id))
         return;
     // Without one the list's focus rests on its first row: the preview shows
     // that row's font rather than an empty strip, or one of another source.
-    const QModelIndex first = tableController_->index(0, 0);
+    const QModelIndex first = tableModel_->index(0, 0);
     const std::vector<ManagedFont> fonts =
-        first.isValid() ? tableController_->fonts(first) : std::vector<ManagedFont>{};
+        first.isValid() ? tableModel_->fonts(first) : std::vector<ManagedFont>{};
     if (fonts.empty()) {
         if (mainFont_ || mainFontItem_)
             setMainFont(std::nullopt, std::nullopt);

@@ -142,10 +142,10 @@ TEST(AppPreviewCells, TheListsPreviewRowCornerCollectsItsFont)
     ASSERT_TRUE(testing::processEventsUntil([&] {
         list = dynamic_cast<OverviewTableController*>(
             world->coordinator->overviewCoordinator()->overview->controller().get());
-        return list && list->tableController().rowCount() > 0;
+        return list && list->tableModel().rowCount() > 0;
     }));
-    FontTableController& rows = list->tableController();
-    rows.outlineView()->setCurrentIndex(rows.index(1, 0));
+    FontTableModel& rows = list->tableModel();
+    list->tableDelegate().outlineView()->setCurrentIndex(rows.index(1, 0));
     PreviewCell& preview = list->tableView().preview();
     ASSERT_TRUE(testing::processEventsUntil([&] { return list->mainFontItem().has_value(); }));
     const auto font = world->library.storage()->fontRepo()->font(list->mainFontItem()->id());
@@ -259,24 +259,24 @@ TEST(AppPreviewCells, TheListsPreviewRowShowsAFontOfTheShownList)
     ASSERT_TRUE(testing::processEventsUntil([&] {
         list = dynamic_cast<OverviewTableController*>(
             world->coordinator->overviewCoordinator()->overview->controller().get());
-        return list && list->tableController().rowCount() > 1;
+        return list && list->tableModel().rowCount() > 1;
     }));
     PreviewCell& preview = list->tableView().preview();
     const auto shownID = [&]() -> std::string { return preview.fontItem() ? preview.fontItem()->id() : ""; };
     const auto rowID = [&](int row) {
-        const auto fonts = list->tableController().fonts(list->tableController().index(row, 0));
+        const auto fonts = list->tableModel().fonts(list->tableModel().index(row, 0));
         return fonts.empty() ? std::string() : fonts.front().id;
     };
 
     // Nothing chosen: the first row's font, named, above the table.
-    EXPECT_FALSE(list->tableController().outlineView()->currentIndex().isValid());
+    EXPECT_FALSE(list->tableDelegate().outlineView()->currentIndex().isValid());
     ASSERT_TRUE(testing::processEventsUntil([&] { return shownID() == rowID(0); })) << shownID();
     EXPECT_TRUE(preview.title().has_value() && !preview.title()->empty());
     EXPECT_GT(preview.height(), 0);
     testing::saveShot(world->window(), "appListPreviewFirstRow");
 
     // The user's row.
-    list->tableController().outlineView()->setCurrentIndex(list->tableController().index(2, 0));
+    list->tableDelegate().outlineView()->setCurrentIndex(list->tableModel().index(2, 0));
     ASSERT_TRUE(testing::processEventsUntil([&] { return shownID() == rowID(2); }));
 
     // Another source without that font: the row shows one of its own.
@@ -292,7 +292,7 @@ TEST(AppPreviewCells, TheListsPreviewRowShowsAFontOfTheShownList)
     ASSERT_TRUE(testing::processEventsUntil([&] {
         list = dynamic_cast<OverviewTableController*>(
             world->coordinator->overviewCoordinator()->overview->controller().get());
-        return list && list->tableController().rowCount() == 1 && rowID(0) == other;
+        return list && list->tableModel().rowCount() == 1 && rowID(0) == other;
     }));
     PreviewCell& shown = list->tableView().preview();
     EXPECT_TRUE(testing::processEventsUntil([&] { return shown.fontItem() && shown.fontItem()->id() == other; }))
@@ -303,7 +303,7 @@ TEST(AppPreviewCells, TheListsPreviewRowShowsAFontOfTheShownList)
     EXPECT_TRUE(testing::processEventsUntil([&] {
         list = dynamic_cast<OverviewTableController*>(
             world->coordinator->overviewCoordinator()->overview->controller().get());
-        return list && list->tableController().rowCount() == 0 && !list->tableView().preview().fontItem();
+        return list && list->tableModel().rowCount() == 0 && !list->tableView().preview().fontItem();
     }));
 }
 
@@ -322,13 +322,13 @@ TEST(AppPreviewCells, FittedListColumnsNeverScrollSideways)
     world->window().resize(1360, 800);
     QApplication::processEvents();
     Overview::save(Overview::Display::list, Preferences::shared());
-    ASSERT_TRUE(testing::processEventsUntil([&] { return table() && table()->tableController().rowCount() > 0; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return table() && table()->tableModel().rowCount() > 0; }));
     for (const int width : {1360, 1000, 1600}) {
         world->window().resize(width, 800);
         OutlineView* view = nullptr;
         const bool fits = testing::processEventsUntil(
             [&] {
-                view = table()->tableController().outlineView();
+                view = table()->tableDelegate().outlineView();
                 return view->horizontalScrollBar()->maximum() == 0;
             },
             3000);
