@@ -17,9 +17,14 @@
 //   GLYPHORA_SETTABLE_BY_NAME(accessor)
 //     The settings that setDynamic() takes (user scripts and other programs
 //     set them by name), in the order dynamicKeys() lists them.
+//   GLYPHORA_SETTING_ON_PANE(accessor)
+//     The settings that the settings window's General and Library panes
+//     show, which the program's own pages may set too (support/AppLink);
+//     each is a Boolean, an integer or a text.
 //
-// A new setting takes one row here, and a line where it is used or shown,
-// e.g. a toggle in a settings pane:
+// A new setting takes one row here (and a line in the sections below when it
+// is settable by name or shown on a pane), and a line where it is used or
+// shown, e.g. a toggle in a settings pane:
 //     preferenceBinding(prefs, Preferences::accessor(), model)
 
 #ifndef GLYPHORA_SETTING
@@ -27,6 +32,9 @@
 #endif
 #ifndef GLYPHORA_SETTABLE_BY_NAME
 #define GLYPHORA_SETTABLE_BY_NAME(accessor)
+#endif
+#ifndef GLYPHORA_SETTING_ON_PANE
+#define GLYPHORA_SETTING_ON_PANE(accessor)
 #endif
 
 // ---- Start-up, logging and diagnostics ----
@@ -205,5 +213,24 @@ GLYPHORA_SETTABLE_BY_NAME(lastSelectedTag)
 GLYPHORA_SETTABLE_BY_NAME(prettyTagExport)
 GLYPHORA_SETTABLE_BY_NAME(backgroundMode)
 
+// ---- Shown on the General and Library panes ----
+GLYPHORA_SETTING_ON_PANE(cellActionPrimary)
+GLYPHORA_SETTING_ON_PANE(gestureExpandSidebar)
+GLYPHORA_SETTING_ON_PANE(autoExpandSidebar)
+GLYPHORA_SETTING_ON_PANE(preferredDetailContentView)
+GLYPHORA_SETTING_ON_PANE(dragToExport)
+GLYPHORA_SETTING_ON_PANE(backgroundMode)
+GLYPHORA_SETTING_ON_PANE(restoreQuickCollection)
+GLYPHORA_SETTING_ON_PANE(rememberLastSelectedTag)
+GLYPHORA_SETTING_ON_PANE(checkForUpdates)
+GLYPHORA_SETTING_ON_PANE(displayTheme)
+GLYPHORA_SETTING_ON_PANE(displayInterfaceTinting)
+GLYPHORA_SETTING_ON_PANE(importDuplicates)
+GLYPHORA_SETTING_ON_PANE(importHidden)
+GLYPHORA_SETTING_ON_PANE(importClassificationTags)
+GLYPHORA_SETTING_ON_PANE(removeMissing)
+GLYPHORA_SETTING_ON_PANE(localizeFontStyleNames)
+
 #undef GLYPHORA_SETTING
 #undef GLYPHORA_SETTABLE_BY_NAME
+#undef GLYPHORA_SETTING_ON_PANE
