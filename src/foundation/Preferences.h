@@ -1,10 +1,10 @@
 #pragma once
 // The typed front of the user-defaults domain. Every setting is a
 // Preferences::Key that carries its name and default, declared once in
-// foundation/SettingsList.h; each typed read falls
-// back on the domain's lenient reading when the stored value is of another
-// kind, and on the key's default when even that fails (which is reported and
-// keeps a copy of the preferences file, see UserDefaults). Every write ends by
+// foundation/SettingsList.h. Each typed read falls back on the domain's
+// lenient reading when the stored value is of another kind, and on the key's
+// default when even that fails (which is reported and keeps a copy of the
+// preferences file, see UserDefaults). Every write ends by
 // notifying that key's subscribers, on the writing thread: a subscriber that
 // touches the user interface must hop to the main queue itself.
 //
