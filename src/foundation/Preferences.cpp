@@ -250,6 +250,23 @@ std::optional<Preferences::Data> Preferences::optionalData(const Key<std::option
         "data");
 }
 
+Preferences::Date Preferences::date(const Key<Date>& key) const
+{
+    return read(key, key.defaultVal, [](const DefaultsValue& v) { return v.dateReading(); }, "a date");
+}
+
+std::optional<Preferences::Date> Preferences::optionalDate(const Key<std::optional<Date>>& key) const
+{
+    return read(
+        key, key.defaultVal,
+        [](const DefaultsValue& v) -> std::optional<std::optional<Date>> {
+            if (auto when = v.dateReading())
+                return when;
+            return std::nullopt;
+        },
+        "a date");
+}
+
 // ---- Observers ----
 
 Preferences::Notifier Preferences::notifier(const AnyKey& key)
@@ -376,43 +393,8 @@ void Preferences::setDynamic(const DefaultsValue& value, const std::string& name
 const std::vector<const Preferences::AnyKey*>& Preferences::dynamicKeys()
 {
     static const std::vector<const AnyKey*> keys = {
-        &importDuplicates(),
-        &importHidden(),
-        &importSystemFonts(),
-        &importClassificationTags(),
-        &removeMissing(),
-        &cellActionPrimary(),
-        &gestureExpandSidebar(),
-        &autoExpandSidebar(),
-        &preferTemporaryActivation(),
-        &deactivateTemporaryOnQuit(),
-        &autoActivation(),
-        &collapseFamilies(),
-        &hideMissingGlyphs(),
-        &showList(),
-        &displayOptions(),
-        &previewAlignment(),
-        &previewTracking(),
-        &previewSize(),
-        &previewSizeMin(),
-        &previewSizeMax(),
-        &previewText(),
-        &displayTheme(),
-        &sidebarCollapsed(),
-        &sidebarSize(),
-        &directoryPath(),
-        &restoreQuickCollection(),
-        &hasImportedSystemCollections(),
-        &rated(),
-        &collapseSidebarLocations(),
-        &collapseSidebarTags(),
-        &collapsedTags(),
-        &favoritePreviews(),
-        &lastDetailContentView(),
-        &rememberLastSelectedTag(),
-        &lastSelectedTag(),
-        &prettyTagExport(),
-        &backgroundMode(),
+#define GLYPHORA_SETTABLE_BY_NAME(accessor) &accessor(),
+#include "foundation/SettingsList.h"
     };
     return keys;
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The typed front of the user-defaults domain. Every setting is a
-// Preferences::Key that carries its name and default; each typed read falls
-// back on the domain's lenient reading when the stored value is of another
-// kind, and on the key's default when even that fails (which is reported and
-// keeps a copy of the preferences file, see UserDefaults). Every write ends by
+// Preferences::Key that carries its name and default, declared once in
+// foundation/SettingsList.h. Each typed read falls back on the domain's
+// lenient reading when the stored value is of another kind, and on the key's
+// default when even that fails (which is reported and keeps a copy of the
+// preferences file, see UserDefaults). Every write ends by
 // notifying that key's subscribers, on the writing thread: a subscriber that
 // touches the user interface must hop to the main queue itself.
 //
 //     auto& prefs = Preferences::shared();
-//     int64_t size = prefs.integer(Preferences::previewSize());
+//     int64_t size = prefs.get(Preferences::previewSize());
 //     prefs.set(60, Preferences::previewSize());
 //     auto subscription = prefs.notifier(Preferences::previewSize()).subscribe([](const Void&) { ... });
 
@@ -111,6 +112,39 @@ public:
     StringDictionary stringDictionary(const Key<StringDictionary>& key) const;
     Data data(const Key<Data>& key) const;
     std::optional<Data> optionalData(const Key<std::optional<Data>>& key) const;
+    Date date(const Key<Date>& key) const;
+    std::optional<Date> optionalDate(const Key<std::optional<Date>>& key) const;
+
+    // The read above that fits the key's kind:
+    //     std::int64_t size = prefs.get(Preferences::previewSize());
+    template <typename T>
+    T get(const Key<T>& key) const
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            return boolValue(key);
+        else if constexpr (std::is_same_v<T, std::int64_t>)
+            return integer(key);
+        else if constexpr (std::is_same_v<T, float>)
+            return floatValue(key);
+        else if constexpr (std::is_same_v<T, double>)
+            return doubleValue(key);
+        else if constexpr (std::is_same_v<T, std::string>)
+            return string(key);
+        else if constexpr (std::is_same_v<T, Data>)
+            return data(key);
+        else if constexpr (std::is_same_v<T, Date>)
+            return date(key);
+        else if constexpr (std::is_same_v<T, StringArray>)
+            return stringArray(key);
+        else if constexpr (std::is_same_v<T, StringDictionary>)
+            return stringDictionary(key);
+        else if constexpr (std::is_same_v<T, std::optional<std::string>>)
+            return optionalString(key);
+        else if constexpr (std::is_same_v<T, std::optional<Data>>)
+            return optionalData(key);
+        else
+            return optionalDate(key);
+    }
 
     // Stores the value (an absent optional removes the entry), then notifies
     // the key's subscribers.
@@ -143,112 +177,15 @@ public:
     // Tells the key's subscribers (if it has a notifier) on the calling thread.
     void notifyObservers(const AnyKey& key);
 
-    // ---- The program's settings (constants created on first use) ----
-    // Start-up, logging and diagnostics
-    static const Key<bool>& debug();
-    static const Key<bool>& trackIssues();
-    static const Key<std::optional<std::string>>& userId();
-    static const Key<std::optional<std::string>>& userName();
-    static const Key<std::optional<std::string>>& userMail();
-    static const Key<std::int64_t>& launchCount();
-    static const Key<std::int64_t>& errorCount();
-    static const Key<std::optional<Date>>& errorLast();
-    static const Key<std::int64_t>& lastRateRequestVersion();
-    // The build number seen at the previous launch; kept by the update check.
-    static const Key<std::int64_t>& version();
-    static const Key<bool>& rated();
-    static const Key<bool>& backgroundMode();
-    static const Key<StringArray>& suppressed();
-    // Where reports, feedback, pages and the update feed go. Every address
-    // and credential is empty until configured: nothing is sent without them.
-    // The feedback service's base address (https, ending with "/").
-    static const Key<std::string>& feedbackServiceURL();
-    static const Key<std::string>& feedbackToken();
-    // The crash reports' host and project key.
-    static const Key<std::string>& crashReportHost();
-    static const Key<std::string>& crashReportKey();
-    // The maker's content server (welcome page) and update server (appcast).
-    static const Key<std::string>& contentServerURL();
-    static const Key<std::string>& updateServerURL();
-    // Whether the update feed is checked by itself at launch.
-    static const Key<bool>& checkForUpdates();
-    // Library and import
-    static const Key<bool>& importDuplicates();
-    static const Key<bool>& importHidden();
-    static const Key<bool>& importSystemFonts();
-    static const Key<bool>& importClassificationTags();
-    // The endpoint of the remote catalogue of free fonts (https); empty: none configured.
-    static const Key<std::string>& remoteCatalogueURL();
-    static const Key<bool>& removeMissing();
-    static const Key<bool>& localizeFontStyleNames();
-    static const Key<bool>& allowMaterializingDataless();
-    static const Key<bool>& hasImportedSystemCollections();
-    static const Key<std::optional<std::string>>& directoryPath();
-    static const Key<std::optional<std::string>>& lastBackupSaveDirectory();
-    static const Key<bool>& prettyTagExport();
-    // Activation and other applications
-    static const Key<bool>& preferTemporaryActivation();
-    static const Key<bool>& deactivateTemporaryOnQuit();
-    static const Key<std::int64_t>& restoreActivations();
-    static const Key<StringArray>& autoActivation();
-    static const Key<StringDictionary>& customApps();
-    // Window, sidebar and interface
-    static const Key<std::string>& displayTheme();
-    static const Key<bool>& displayInterfaceTinting();
-    static const Key<std::optional<Data>>& displayForeground();
-    static const Key<std::optional<Data>>& displayBackground();
-    static const Key<std::int64_t>& cellActionPrimary();
-    static const Key<double>& longPressDelay();
-    static const Key<bool>& dragToExport();
-    static const Key<std::optional<std::string>>& dragSinkTargetTag();
-    static const Key<StringArray>& hiddenScrollbars();
-    static const Key<bool>& gestureExpandSidebar();
-    static const Key<bool>& autoExpandSidebar();
-    static const Key<bool>& sidebarCollapsed();
-    static const Key<float>& sidebarSize();
-    static const Key<bool>& collapseSidebarLocations();
-    static const Key<bool>& collapseSidebarTags();
-    static const Key<StringArray>& collapsedTags();
-    static const Key<StringArray>& expandedLocations();
-    static const Key<StringArray>& hiddenTags();
-    static const Key<bool>& rememberLastSelectedTag();
-    static const Key<std::string>& lastSelectedTag();
-    static const Key<std::int64_t>& restoreQuickCollection();
-    // Font lists and previews
-    static const Key<bool>& collapseFamilies();
-    static const Key<bool>& hideMissingGlyphs();
-    static const Key<StringArray>& searchOptions();
-    static const Key<std::string>& ordering();
-    static const Key<bool>& orderingAscending();
-    static const Key<bool>& showList();
-    static const Key<bool>& overviewTable();
-    static const Key<Data>& overviewTableColumns();
-    static const Key<bool>& overviewTableFit();
-    static const Key<std::int64_t>& displayOptions();
-    static const Key<std::string>& previewAlignment();
-    static const Key<std::int64_t>& previewTracking();
-    static const Key<std::int64_t>& previewSize();
-    static const Key<std::int64_t>& previewSizeMin();
-    static const Key<std::int64_t>& previewSizeMax();
-    static const Key<std::string>& previewText();
-    static const Key<StringArray>& favoritePreviews();
-    // Detail pane, panels and pairing
-    static const Key<bool>& targetFamilyInDetail();
-    static const Key<std::int64_t>& preferredDetailContentView();
-    static const Key<std::int64_t>& lastDetailView();
-    static const Key<std::int64_t>& lastDetailContentView();
-    static const Key<std::string>& lastDetailTextLayout();
-    static const Key<std::int64_t>& detailTextWidth();
-    static const Key<std::int64_t>& previewSizeDetailFamily();
-    static const Key<std::int64_t>& previewSizeDetailCharacters();
-    static const Key<std::int64_t>& detailCharacterOrder();
-    static const Key<bool>& variationsPreviewOnHover();
-    static const Key<bool>& variationsShowHiddenAxis();
-    static const Key<Data>& detailListStyleColumns();
-    static const Key<bool>& detailListStyleTableFit();
-    static const Key<bool>& detailListStyleTableGrouping();
-    static const Key<std::string>& pairingStudioLayout();
-    static const Key<std::int64_t>& pairingStudioSidebarSize();
+    // ---- The program's settings ----
+    // One accessor for each row of foundation/SettingsList.h, where each
+    // setting's kind, stored name, default and meaning are declared. The key
+    // is made, and its default registered, on first use.
+#define GLYPHORA_SETTING(Type, accessor, storedName, ...) static const Key<Type>& accessor();
+#include "foundation/SettingsList.h"
+
+    // Every declared setting, in the order of the list.
+    static const std::vector<const AnyKey*>& allKeys();
 
 private:
     template <typename T>

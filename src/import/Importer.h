@@ -12,6 +12,7 @@
 // repositories on that thread. Its per-file work runs on worker threads and
 // builds only plain values and unsaved records.
 
+#include "foundation/Preferences.h"
 #include "import/FaceLoader.h"
 #include "import/ImportCandidate.h"
 #include "import/ImportProgression.h"
@@ -53,9 +54,9 @@ public:
     };
 
     struct Options {
-        bool autoClassifyTags = true;  // "importClassificationTags"
-        bool importDuplicates = true;  // "importDuplicates"
-        bool importHidden = false;     // "importHidden"
+        bool autoClassifyTags = Preferences::importClassificationTags().defaultVal;
+        bool importDuplicates = Preferences::importDuplicates().defaultVal;
+        bool importHidden = Preferences::importHidden().defaultVal;
         bool allowMaterializingDataless = false;
     };
 

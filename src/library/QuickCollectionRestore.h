@@ -1,6 +1,6 @@
 #pragma once
 // What happens to the quick collection at quit, the integer preference
-// "restoreQuickCollection" (default 1).
+// Preferences::restoreQuickCollection().
 
 #include <cstdint>
 #include <string>

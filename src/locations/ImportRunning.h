@@ -8,6 +8,7 @@
 // refresh, the import or the finishing step fails (a file that cannot be
 // read never fails it).
 
+#include "foundation/Preferences.h"
 #include "foundation/Progression.h"
 #include "locations/RemoteSync.h"
 #include "storage/StoredObject.h"
@@ -44,9 +45,9 @@ struct ImportRequest {
 
 // The switches of one run, read when the job runs.
 struct ImportRunOptions {
-    bool autoClassifyTags = true;            // "importClassificationTags"
-    bool importDuplicates = true;            // "importDuplicates"
-    bool importHidden = false;               // "importHidden"
+    bool autoClassifyTags = Preferences::importClassificationTags().defaultVal;
+    bool importDuplicates = Preferences::importDuplicates().defaultVal;
+    bool importHidden = Preferences::importHidden().defaultVal;
     bool allowMaterializingDataless = false; // per job: files always, else the preference
     bool skipsFolderTags = false;            // known files keep their folder tags as they are
 };

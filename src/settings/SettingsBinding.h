@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <type_traits>
 
 namespace glyphora::Settings {
 
@@ -26,12 +25,7 @@ struct Binding {
 template <typename T>
 Binding<T> preferenceBinding(Preferences& prefs, const Preferences::Key<T>& key, const Model& model)
 {
-    return {[&prefs, &key] {
-                if constexpr (std::is_same_v<T, bool>)
-                    return prefs.boolValue(key);
-                else
-                    return prefs.integer(key);
-            },
+    return {[&prefs, &key] { return prefs.get(key); },
             [&prefs, &key, &model](const T& value) {
                 model.announceChange();
                 prefs.set(value, key);

@@ -4,20 +4,14 @@
 
 namespace glyphora::SidebarMetrics {
 
-const Preferences::Key<std::int64_t>& sizeModeKey()
-{
-    static const Preferences::Key<std::int64_t> key("NSTableViewDefaultSizeMode", 2);
-    return key;
-}
-
 std::int64_t sizeMode(const Preferences& prefs)
 {
     // Only an integer counts: other values (a text, a fraction) are not a
     // size mode, where the lenient typed reading would make one of them.
-    const auto stored = prefs.storage()->object(sizeModeKey().name);
+    const auto stored = prefs.storage()->object(Preferences::sidebarSizeMode().name);
     if (stored && stored->integer())
         return *stored->integer();
-    return sizeModeKey().defaultVal;
+    return Preferences::sidebarSizeMode().defaultVal;
 }
 
 int sizeClass(std::int64_t sizeMode)

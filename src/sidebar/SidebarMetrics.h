@@ -4,8 +4,8 @@
 // under a row and the text sizes of a tag row. The views read them here so
 // that the numbers are tested without widgets.
 //
-// The size mode is the preference "NSTableViewDefaultSizeMode": 1 small,
-// 2 medium, 3 large; a missing or non-integer value reads as 2.
+// The size mode is the preference Preferences::sidebarSizeMode(): 1 small,
+// 2 medium, 3 large; a missing or non-integer value reads as its default.
 
 #include "foundation/Geometry.h"
 #include "foundation/Preferences.h"
@@ -14,8 +14,6 @@
 
 namespace glyphora::SidebarMetrics {
 
-// The preference of the sidebar's size mode.
-const Preferences::Key<std::int64_t>& sizeModeKey();
 std::int64_t sizeMode(const Preferences& prefs);
 
 // Cell size classes: 0 small, 1 medium, 2 large.

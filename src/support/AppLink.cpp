@@ -23,22 +23,8 @@ const std::vector<std::pair<std::string, Setting>>& pageSettings()
     static const std::vector<std::pair<std::string, Setting>> settings = [] {
         std::vector<std::pair<std::string, Setting>> list;
         auto add = [&](const auto& key) { list.emplace_back(key.name, Setting(&key)); };
-        add(Preferences::cellActionPrimary());
-        add(Preferences::gestureExpandSidebar());
-        add(Preferences::autoExpandSidebar());
-        add(Preferences::preferredDetailContentView());
-        add(Preferences::dragToExport());
-        add(Preferences::backgroundMode());
-        add(Preferences::restoreQuickCollection());
-        add(Preferences::rememberLastSelectedTag());
-        add(Preferences::checkForUpdates());
-        add(Preferences::displayTheme());
-        add(Preferences::displayInterfaceTinting());
-        add(Preferences::importDuplicates());
-        add(Preferences::importHidden());
-        add(Preferences::importClassificationTags());
-        add(Preferences::removeMissing());
-        add(Preferences::localizeFontStyleNames());
+#define GLYPHORA_SETTING_ON_PANE(accessor) add(Preferences::accessor());
+#include "foundation/SettingsList.h"
         return list;
     }();
     return settings;
@@ -61,11 +47,11 @@ bool store(const Setting& setting, const nlohmann::json& value)
         return true;
     }
     const auto* key = std::get<const Preferences::Key<std::string>*>(setting);
-    // The one text setting is the theme, named by one of its three settings.
     if (!value.is_string())
         return false;
     const std::string text = value.get<std::string>();
-    if (text != "system" && text != "day" && text != "night")
+    // A page names the theme by one of its three settings.
+    if (key == &Preferences::displayTheme() && text != "system" && text != "day" && text != "night")
         return false;
     prefs.set(text, *key);
     return true;

@@ -32,7 +32,8 @@ double SidebarSplitSettings::releaseWidth(double widthConstant, double paneWidth
 
 SidebarSplitSettings SidebarSplitSettings::mainWindow(bool collapsed, float storedSize)
 {
-    const double size = std::isfinite(storedSize) && storedSize >= 0 ? double(storedSize) : defaultSidebarSize;
+    const double size = std::isfinite(storedSize) && storedSize >= 0 ? double(storedSize)
+                                                                     : double(Preferences::sidebarSize().defaultVal);
     SidebarSplitSettings settings;
     settings.preferredWidth = size;
     settings.initialWidth = collapsed ? 0 : size;

@@ -8,6 +8,7 @@
 // split view (ui/qt/SplitView) applies them.
 
 #include "foundation/Geometry.h"
+#include "foundation/Preferences.h"
 
 #include <optional>
 
@@ -30,7 +31,6 @@ inline constexpr const char* heightKey = "height";
 } // namespace SplitViewNotifications
 
 struct SidebarSplitSettings {
-    static constexpr double defaultSidebarSize = 160;
     // The drag handle at the sidebar's trailing edge: its width, how far it
     // stays from the leading edge when the sidebar is closed, and how far
     // below the top it starts (the toolbar strip keeps the top).
@@ -46,10 +46,10 @@ struct SidebarSplitSettings {
     // A drag that leaves the sidebar this wide or narrower closes it.
     double collapseThreshold = 35;
     // The width the sidebar opens to; kept within [sidebarMin, sidebarMax].
-    double preferredWidth = defaultSidebarSize;
+    double preferredWidth = Preferences::sidebarSize().defaultVal;
     // The width of the first layout: 0 for a closed sidebar, otherwise the
     // stored width as it is (a larger one is only narrowed by a later drag).
-    double initialWidth = defaultSidebarSize;
+    double initialWidth = Preferences::sidebarSize().defaultVal;
     // Set when the sidebar content sits in the desktop-style sidebar panel,
     // which insets it by this much; 0 for content placed in the pane as it is.
     double sidebarContentPadding = 0;
@@ -73,7 +73,7 @@ struct SidebarSplitSettings {
 
     // The main window's split from the preferences "sidebarCollapsed" and
     // "sidebarSize". A stored size that is negative or not a finite number
-    // (a damaged preferences file) counts as the default, 160. Its sidebar
+    // (a damaged preferences file) counts as the setting's default. Its sidebar
     // content sits in the sidebar panel, inset by 8.
     static SidebarSplitSettings mainWindow(bool collapsed, float storedSize);
 };

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 using namespace glyphora;
@@ -230,6 +231,56 @@ TEST(PreferenceKeys, DynamicKeysAreTheAllowedOnesInOrder)
                          "lastSelectedTag", "prettyTagExport", "backgroundMode"}));
 }
 
+// ---- The declaration list ----
+
+namespace {
+
+template <typename T>
+void expectReadsItsDefault(const Preferences& prefs, const P::Key<T>& key)
+{
+    EXPECT_EQ(prefs.get(key), key.defaultVal) << key.name;
+}
+
+template <typename T>
+void expectStoredDefault(const Store& store, const nlohmann::json& onDisk, const P::Key<T>& key)
+{
+    EXPECT_EQ(store.prefs.get(key), key.defaultVal) << key.name;
+    // Written under its own name, except an absent optional, which removes the entry.
+    if constexpr (preferencesdetail::IsOptional<T>::value)
+        EXPECT_EQ(onDisk.contains(key.name), key.defaultVal.has_value()) << key.name;
+    else
+        EXPECT_TRUE(onDisk.contains(key.name)) << key.name;
+}
+
+} // namespace
+
+TEST(SettingsList, EveryDeclaredDefaultRoundTripsThroughTheFile)
+{
+    Store first;
+    // Over an empty file every setting reads as its default...
+#define GLYPHORA_SETTING(Type, accessor, storedName, ...) expectReadsItsDefault(first.prefs, P::accessor());
+#include "foundation/SettingsList.h"
+    // ...and a default stored and read again from the file is the same value.
+#define GLYPHORA_SETTING(Type, accessor, storedName, ...) first.prefs.set(P::accessor().defaultVal, P::accessor());
+#include "foundation/SettingsList.h"
+    Store second(first.file);
+    const nlohmann::json onDisk = second.onDisk();
+#define GLYPHORA_SETTING(Type, accessor, storedName, ...) expectStoredDefault(second, onDisk, P::accessor());
+#include "foundation/SettingsList.h"
+    EXPECT_TRUE(second.problems.empty());
+    EXPECT_FALSE(second.keptACopy());
+}
+
+TEST(SettingsList, StoredNamesAreUnique)
+{
+    std::set<std::string> names;
+    for (const auto* key : P::allKeys())
+        EXPECT_TRUE(names.insert(key->name).second) << key->name << " is declared twice";
+    std::set<std::string> byName;
+    for (const auto* key : P::dynamicKeys())
+        EXPECT_TRUE(byName.insert(key->name).second) << key->name << " is settable by name twice";
+}
+
 // ---- The shared store over the standard domain ----
 
 class SharedPreferences : public ::testing::Test {
@@ -385,7 +436,14 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValueCase{"mapWithANumber", R"({"customApps": {"Editor": 1}})",
                         [](const Preferences& p) { EXPECT_TRUE(p.stringDictionary(P::customApps()).empty()); }, true},
         StoredValueCase{"dataFromText", R"({"overviewTableColumns": "AAEC"})",
-                        [](const Preferences& p) { EXPECT_TRUE(p.data(P::overviewTableColumns()).empty()); }, true}),
+                        [](const Preferences& p) { EXPECT_TRUE(p.data(P::overviewTableColumns()).empty()); }, true},
+        StoredValueCase{"optionalDate", R"({"errorLast": {"$date": 1650000000}})",
+                        [](const Preferences& p) {
+                            EXPECT_EQ(p.get(P::errorLast()), P::Date(seconds(1'650'000'000)));
+                        },
+                        false},
+        StoredValueCase{"optionalDateFromText", R"({"errorLast": "yesterday"})",
+                        [](const Preferences& p) { EXPECT_EQ(p.get(P::errorLast()), std::nullopt); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Observers ----

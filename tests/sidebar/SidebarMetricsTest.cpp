@@ -33,10 +33,10 @@ TEST(SidebarMetrics, SizeModePreferenceDefaultsToMediumAndSurvivesOtherKinds)
 {
     Preferences& prefs = Preferences::shared();
     EXPECT_EQ(Metrics::sizeMode(prefs), 2);
-    prefs.set(std::int64_t{3}, Metrics::sizeModeKey());
+    prefs.set(std::int64_t{3}, Preferences::sidebarSizeMode());
     EXPECT_EQ(Metrics::sizeMode(prefs), 3);
     // A value of another kind under the name reads as the default.
-    const Preferences::Key<std::optional<std::string>> asText(Metrics::sizeModeKey().name, std::nullopt);
+    const Preferences::Key<std::optional<std::string>> asText(Preferences::sidebarSizeMode().name, std::nullopt);
     prefs.set(std::optional<std::string>("large"), asText);
     EXPECT_EQ(Metrics::sizeMode(prefs), 2);
 }

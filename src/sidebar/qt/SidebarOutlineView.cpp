@@ -91,7 +91,7 @@ SidebarOutlineView::SidebarOutlineView(QWidget* parent)
     sizeMode_ = SidebarMetrics::sizeMode(prefs);
     // Preferences notify on the writing thread: the outline hears of it on the main queue.
     QPointer<SidebarOutlineView> self(this);
-    sizeModeSubscription_ = prefs.notifier(SidebarMetrics::sizeModeKey()).subscribe([self](const Void&) {
+    sizeModeSubscription_ = prefs.notifier(Preferences::sidebarSizeMode()).subscribe([self](const Void&) {
         DispatchQueue::main().async([self] {
             if (self)
                 self->sizeModeChanged();

@@ -260,7 +260,7 @@ TEST(SidebarOutline, RowsFollowTheSizeModePreference)
     TagCellView* cell = fixture.cell(0);
     ASSERT_TRUE(cell);
 
-    Preferences::shared().set(std::int64_t{3}, SidebarMetrics::sizeModeKey());
+    Preferences::shared().set(std::int64_t{3}, Preferences::sidebarSizeMode());
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.outline->sizeMode() == 3; }, 2000));
     QCoreApplication::processEvents();
     EXPECT_EQ(height(0), 34);
@@ -268,12 +268,12 @@ TEST(SidebarOutline, RowsFollowTheSizeModePreference)
     EXPECT_EQ(kitFontSize(cell->titleFont()), 15);
     EXPECT_EQ(kitFontSize(cell->countFont()), 13);
 
-    Preferences::shared().set(std::int64_t{1}, SidebarMetrics::sizeModeKey());
+    Preferences::shared().set(std::int64_t{1}, Preferences::sidebarSizeMode());
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.outline->sizeMode() == 1; }, 2000));
     QCoreApplication::processEvents();
     EXPECT_EQ(height(0), 26);
     EXPECT_EQ(kitFontSize(cell->titleFont()), 11);
-    Preferences::shared().set(std::int64_t{2}, SidebarMetrics::sizeModeKey());
+    Preferences::shared().set(std::int64_t{2}, Preferences::sidebarSizeMode());
 }
 
 TEST(SidebarOutline, TrianglesExpandNodesAndGroupsHaveNone)
