@@ -5,8 +5,8 @@
 
 #include "BenchScratch.h"
 #include "ImportRuns.h"
-#include "platform/bookmarks/FileBookmark.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "storage/PersistentStore.h"
 
 #include <filesystem>

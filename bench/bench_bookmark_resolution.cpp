@@ -10,7 +10,7 @@
 // logger and the Trash lookups never touch the user's own files.
 
 #include "locations/BookmarkManager.h"
-#include "platform/bookmarks/FileBookmark.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
 #include "storage/ManagedBookmark.h"
 
 #include "BenchScratch.h"

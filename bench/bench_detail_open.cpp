@@ -22,7 +22,7 @@
 #include "storage/DatabaseConfiguration.h"
 #include "storage/PersistentStore.h"
 #include "ui/qt/MainQueuePump.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 
 #include "BenchScratch.h"
 #include "ImmediateRouteStage.h"

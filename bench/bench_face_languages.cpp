@@ -6,8 +6,8 @@
 //
 //     bench_face_languages [folder or file]...
 
-#include "platform/fonts/FaceLanguageCache.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FaceLanguageCache.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include "FontconfigQuery.h"
 

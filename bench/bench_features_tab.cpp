@@ -15,7 +15,7 @@
 #include "detail/FeaturePreviewModel.h"
 #include "detail/FeaturesDataSource.h"
 #include "detail/ScriptDetector.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <benchmark/benchmark.h>
 #include <hb-ot.h>

@@ -14,7 +14,7 @@
 
 #include "fileops/FontExporter.h"
 #include "locations/BookmarkManager.h"
-#include "platform/bookmarks/FileBookmark.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
 #include "storage/ManagedBookmark.h"
 
 #include "BenchScratch.h"

@@ -13,7 +13,7 @@
 
 #include "parsing/FontDataExtractor.h"
 #include "parsing/GlyphMeasurer.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

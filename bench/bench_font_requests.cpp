@@ -10,7 +10,7 @@
 
 #include "integration/StoreFontFinder.h"
 #include "integration/SystemAutoActivator.h"
-#include "platform/scripting/ScriptRunner.h"
+#include "platform/facilities/scripting/ScriptRunner.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
 

@@ -8,7 +8,7 @@
 #include "import/ImportTag.h"
 #include "import/Importer.h"
 #include "locations/BookmarkManager.h"
-#include "platform/bookmarks/FileBookmark.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"

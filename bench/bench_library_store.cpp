@@ -8,8 +8,8 @@
 //  - the faces of one tag, as the tag's live set and as a query.
 
 #include "foundation/Logger.h"
-#include "platform/dispatch/DispatchQueue.h"
-#include "platform/dispatch/MainQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/MainQueue.h"
 #include "storage/ChangeBus.h"
 #include "storage/Database.h"
 #include "storage/FontTagResults.h"

@@ -19,7 +19,7 @@
 
 #include "library/FontItem.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "preview/PreviewCellSize.h"
 #include "preview/PreviewCellState.h"
 #include "preview/qt/EngineImageSource.h"

@@ -9,8 +9,8 @@
 
 #include "library/FontItem.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
-#include "platform/fonts/RasterCanvas.h"
+#include "platform/facilities/fonts/FontFace.h"
+#include "platform/facilities/fonts/RasterCanvas.h"
 #include "preview/Preview.h"
 #include "preview/SampleCatalog.h"
 

@@ -19,11 +19,11 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
-# The keyboard layouts behind the key-code table (platform/scripting).
+# The keyboard layouts behind the key-code table (platform/facilities/scripting).
 pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
-# The X server's own keymap, where the session has one (platform/scripting).
+# The X server's own keymap, where the session has one (platform/facilities/scripting).
 pkg_check_modules(XKBCOMMON_X11 REQUIRED IMPORTED_TARGET xkbcommon-x11)
-# Other programs' windows on X11 and the keystrokes typed into them (platform/scripting).
+# Other programs' windows on X11 and the keystrokes typed into them (platform/facilities/scripting).
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-xtest)
 if(GLYPHORA_TESTS)
   find_package(GTest REQUIRED)

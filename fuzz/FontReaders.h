@@ -21,9 +21,9 @@
 #include "parsing/OpenType.h"
 #include "parsing/Parser.h"
 #include "parsing/ReverseCharLookup.h"
-#include "platform/fonts/ColorGlyphPainter.h"
-#include "platform/fonts/FontFace.h"
-#include "platform/fonts/FreeTypeLibrary.h"
+#include "platform/facilities/fonts/ColorGlyphPainter.h"
+#include "platform/facilities/fonts/FontFace.h"
+#include "platform/facilities/fonts/FreeTypeLibrary.h"
 
 #include FT_MULTIPLE_MASTERS_H
 

@@ -3,7 +3,7 @@
 // the handlers).
 
 #include "FuzzScratch.h"
-#include "platform/fontrequests/FontRequestServer.h"
+#include "platform/facilities/fontrequests/FontRequestServer.h"
 
 using namespace glyphora;
 

@@ -6,6 +6,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/LoggableText.h"
 #include "foundation/Preferences.h"
+#include "foundation/SuppressedAlerts.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
 #include "storage/FeatureRepo.h"
@@ -31,22 +32,6 @@ std::string joinParagraphs(const std::vector<std::string>& paragraphs)
 }
 
 } // namespace
-
-bool isSuppressed(const std::string& identifier)
-{
-    auto list = Preferences::shared().stringArray(Preferences::suppressed());
-    return std::find(list.begin(), list.end(), identifier) != list.end();
-}
-
-void addSuppressed(const std::string& identifier)
-{
-    auto& preferences = Preferences::shared();
-    auto list = preferences.stringArray(Preferences::suppressed());
-    if (std::find(list.begin(), list.end(), identifier) == list.end()) {
-        list.push_back(identifier);
-        preferences.set(list, Preferences::suppressed());
-    }
-}
 
 const std::string& ActivationAction::activateTitle()
 {

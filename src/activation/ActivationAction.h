@@ -85,8 +85,4 @@ private:
     std::optional<DatabaseConfiguration> configuration_;
 };
 
-// Whether the list of suppressed alerts holds the identifier; adds it.
-bool isSuppressed(const std::string& identifier);
-void addSuppressed(const std::string& identifier);
-
 } // namespace glyphora

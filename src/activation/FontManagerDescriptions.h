@@ -2,7 +2,7 @@
 // Readable text of the two font-manager values that appear in log lines: the
 // scope a font file is registered in, and the format of a font file.
 
-#include "platform/fontreg/FontRegistry.h"
+#include "platform/facilities/fontreg/FontRegistry.h"
 
 #include <string>
 

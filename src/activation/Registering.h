@@ -4,7 +4,7 @@
 // Error<Registrar::ListingError> when the system cannot answer.
 
 #include "activation/RegistrationScope.h"
-#include "platform/fontreg/FontRegistry.h"
+#include "platform/facilities/fontreg/FontRegistry.h"
 
 #include <filesystem>
 #include <functional>

@@ -2,7 +2,7 @@
 // The scope in which the program registers a font: for good (until it is
 // deactivated) or for the login session.
 
-#include "platform/fontreg/FontRegistry.h"
+#include "platform/facilities/fontreg/FontRegistry.h"
 
 namespace glyphora {
 

@@ -1,5 +1,5 @@
 #include "app/AppCoordinator.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 
 #include "app/StorageServices.h"
 #include "exchange/BackupExporter.h"
@@ -12,7 +12,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Result.h"
 #include "foundation/Support.h"
-#include "platform/dispatch/DispatchWorkItem.h"
+#include "platform/base/dispatch/DispatchWorkItem.h"
 #include "storage/BookmarkRelationManager.h"
 #include "ui/DragNotifications.h"
 

@@ -21,7 +21,7 @@
 #include "import/ImportSources.h"
 #include "foundation/Promise.h"
 #include "locations/StorageManager.h"
-#include "platform/notify/NotificationCenter.h"
+#include "platform/base/notify/NotificationCenter.h"
 #include "ui/TimedQueue.h"
 
 #include <chrono>

@@ -13,7 +13,7 @@
 #include "app/ApplicationShell.h"
 #include "foundation/Alerting.h"
 #include "foundation/SimpleNotifier.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "ui/TimedQueue.h"
 
 #include <exception>

@@ -10,7 +10,7 @@
 #include "app/UIController.h"
 #include "integration/SystemAutoActivator.h"
 #include "library/TagStorage.h"
-#include "platform/desktop/ItemRevealing.h"
+#include "platform/facilities/desktop/ItemRevealing.h"
 #include "storage/PersistentStore.h"
 
 #include <filesystem>

@@ -15,7 +15,7 @@
 #include "library/MainStorage.h"
 #include "library/Tag.h"
 #include "window/OverviewCoordinator.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 
 #include <functional>
 #include <memory>

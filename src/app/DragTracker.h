@@ -15,7 +15,7 @@
 #include "foundation/Geometry.h"
 #include "foundation/Preferences.h"
 #include "library/Tag.h"
-#include "platform/notify/NotificationCenter.h"
+#include "platform/base/notify/NotificationCenter.h"
 #include "storage/FontKeys.h"
 #include "window/MainViewTitle.h"
 

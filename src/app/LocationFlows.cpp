@@ -1,6 +1,6 @@
 #include "app/LocationFlows.h"
 
-#include "activation/ActivationAction.h"
+#include "foundation/SuppressedAlerts.h"
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"

@@ -18,8 +18,8 @@
 #include "foundation/Promise.h"
 #include "library/Tag.h"
 #include "locations/StorageManager.h"
-#include "platform/desktop/ItemRevealing.h"
-#include "sidebar/ImportDropHandler.h"
+#include "platform/facilities/desktop/ItemRevealing.h"
+#include "window/ImportDropHandler.h"
 
 #include <exception>
 #include <filesystem>

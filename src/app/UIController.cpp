@@ -2,7 +2,7 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/dispatch/DispatchWorkItem.h"
+#include "platform/base/dispatch/DispatchWorkItem.h"
 
 #include <sstream>
 

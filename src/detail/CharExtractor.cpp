@@ -2,7 +2,7 @@
 
 #include "detail/CharFilter.h"
 #include "foundation/CollectionAlgorithms.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <algorithm>
 #include <unordered_map>

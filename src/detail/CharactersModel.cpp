@@ -6,9 +6,9 @@
 #include "foundation/Preferences.h"
 #include "foundation/TextHelpers.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/dispatch/DispatchQueue.h"
-#include "platform/dispatch/DispatchWorkItem.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/base/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchWorkItem.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <algorithm>
 

@@ -17,7 +17,7 @@
 #include "ui/CellConfig.h"
 #include "ui/KeyScrolling.h"
 #include "lists/FontListDelegate.h"
-#include "detail/ToolsDelegate.h"
+#include "navigation/ToolsDelegate.h"
 
 #include <array>
 #include <cstdint>

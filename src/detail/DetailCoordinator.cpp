@@ -5,9 +5,9 @@
 #include "foundation/Preferences.h"
 #include "library/FontProvider.h"
 #include "library/MainStorage.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "storage/FontRepo.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include "library/FontItem.h"
 #include "storage/Notifier.h"
 #include "lists/FontListDelegate.h"
-#include "detail/Routable.h"
+#include "navigation/Routable.h"
 
 #include <functional>
 #include <memory>

@@ -7,7 +7,7 @@
 // items with their states read from the preferences now. Main thread only.
 
 #include "foundation/Preferences.h"
-#include "detail/ViewMenu.h"
+#include "navigation/ViewMenu.h"
 
 #include <optional>
 

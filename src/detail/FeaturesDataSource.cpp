@@ -14,7 +14,7 @@
 #include "parsing/FontDataExtractor.h"
 #include "parsing/GSUBParser.h"
 #include "library/FontItem.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <algorithm>
 #include <exception>

@@ -2,7 +2,7 @@
 
 #include "foundation/TextHelpers.h"
 #include "library/SystemTagDescriptors.h"
-#include "platform/fonts/SystemFontCollections.h"
+#include "platform/facilities/fonts/SystemFontCollections.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/ManagedBookmark.h"

@@ -10,8 +10,8 @@
 // no way to bind a text to an unencoded glyph, so an unencoded glyph's RTF
 // carries its text alone.
 
-#include "platform/fonts/FontFace.h"
-#include "platform/fonts/GlyphOutline.h"
+#include "platform/facilities/fonts/FontFace.h"
+#include "platform/facilities/fonts/GlyphOutline.h"
 #include "preview/RtfWriter.h"
 #include "ui/DisplayTheme.h"
 

@@ -1,6 +1,6 @@
 #include "foundation/DailyLogSink.h"
 
-#include "platform/support/SystemLog.h"
+#include "platform/base/support/SystemLog.h"
 
 #include <cerrno>
 #include <cstring>

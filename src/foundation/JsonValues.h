@@ -13,7 +13,7 @@
 // Free of shared state; any thread.
 
 #include "foundation/AnyEncodable.h"
-#include "platform/defaults/DefaultsValue.h"
+#include "platform/base/defaults/DefaultsValue.h"
 
 #include <optional>
 #include <string>

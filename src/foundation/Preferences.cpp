@@ -1,6 +1,6 @@
 #include "foundation/Preferences.h"
 
-#include "platform/defaults/Base64.h"
+#include "platform/base/defaults/Base64.h"
 
 #include <charconv>
 #include <cmath>

@@ -15,8 +15,8 @@
 
 #include "foundation/Error.h"
 #include "foundation/SimpleNotifier.h"
-#include "platform/defaults/DefaultsValue.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/DefaultsValue.h"
+#include "platform/base/defaults/UserDefaults.h"
 
 #include <cstdint>
 #include <map>

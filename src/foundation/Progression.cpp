@@ -1,6 +1,6 @@
 #include "foundation/Progression.h"
 
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 
 namespace glyphora {
 

@@ -1,8 +1,8 @@
 #include "foundation/StackController.h"
 #include "foundation/Logger.h"
 
-#include "platform/dispatch/ConcurrentPerform.h"
-#include "platform/dispatch/DispatchSemaphore.h"
+#include "platform/base/dispatch/ConcurrentPerform.h"
+#include "platform/base/dispatch/DispatchSemaphore.h"
 
 #include <optional>
 #include <stdexcept>

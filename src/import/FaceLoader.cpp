@@ -4,8 +4,8 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "foundation/UUID.h"
-#include "platform/fonts/FaceLanguageCache.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FaceLanguageCache.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <algorithm>
 #include <array>

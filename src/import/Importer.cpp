@@ -14,7 +14,7 @@
 #include "locations/FileMaterialization.h"
 #include "parsing/FontExtension.h"
 #include "parsing/FontVarAxis.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"

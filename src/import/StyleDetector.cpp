@@ -1,6 +1,6 @@
 #include "import/StyleDetector.h"
 
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 namespace glyphora {
 

@@ -17,7 +17,7 @@
 #include "integration/ClientApp.h"
 #include "integration/RichTextSwitcher.h"
 #include "integration/ScriptActivator.h"
-#include "platform/desktop/MessageNotifying.h"
+#include "platform/facilities/desktop/MessageNotifying.h"
 #include "storage/ManagedFont.h"
 
 #include <filesystem>

@@ -2,9 +2,9 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/dispatch/DispatchQueue.h"
-#include "platform/scripting/WindowSystem.h"
-#include "platform/scripting/X11Desktop.h"
+#include "platform/base/dispatch/DispatchQueue.h"
+#include "platform/facilities/scripting/WindowSystem.h"
+#include "platform/facilities/scripting/X11Desktop.h"
 
 #include <sys/stat.h>
 

@@ -12,7 +12,7 @@
 // the main thread never waits for a helper.
 
 #include "integration/AutoActivatable.h"
-#include "platform/scripting/ScriptRunner.h"
+#include "platform/facilities/scripting/ScriptRunner.h"
 
 #include <chrono>
 #include <filesystem>

@@ -24,7 +24,7 @@
 // user is told why. Main thread only.
 
 #include "foundation/Alerting.h"
-#include "platform/scripting/ExternalWindow.h"
+#include "platform/facilities/scripting/ExternalWindow.h"
 
 #include <chrono>
 #include <cstdint>

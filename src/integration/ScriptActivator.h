@@ -7,7 +7,7 @@
 // no more attempts and no completion. Main thread only.
 
 #include "integration/AutoActivatable.h"
-#include "platform/scripting/ScriptRunner.h"
+#include "platform/facilities/scripting/ScriptRunner.h"
 
 #include <chrono>
 #include <filesystem>

@@ -8,7 +8,7 @@
 // nothing is registered here, the asking program adds the files itself.
 
 #include "integration/AutoActivatable.h"
-#include "platform/fontrequests/FontRequestServer.h"
+#include "platform/facilities/fontrequests/FontRequestServer.h"
 
 #include <atomic>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "foundation/UnicodeScalars.h"
 #include "parsing/FontDataExtractor.h"
 #include "parsing/GlyphMeasurer.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "storage/ManagedFont.h"
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 // A face handle may be used by one thread at a time: read it through
 // withFont(), which holds the item's lock (shared by its copies).
 
-#include "platform/fonts/SystemFonts.h"
+#include "platform/facilities/fonts/SystemFonts.h"
 
 #include <filesystem>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "foundation/UUID.h"
 #include "locations/ExtendedSandboxProtector.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 

@@ -13,7 +13,7 @@
 #include "foundation/ProgressUpdatable.h"
 #include "library/FontItem.h"
 #include "locations/BookmarkSoftAccessing.h"
-#include "platform/fonts/SystemFonts.h"
+#include "platform/facilities/fonts/SystemFonts.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedBookmark.h"
 

@@ -1,9 +1,9 @@
 #include "library/GroupingContainer.h"
 
 #include "foundation/SequenceHelpers.h"
-#include "platform/dispatch/ConcurrentPerform.h"
-#include "platform/dispatch/ConcurrentRun.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/ConcurrentPerform.h"
+#include "platform/base/dispatch/ConcurrentRun.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 

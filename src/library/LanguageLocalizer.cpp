@@ -2,7 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "parsing/DataReader.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <unicode/locid.h>
 #include <unicode/uloc.h>

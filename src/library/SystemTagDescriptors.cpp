@@ -1,6 +1,6 @@
 #include "library/SystemTagDescriptors.h"
 
-#include "platform/fonts/SystemFontCollections.h"
+#include "platform/facilities/fonts/SystemFontCollections.h"
 
 namespace glyphora {
 

@@ -5,7 +5,7 @@
 #include "foundation/Preferences.h"
 #include "library/QuickCollectionRestore.h"
 #include "library/SystemTagDescriptors.h"
-#include "platform/fonts/SystemFontCollections.h"
+#include "platform/facilities/fonts/SystemFontCollections.h"
 #include "storage/ActivationRepo.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"

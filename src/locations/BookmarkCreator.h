@@ -2,7 +2,7 @@
 // Makes bookmark data for a file or folder with the creation options of a
 // bookmark scope, through the bookmarks platform layer or a custom creator.
 
-#include "platform/bookmarks/FileBookmark.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
 #include "storage/StorableBookmarkType.h"
 
 #include <filesystem>

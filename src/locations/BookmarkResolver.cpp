@@ -1,7 +1,7 @@
 #include "locations/BookmarkResolver.h"
 
 #include "foundation/Error.h"
-#include "platform/trash/Trash.h"
+#include "platform/facilities/trash/Trash.h"
 
 #include <cerrno>
 #include <system_error>

@@ -10,7 +10,7 @@
 // its volume. A custom resolver replaces that step (tests, other sources of
 // bookmark data); its failures are classified the same way.
 
-#include "platform/bookmarks/FileBookmark.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -14,7 +14,7 @@
 #include "locations/BookmarkCreator.h"
 #include "locations/BookmarkResolver.h"
 #include "locations/ExtendedSandboxProtector.h"
-#include "platform/trash/Trash.h"
+#include "platform/facilities/trash/Trash.h"
 #include "storage/StorableBookmarkType.h"
 
 #include <filesystem>

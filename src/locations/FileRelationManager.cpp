@@ -2,7 +2,7 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/trash/Trash.h"
+#include "platform/facilities/trash/Trash.h"
 #include "storage/Database.h"
 
 namespace fs = std::filesystem;

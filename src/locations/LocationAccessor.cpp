@@ -4,7 +4,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "platform/fontreg/FontRegistry.h"
+#include "platform/facilities/fontreg/FontRegistry.h"
 #include "storage/BookmarkRepo.h"
 
 namespace fs = std::filesystem;

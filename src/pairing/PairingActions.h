@@ -9,7 +9,7 @@
 // Main thread only.
 
 #include "pairing/PairingModel.h"
-#include "detail/ViewAction.h"
+#include "navigation/ViewAction.h"
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "parsing/OTFeature.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <algorithm>
 #include <array>

@@ -14,8 +14,8 @@
 #include "parsing/GlyphMeasurer.h"
 #include "parsing/NeutralValue.h"
 #include "parsing/VariationExtractor.h"
-#include "platform/fonts/FaceLanguageCache.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FaceLanguageCache.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <algorithm>
 #include <cmath>

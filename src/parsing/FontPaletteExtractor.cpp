@@ -1,7 +1,7 @@
 #include "parsing/FontPaletteExtractor.h"
 
 #include "parsing/NameExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 #include "parsing/FontTrait.h"
 
 #include "foundation/Error.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "parsing/GlyphMeasurer.h"
 
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <algorithm>
 #include <cmath>

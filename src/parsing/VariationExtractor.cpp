@@ -4,7 +4,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/LoggableText.h"
 #include "foundation/Support.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 namespace glyphora {
 

@@ -3,7 +3,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
 #include "library/FontItem.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "preview/SampleCatalog.h"
 
 #include <unicode/uchar.h>

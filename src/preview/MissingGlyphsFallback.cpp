@@ -1,7 +1,7 @@
 #include "preview/MissingGlyphsFallback.h"
 
 #include "library/FontLoader.h"
-#include "platform/fonts/SystemFonts.h"
+#include "platform/facilities/fonts/SystemFonts.h"
 
 #include <mutex>
 

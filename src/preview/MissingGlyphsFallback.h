@@ -3,7 +3,7 @@
 // settings of a shaped line: the system's fallback list, the same list led
 // by the thin system face, a box, a gap, or nothing at all.
 
-#include "platform/fonts/TextLine.h"
+#include "platform/facilities/fonts/TextLine.h"
 #include "preview/DisplayConfig.h"
 
 namespace glyphora {

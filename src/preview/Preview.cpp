@@ -4,7 +4,7 @@
 #include "library/FontItem.h"
 #include "parsing/AATFeature.h"
 #include "parsing/DisplayFeature.h"
-#include "platform/fonts/TextLine.h"
+#include "platform/facilities/fonts/TextLine.h"
 #include "preview/PreviewDecorations.h"
 #include "preview/SampleCatalog.h"
 

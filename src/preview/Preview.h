@@ -11,8 +11,8 @@
 // the ticket. compareCache() and resetCompareCacheForTesting() are main
 // thread only.
 
-#include "platform/fonts/RasterCanvas.h"
-#include "platform/fonts/TextLine.h"
+#include "platform/facilities/fonts/RasterCanvas.h"
+#include "platform/facilities/fonts/TextLine.h"
 #include "preview/DisplayConfig.h"
 #include "preview/DynamicSample.h"
 #include "preview/PreviewGeometry.h"

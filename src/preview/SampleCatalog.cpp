@@ -1,7 +1,7 @@
 #include "preview/SampleCatalog.h"
 
 #include "foundation/UnicodeScalars.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <unicode/uloc.h>
 

@@ -13,8 +13,8 @@
 // A framesetter shapes with faces of the thread that made it: make, measure
 // and draw it on one thread.
 
-#include "platform/fonts/RasterCanvas.h"
-#include "platform/fonts/TextLine.h"
+#include "platform/facilities/fonts/RasterCanvas.h"
+#include "platform/facilities/fonts/TextLine.h"
 
 #include <cstddef>
 #include <memory>

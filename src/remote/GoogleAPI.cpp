@@ -3,7 +3,7 @@
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
 #include "foundation/URLComponents.h"
-#include "platform/net/HttpTask.h"
+#include "platform/facilities/net/HttpTask.h"
 #include "remote/RemoteDownloader.h"
 
 #include <nlohmann/json.hpp>

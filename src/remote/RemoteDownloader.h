@@ -5,7 +5,7 @@
 // transfers of one downloader are in flight at once; the rest wait their turn.
 
 #include "foundation/Promise.h"
-#include "platform/net/HttpTask.h"
+#include "platform/facilities/net/HttpTask.h"
 
 #include <cstddef>
 #include <deque>

@@ -6,8 +6,8 @@
 #include "foundation/Logger.h"
 #include "foundation/RemoteMetaPrefsStorage.h"
 #include "library/Tag.h"
-#include "platform/dispatch/DispatchQueue.h"
-#include "platform/paths/Paths.h"
+#include "platform/base/dispatch/DispatchQueue.h"
+#include "platform/base/paths/Paths.h"
 #include "remote/RemoteDownloader.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "foundation/Localization.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/desktop/LoginItem.h"
-#include "detail/ViewMenu.h"
+#include "platform/facilities/desktop/LoginItem.h"
+#include "navigation/ViewMenu.h"
 
 namespace glyphora {
 

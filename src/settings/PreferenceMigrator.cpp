@@ -6,7 +6,7 @@
 #include "foundation/Support.h"
 #include "library/Tag.h"
 #include "library/TagStorage.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/TagRepo.h"

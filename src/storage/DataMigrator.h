@@ -6,7 +6,7 @@
 // next launch runs the same steps again over the partly migrated data.
 
 #include "foundation/ProgressUpdatable.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
 #include "storage/SchemaMigration.h"
-#include "platform/paths/FileKind.h"
+#include "platform/base/paths/FileKind.h"
 
 #include <array>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "foundation/Logger.h"
 #include "parsing/FontDataExtractor.h"
 #include "parsing/GlyphMeasurer.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "storage/FeatureStorage.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFont.h"

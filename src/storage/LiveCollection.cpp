@@ -2,8 +2,8 @@
 
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
-#include "platform/dispatch/DispatchQueue.h"
-#include "platform/dispatch/MainQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/MainQueue.h"
 #include "storage/ChangeBus.h"
 #include "storage/Database.h"
 #include "storage/LibrarySchema.h"

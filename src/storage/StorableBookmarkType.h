@@ -2,7 +2,7 @@
 // The kinds and scopes of stored bookmarks. Neither is stored by itself: a
 // bookmark record's flags stand for them (see ManagedBookmark).
 
-#include "platform/bookmarks/FileBookmark.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "support/HelpPages.h"
 
-#include "platform/paths/Paths.h"
+#include "platform/base/paths/Paths.h"
 #include "ui/HelpLinks.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // the completion gets couldNotCreateRequest at once. Every text that leaves
 // goes through the home-folder redaction.
 
-#include "platform/net/HttpTask.h"
+#include "platform/facilities/net/HttpTask.h"
 #include "foundation/Error.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "support/SiteLinks.h"
 
-#include "platform/net/HttpTask.h"
+#include "platform/facilities/net/HttpTask.h"
 
 namespace glyphora {
 

@@ -3,8 +3,8 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "platform/desktop/SystemFacts.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/desktop/SystemFacts.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,8 +4,8 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "platform/dispatch/DispatchQueue.h"
-#include "platform/dispatch/DispatchWorkItem.h"
+#include "platform/base/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchWorkItem.h"
 
 #include <pugixml.hpp>
 

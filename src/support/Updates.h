@@ -8,7 +8,7 @@
 // quit that ends a forced check.
 
 #include "foundation/SimpleNotifier.h"
-#include "platform/net/HttpTask.h"
+#include "platform/facilities/net/HttpTask.h"
 #include "ui/TimedQueue.h"
 
 #include <chrono>

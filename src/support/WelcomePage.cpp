@@ -1,6 +1,6 @@
 #include "support/WelcomePage.h"
 
-#include "platform/net/HttpTask.h"
+#include "platform/facilities/net/HttpTask.h"
 #include "support/AppLink.h"
 
 namespace glyphora {

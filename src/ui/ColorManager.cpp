@@ -1,7 +1,7 @@
 #include "ui/ColorManager.h"
 
 #include "foundation/Logger.h"
-#include "platform/dispatch/DispatchWorkItem.h"
+#include "platform/base/dispatch/DispatchWorkItem.h"
 #include "ui/Theme.h"
 #include "ui/ThemeManager.h"
 

@@ -1,6 +1,6 @@
 #include "ui/DragCompletion.h"
 
-#include "platform/dispatch/DispatchWorkItem.h"
+#include "platform/base/dispatch/DispatchWorkItem.h"
 #include "ui/DragNotifications.h"
 
 namespace glyphora {

@@ -14,7 +14,7 @@
 // Main thread only: the timeout runs on the given queue, the main queue in
 // the program.
 
-#include "platform/notify/NotificationCenter.h"
+#include "platform/base/notify/NotificationCenter.h"
 #include "ui/DropResult.h"
 #include "ui/TimedQueue.h"
 

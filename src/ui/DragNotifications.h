@@ -7,7 +7,7 @@
 // the main thread.
 
 #include "foundation/Geometry.h"
-#include "platform/notify/NotificationCenter.h"
+#include "platform/base/notify/NotificationCenter.h"
 
 #include <cstdint>
 #include <optional>

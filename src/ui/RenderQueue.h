@@ -7,7 +7,7 @@
 // enqueue() is called from one thread (the main thread of the view that
 // owns the queue); the work runs off it.
 
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "ui/SchedulingHelpers.h"
 
-#include "platform/dispatch/DispatchWorkItem.h"
+#include "platform/base/dispatch/DispatchWorkItem.h"
 
 #include <optional>
 

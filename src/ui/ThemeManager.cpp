@@ -2,7 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "ui/Theme.h"
 
 #include <nlohmann/json.hpp>

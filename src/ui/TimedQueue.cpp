@@ -1,6 +1,6 @@
 #include "ui/TimedQueue.h"
 
-#include "platform/dispatch/DispatchWorkItem.h"
+#include "platform/base/dispatch/DispatchWorkItem.h"
 
 namespace glyphora {
 

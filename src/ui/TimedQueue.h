@@ -4,7 +4,7 @@
 // messages) work through it, so that a test can hand them a queue on a clock
 // of its own and step through time without waiting.
 
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 
 #include <chrono>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "foundation/Support.h"
 #include "ui/ColorManager.h"
 #include "ui/ThemeManager.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "window/ToolsController.h"
 
 namespace glyphora {

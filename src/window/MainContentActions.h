@@ -9,7 +9,7 @@
 // the search field, the size and tracking sliders, printing) as hooks; an
 // unset hook does nothing. Main thread only.
 
-#include "detail/ViewAction.h"
+#include "navigation/ViewAction.h"
 
 #include <functional>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "foundation/Logger.h"
 #include "library/FontTagSet.h"
 #include "locations/FontLoadError.h"
-#include "platform/dispatch/DispatchQueue.h"
-#include "platform/dispatch/MainQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/MainQueue.h"
 #include "ui/AlertTexts.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // The chooser of sample texts implements it. Main thread only.
 
 #include "preview/DisplayContent.h"
-#include "detail/ViewMenu.h"
+#include "navigation/ViewMenu.h"
 
 namespace glyphora {
 

@@ -13,9 +13,9 @@
 #include "foundation/Preferences.h"
 #include "parsing/DataReaderTypes.h"
 #include "parsing/DisplayFeature.h"
-#include "platform/notify/NotificationCenter.h"
+#include "platform/base/notify/NotificationCenter.h"
 #include "ui/MagnificationGesture.h"
-#include "detail/ToolsDelegate.h"
+#include "navigation/ToolsDelegate.h"
 
 #include <optional>
 #include <string>

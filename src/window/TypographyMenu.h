@@ -9,7 +9,7 @@
 #include "parsing/DataReaderTypes.h"
 #include "parsing/DisplayFeatures.h"
 #include "parsing/FeatureGroup.h"
-#include "detail/ViewMenu.h"
+#include "navigation/ViewMenu.h"
 
 #include <functional>
 #include <optional>

@@ -5,7 +5,7 @@
 // as it is.
 
 #include "ui/DisplayTheme.h"
-#include "detail/ViewAction.h"
+#include "navigation/ViewAction.h"
 
 #include <optional>
 

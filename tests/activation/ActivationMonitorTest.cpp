@@ -5,8 +5,8 @@
 #include "activation/ActivationMonitor.h"
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/Error.h"
-#include "platform/fontreg/FontRegistryWatcher.h"
-#include "platform/notify/NotificationCenter.h"
+#include "platform/facilities/fontreg/FontRegistryWatcher.h"
+#include "platform/base/notify/NotificationCenter.h"
 
 #include <functional>
 #include <thread>

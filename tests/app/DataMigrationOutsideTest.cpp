@@ -6,7 +6,7 @@
 #include "LocationsTestSupport.h"
 #include "ScratchPreferences.h"
 #include "app/StorageServices.h"
-#include "platform/paths/Paths.h"
+#include "platform/base/paths/Paths.h"
 #include "storage/DataMigrator.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedDirectory.h"

@@ -1,6 +1,6 @@
 #include "detail/CharExtractor.h"
 #include "detail/CharacterItem.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include "TestEnvironment.h"
 

@@ -6,9 +6,9 @@
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "foundation/Preferences.h"
-#include "platform/defaults/UserDefaults.h"
-#include "platform/dispatch/MainQueue.h"
-#include "detail/Router.h"
+#include "platform/base/defaults/UserDefaults.h"
+#include "platform/base/dispatch/MainQueue.h"
+#include "navigation/Router.h"
 
 #include <gtest/gtest.h>
 

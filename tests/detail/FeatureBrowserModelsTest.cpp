@@ -2,7 +2,7 @@
 #include "detail/FeatureRows.h"
 #include "detail/ScriptDetector.h"
 #include "detail/ScriptMenuModel.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include "LogFileCapture.h"
 #include "TestEnvironment.h"

@@ -1,7 +1,7 @@
 #include "detail/FeaturesDataSource.h"
 
 #include "parsing/DisplayFeatures.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "LogFileCapture.h"
 #include "TestEnvironment.h"
 

@@ -4,7 +4,7 @@
 
 #include "detail/FontInfoFormatter.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "storage/ActivationRepo.h"
 #include "storage/ManagedFont.h"
 #include "ui/SharedTexts.h"

@@ -4,7 +4,7 @@
 
 #include "LogFileCapture.h"
 #include "foundation/Logger.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "exchange/FolderTagExtractors.h"
 
 #include "../library/TagTestLibrary.h"
-#include "platform/fonts/SystemFontCollections.h"
+#include "platform/facilities/fonts/SystemFontCollections.h"
 #include "storage/DirRepo.h"
 
 #include <gtest/gtest.h>

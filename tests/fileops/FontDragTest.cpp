@@ -3,8 +3,8 @@
 #include "fileops/FontDragRules.h"
 
 #include "activation/ActionQueue.h"
-#include "platform/dispatch/MainQueue.h"
-#include "platform/paths/Paths.h"
+#include "platform/base/dispatch/MainQueue.h"
+#include "platform/base/paths/Paths.h"
 
 #include "ExportTestSupport.h"
 #include "LocationsTestSupport.h"

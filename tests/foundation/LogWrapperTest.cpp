@@ -1,9 +1,9 @@
 #include "foundation/LogWrapper.h"
 
 #include "foundation/Logger.h"
-#include "platform/support/BreadcrumbTrail.h"
-#include "platform/support/CrashReporter.h"
-#include "platform/support/Reporting.h"
+#include "platform/base/support/BreadcrumbTrail.h"
+#include "platform/base/support/CrashReporter.h"
+#include "platform/base/support/Reporting.h"
 
 #include "TestEnvironment.h"
 

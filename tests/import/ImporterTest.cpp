@@ -4,7 +4,7 @@
 #include "import/Importer.h"
 #include "library/FontItem.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "storage/FontImportRepo.h"
 #include "storage/ManagedFeature.h"
 #include "storage/ManagedLanguage.h"

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 #include "import/StyleDetector.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Writes the autostart entry exactly as "Launch at login" in Settings does,
 // from the XDG folders of its environment, and prints the entry's path: the
 // install test then starts what that entry starts.
-#include "platform/desktop/LoginItem.h"
+#include "platform/facilities/desktop/LoginItem.h"
 
 #include <cstdio>
 #include <exception>

@@ -2,7 +2,7 @@
 #include "integration/ScriptActivator.h"
 
 #include "LogFileCapture.h"
-#include "platform/dispatch/MainQueue.h"
+#include "platform/base/dispatch/MainQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "library/FontLoader.h"
 #include "library/GroupingContainer.h"
 #include "locations/BookmarkManager.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"

@@ -6,7 +6,7 @@
 
 #include "TagTestLibrary.h"
 #include "library/TagStorage.h"
-#include "platform/fonts/SystemFontCollections.h"
+#include "platform/facilities/fonts/SystemFontCollections.h"
 #include "storage/DirRepo.h"
 
 #include <gmock/gmock.h>

@@ -5,7 +5,7 @@
 #include "TagTestLibrary.h"
 #include "library/TagAccessor.h"
 #include "library/TagTreeBuilder.h"
-#include "platform/bookmarks/FileBookmark.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
 #include "storage/ManagedDirectory.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "locations/BookmarkManager.h"
 
-#include "platform/support/Reporting.h"
-#include "platform/trash/Trash.h"
+#include "platform/base/support/Reporting.h"
+#include "platform/facilities/trash/Trash.h"
 #include "storage/Database.h"
 
 #include "LocationsTestSupport.h"

@@ -5,8 +5,8 @@
 #include "locations/BookmarkManager.h"
 
 #include "foundation/FileSystemHelpers.h"
-#include "platform/paths/Paths.h"
-#include "platform/trash/Trash.h"
+#include "platform/base/paths/Paths.h"
+#include "platform/facilities/trash/Trash.h"
 #include "storage/ManagedMissing.h"
 
 #include "LocationsTestSupport.h"

@@ -1,8 +1,8 @@
 #include "locations/Bookmarker.h"
 
 #include "foundation/FileSystemHelpers.h"
-#include "platform/bookmarks/BookmarkRecord.h"
-#include "platform/trash/Trash.h"
+#include "platform/facilities/bookmarks/BookmarkRecord.h"
+#include "platform/facilities/trash/Trash.h"
 
 #include "LocationsTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "locations/FontLoadError.h"
 
-#include "platform/trash/Trash.h"
+#include "platform/facilities/trash/Trash.h"
 
 #include "LocationsTestSupport.h"
 

@@ -3,7 +3,7 @@
 // linked folders whose files are stored as fonts carrying the folder's tag.
 
 #include "TestEnvironment.h"
-#include "platform/bookmarks/FileBookmark.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"

@@ -4,8 +4,8 @@
 
 #include "LibraryFixture.h"
 #include "locations/Relocator.h"
-#include "platform/bookmarks/FileBookmark.h"
-#include "platform/notify/NotificationCenter.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
+#include "platform/base/notify/NotificationCenter.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"

@@ -2,7 +2,7 @@
 // the format 4, 6, 12 and 13 decoders, and what malformed subtables give.
 
 #include "parsing/GlyphExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include "LogLines.h"
 #include "TableBytes.h"

@@ -4,7 +4,7 @@
 
 #include "parsing/FeatureExtractor.h"
 
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include "LogLines.h"
 #include "TableBytes.h"

@@ -7,7 +7,7 @@
 
 #include "parsing/FeatureExtractor.h"
 #include "parsing/VariationExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include "LocaleScope.h"
 #include "LogLines.h"

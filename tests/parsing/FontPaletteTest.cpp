@@ -6,7 +6,7 @@
 #include "parsing/FontPaletteExtractor.h"
 
 #include "BigEndianWriter.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>

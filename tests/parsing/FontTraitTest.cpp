@@ -3,7 +3,7 @@
 
 #include "parsing/FontTrait.h"
 
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "foundation/Error.h"
 #include "parsing/FontTrait.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "parsing/VariationExtractor.h"
 
 #include "foundation/TextHelpers.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "LocaleScope.h"
 #include "TestEnvironment.h"
 #include "TranslationMarkers.h"

@@ -4,7 +4,7 @@
 #include "parsing/Xorshift128Plus.h"
 
 #include "parsing/GlyphMeasurer.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "preview/DynamicSample.h"
 
 #include "library/FontItem.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "preview/SampleCatalog.h"
 #include "TestEnvironment.h"
 #include "foundation/UnicodeScalars.h"

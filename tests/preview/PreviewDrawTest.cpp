@@ -7,9 +7,9 @@
 
 #include "library/FontItem.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "preview/PreviewDecorations.h"
-#include "platform/dispatch/MainQueue.h"
+#include "platform/base/dispatch/MainQueue.h"
 
 #include "LogFileCapture.h"
 #include "TestEnvironment.h"

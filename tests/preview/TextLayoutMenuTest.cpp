@@ -5,8 +5,8 @@
 
 #include "LogFileCapture.h"
 #include "TestEnvironment.h"
-#include "platform/trash/Trash.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/facilities/trash/Trash.h"
+#include "platform/base/defaults/UserDefaults.h"
 
 #include "ScriptedAlerts.h"
 

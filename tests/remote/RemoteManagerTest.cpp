@@ -8,11 +8,11 @@
 #include "MemoryLocations.h"
 #include "ZipFixture.h"
 #include "locations/RemoteLocations.h"
-#include "platform/defaults/UserDefaults.h"
-#include "platform/dispatch/MainQueue.h"
+#include "platform/base/defaults/UserDefaults.h"
+#include "platform/base/dispatch/MainQueue.h"
 #include "remote/RemoteDownloader.h"
 #include "foundation/RemoteMetaPrefsStorage.h"
-#include "platform/paths/Paths.h"
+#include "platform/base/paths/Paths.h"
 
 #include <gtest/gtest.h>
 

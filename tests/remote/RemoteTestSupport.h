@@ -4,8 +4,8 @@
 
 #include "foundation/Error.h"
 #include "foundation/Promise.h"
-#include "platform/dispatch/MainQueue.h"
-#include "platform/net/HttpTask.h"
+#include "platform/base/dispatch/MainQueue.h"
+#include "platform/facilities/net/HttpTask.h"
 
 #include <chrono>
 #include <thread>

@@ -1,8 +1,8 @@
 #include "settings/PreferenceMigrator.h"
 
 #include "library/TagStorage.h"
-#include "platform/defaults/DefaultsJson.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/DefaultsJson.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/SanitizedTag.h"

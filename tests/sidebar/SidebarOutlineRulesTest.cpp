@@ -5,7 +5,7 @@
 #include "../library/TagTestLibrary.h"
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
-#include "platform/bookmarks/FileBookmark.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
 #include "sidebar/SidebarOutlineRules.h"
 #include "storage/ManagedDirectory.h"
 

@@ -4,7 +4,7 @@
 #include "ImportTestSupport.h"
 #include "StoredCopyTestSupport.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "storage/DataMigrator.h"
 #include "storage/FontImportRepo.h"
 #include "storage/FormatInfo.h"

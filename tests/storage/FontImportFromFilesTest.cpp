@@ -5,7 +5,7 @@
 #include "ImportTestSupport.h"
 #include "LiveTestSupport.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "storage/FeatureRepo.h"
 #include "storage/FeatureStorage.h"
 #include "storage/FontImportRepo.h"

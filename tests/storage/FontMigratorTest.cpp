@@ -2,7 +2,7 @@
 #include "foundation/TextHelpers.h"
 #include "parsing/FontDataExtractor.h"
 #include "parsing/GlyphMeasurer.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "storage/FeatureRepo.h"
 #include "storage/FeatureStorage.h"
 #include "storage/FontDataMigration.h"

@@ -1,6 +1,6 @@
 #include "LiveTestSupport.h"
-#include "platform/dispatch/DispatchQueue.h"
-#include "platform/notify/NotificationCenter.h"
+#include "platform/base/dispatch/DispatchQueue.h"
+#include "platform/base/notify/NotificationCenter.h"
 #include "storage/CollectionChangeNotifier.h"
 #include "storage/FontTagResults.h"
 #include "storage/LiveResults.h"

@@ -3,7 +3,7 @@
 // changes an observer receives.
 
 #include "StoreTestSupport.h"
-#include "platform/dispatch/MainQueue.h"
+#include "platform/base/dispatch/MainQueue.h"
 #include "storage/CollectionChange.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFamily.h"

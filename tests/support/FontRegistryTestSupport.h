@@ -5,7 +5,7 @@
 // environment).
 
 #include "TestEnvironment.h"
-#include "platform/fontreg/FontRegistry.h"
+#include "platform/facilities/fontreg/FontRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // removes at once and finishes every transition on the spot, so that pushes
 // and pops complete before the call returns.
 
-#include "detail/Router.h"
+#include "navigation/Router.h"
 
 namespace glyphora::testing {
 

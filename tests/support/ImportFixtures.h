@@ -7,7 +7,7 @@
 #include "import/FaceLoader.h"
 #include "import/ImportProgression.h"
 #include "import/ImportTag.h"
-#include "platform/bookmarks/FileBookmark.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"

@@ -13,7 +13,7 @@
 #include "foundation/Support.h"
 #include "locations/Bookmarker.h"
 #include "locations/ExtendedSandboxProtector.h"
-#include "platform/bookmarks/FileBookmark.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"

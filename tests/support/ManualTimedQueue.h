@@ -3,7 +3,7 @@
 // advance() or runDue() reaches its time, and then runs on the test's thread
 // in the order of its times (equal times in the order of submission).
 
-#include "platform/dispatch/DispatchWorkItem.h"
+#include "platform/base/dispatch/DispatchWorkItem.h"
 #include "ui/TimedQueue.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 
 #include "LogFileCapture.h"
 
-#include "platform/support/CrashReporter.h"
-#include "platform/support/Reporting.h"
+#include "platform/base/support/CrashReporter.h"
+#include "platform/base/support/Reporting.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
 #include "foundation/Preferences.h"
-#include "platform/dispatch/MainQueue.h"
+#include "platform/base/dispatch/MainQueue.h"
 #include "support/Updates.h"
 
 #include "LogFileCapture.h"

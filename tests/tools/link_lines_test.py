@@ -19,9 +19,9 @@ import check_link_lines  # noqa: E402
 # A tree that passes: a base layer, foundation over it, a facility layer,
 # storage over all three (across lines, with comments), a program on top.
 CMAKE = """\
-glyphora_library(platform_paths DIR platform/paths DEPS Threads::Threads)
+glyphora_library(platform_paths DIR platform/base/paths DEPS Threads::Threads)
 glyphora_library(foundation DEPS glyphora_platform_paths nlohmann_json::nlohmann_json)
-glyphora_library(platform_fonts DIR platform/fonts DEPS glyphora_foundation PkgConfig::FREETYPE)
+glyphora_library(platform_fonts DIR platform/facilities/fonts DEPS glyphora_foundation PkgConfig::FREETYPE)
 # storage: the "#" in this comment and the one below are not arguments.
 glyphora_library(storage DEPS glyphora_foundation  # glyphora_platform_paths
   glyphora_platform_fonts
@@ -30,16 +30,16 @@ add_executable(glyphora main.cpp)
 target_link_libraries(glyphora PRIVATE glyphora_storage)
 """
 FILES = {
-    "platform/paths/Paths.h": "#pragma once\n#include <filesystem>\n",
-    "platform/paths/Paths.cpp": '#include "platform/paths/Paths.h"\n',
+    "platform/base/paths/Paths.h": "#pragma once\n#include <filesystem>\n",
+    "platform/base/paths/Paths.cpp": '#include "platform/base/paths/Paths.h"\n',
     "foundation/Log.h": "#pragma once\n#include <string>\n",
-    "foundation/Log.cpp": '#include "foundation/Log.h"\n#include "platform/paths/Paths.h"\n',
-    "platform/fonts/FontFace.h": '#pragma once\n#include "foundation/Log.h"\n',
-    "platform/fonts/FontFace.cpp": '#include "platform/fonts/FontFace.h"\n#include <ft2build.h>\n',
+    "foundation/Log.cpp": '#include "foundation/Log.h"\n#include "platform/base/paths/Paths.h"\n',
+    "platform/facilities/fonts/FontFace.h": '#pragma once\n#include "foundation/Log.h"\n',
+    "platform/facilities/fonts/FontFace.cpp": '#include "platform/facilities/fonts/FontFace.h"\n#include <ft2build.h>\n',
     "storage/Database.h": '#pragma once\n#include "foundation/Log.h"\n',
     "storage/Database.cpp": ('#include "storage/Database.h"\n'
-                             '  #  include "platform/fonts/FontFace.h"\n#include <sqlite3.h>\n'
-                             '// #include "platform/paths/Paths.h" is a comment, not an include\n'),
+                             '  #  include "platform/facilities/fonts/FontFace.h"\n#include <sqlite3.h>\n'
+                             '// #include "platform/base/paths/Paths.h" is a comment, not an include\n'),
     "main.cpp": '#include "storage/Database.h"\n',
 }
 
@@ -76,11 +76,11 @@ class LinkLineCheck(unittest.TestCase):
         self.assertEqual((result.returncode, result.stdout), (0, ""))
 
     def test_an_undeclared_include_fails_naming_file_include_and_folder(self):
-        self.edit("storage/Database.cpp", "#include <sqlite3.h>", '#include <sqlite3.h>\n#include "platform/paths/Paths.h"')
+        self.edit("storage/Database.cpp", "#include <sqlite3.h>", '#include <sqlite3.h>\n#include "platform/base/paths/Paths.h"')
         result = self.run_checker()
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout.splitlines(), [
-            'src/storage/Database.cpp: includes "platform/paths/Paths.h" of src/platform/paths, '
+            'src/storage/Database.cpp: includes "platform/base/paths/Paths.h" of src/platform/base/paths, '
             "but glyphora_storage (src/storage) does not link glyphora_platform_paths"])
 
     def test_an_undeclared_include_in_a_header_or_the_program_fails(self):
@@ -91,17 +91,17 @@ class LinkLineCheck(unittest.TestCase):
         for name, shown, target in cases:
             with self.subTest(name):
                 self.make_tree()
-                self.write(name, (self.root / "src" / name).read_text() + '#include "platform/paths/Paths.h"\n')
+                self.write(name, (self.root / "src" / name).read_text() + '#include "platform/base/paths/Paths.h"\n')
                 faults = check_link_lines.check(self.root)
                 self.assertEqual(len(faults), 1, faults)
-                self.assertTrue(faults[0].startswith(f'{shown}: includes "platform/paths/Paths.h"'), faults)
+                self.assertTrue(faults[0].startswith(f'{shown}: includes "platform/base/paths/Paths.h"'), faults)
                 self.assertIn(f"but {target} does not link glyphora_platform_paths", faults[0])
 
     def test_a_declared_dependency_that_nothing_includes_fails(self):
         self.edit("CMakeLists.txt", "SQLite::SQLite3)", "glyphora_platform_paths SQLite::SQLite3)")
         self.assertEqual(check_link_lines.check(self.root), [
             "glyphora_storage (src/storage) links glyphora_platform_paths, "
-            "but no file in src/storage includes anything of src/platform/paths"])
+            "but no file in src/storage includes anything of src/platform/base/paths"])
         self.assertEqual(self.run_checker().returncode, 1)
 
     def test_a_dependency_added_by_target_link_libraries_counts(self):
@@ -143,22 +143,22 @@ class LinkLineCheck(unittest.TestCase):
                 self.assertEqual(check_link_lines.check(self.root), [fault])
 
     def test_a_base_layer_over_foundation_fails(self):
-        self.edit("CMakeLists.txt", "DIR platform/paths DEPS", "DIR platform/paths DEPS glyphora_foundation")
-        self.write("platform/paths/Paths.cpp", FILES["platform/paths/Paths.cpp"] + '#include "foundation/Log.h"\n')
+        self.edit("CMakeLists.txt", "DIR platform/base/paths DEPS", "DIR platform/base/paths DEPS glyphora_foundation")
+        self.write("platform/base/paths/Paths.cpp", FILES["platform/base/paths/Paths.cpp"] + '#include "foundation/Log.h"\n')
         faults = check_link_lines.check(self.root)
         self.assertEqual(len(faults), 1, faults)
         self.assertTrue(faults[0].startswith(
-            "glyphora_platform_paths (src/platform/paths) links glyphora_foundation, but the base platform layers"))
+            "glyphora_platform_paths (src/platform/base/paths) links glyphora_foundation, but the base platform layers"))
 
     def test_an_include_from_a_floor_below_fails(self):
         # A facility layer that reaches up into the store: its link line
         # tells the truth, the floor does not hold.
         self.edit("CMakeLists.txt", "DEPS glyphora_foundation PkgConfig::FREETYPE",
                   "DEPS glyphora_foundation glyphora_storage PkgConfig::FREETYPE")
-        self.write("platform/fonts/FontFace.cpp", FILES["platform/fonts/FontFace.cpp"] + '#include "storage/Database.h"\n')
+        self.write("platform/facilities/fonts/FontFace.cpp", FILES["platform/facilities/fonts/FontFace.cpp"] + '#include "storage/Database.h"\n')
         self.assertEqual(check_link_lines.check(self.root), [
-            'src/platform/fonts/FontFace.cpp: includes "storage/Database.h" of src/storage, '
-            "a floor above src/platform/fonts (storage is over platform/fonts)"])
+            'src/platform/facilities/fonts/FontFace.cpp: includes "storage/Database.h" of src/storage, '
+            "a floor above src/platform/facilities/fonts (storage is over platform/facilities)"])
         result = self.run_checker()
         self.assertEqual(result.returncode, 1)
 

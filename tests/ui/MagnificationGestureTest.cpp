@@ -5,7 +5,7 @@
 
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui/SchedulingHelpers.h"
 
-#include "platform/dispatch/MainQueue.h"
+#include "platform/base/dispatch/MainQueue.h"
 
 #include "ManualTimedQueue.h"
 

@@ -3,7 +3,7 @@
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "foundation/Logger.h"
-#include "platform/dispatch/MainQueue.h"
+#include "platform/base/dispatch/MainQueue.h"
 #include "ui/Theme.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "LogFileCapture.h"
 #include "ui/ThemeManager.h"
 #include "window/MainContentActions.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "window/ToolsController.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "ui/SidebarSplit.h"
 
 #include <gtest/gtest.h>

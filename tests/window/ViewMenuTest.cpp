@@ -4,7 +4,7 @@
 // that keep their check marks current.
 
 #include "foundation/Preferences.h"
-#include "detail/ViewMenu.h"
+#include "navigation/ViewMenu.h"
 #include "window/ViewMenuStates.h"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 
 #include "fileops/FontDragRules.h"
 #include "fileops/qt/CharacterDragger.h"
-#include "platform/fonts/FontFace.h"
-#include "platform/scripting/WindowSystem.h"
-#include "platform/scripting/X11WindowList.h"
+#include "platform/facilities/fonts/FontFace.h"
+#include "platform/facilities/scripting/WindowSystem.h"
+#include "platform/facilities/scripting/X11WindowList.h"
 #include "ui/qt/DragWindows.h"
 #include "preview/CharacterExport.h"
 

@@ -4,8 +4,8 @@
 // program's window in front.
 #include "X11Session.h"
 
-#include "platform/scripting/ExternalDragDestination.h"
-#include "platform/scripting/X11WindowList.h"
+#include "platform/facilities/scripting/ExternalDragDestination.h"
+#include "platform/facilities/scripting/X11WindowList.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "fileops/FontDragPromise.h"
 #include "fileops/qt/FontDragger.h"
 #include "foundation/Preferences.h"
-#include "platform/scripting/WindowSystem.h"
+#include "platform/facilities/scripting/WindowSystem.h"
 #include "ui/qt/DragWindows.h"
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/InternalDragSource.h"

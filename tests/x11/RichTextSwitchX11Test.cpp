@@ -1,7 +1,7 @@
 // Runs only on an X11 display with XTEST (xvfb-run gives one); skipped elsewhere.
 #include "integration/RichTextSwitcher.h"
 #include "integration/qt/QtSwitchClipboard.h"
-#include "platform/scripting/X11Desktop.h"
+#include "platform/facilities/scripting/X11Desktop.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -26,26 +26,33 @@ from pathlib import Path
 # subfolders included: an engine folder has no qt/ half.
 QT_FREE = {
     "foundation", "parsing", "storage", "library", "locations", "import", "activation", "exchange", "remote",
-    "platform/dispatch", "platform/notify", "platform/paths", "platform/defaults", "platform/support",
-    "platform/fonts", "platform/bookmarks", "platform/trash", "platform/fontreg",
+    "platform/base",
+    "platform/facilities/fonts", "platform/facilities/bookmarks", "platform/facilities/trash",
+    "platform/facilities/fontreg",
 }
 # The platform layers below foundation: they may link only one another.
-BASE_LAYERS = {"platform/dispatch", "platform/notify", "platform/paths", "platform/defaults", "platform/support"}
+BASE_PLATFORM = "platform/base"
 
 # The floors, from the bottom up: a folder builds on its own floor and the
-# ones below, never on one above. A folder's qt/ half is on the folder's
-# floor unless it is named here itself. The views' floors are those of the
-# architecture: ui, preview, fileops, lists, sidebar, detail, window, then the
-# windows of families, settings, pairing, support, integration, and app on
-# top; the engine under them in the order its link lines build it.
+# ones below, never on one above. A folder's qt/ half, and a layer of
+# platform/base or platform/facilities, is on its folder's floor unless it is
+# named here itself. The views' floors are those of the architecture: ui, the
+# backup and catalogue dialogs, preview, fileops, lists, the window's
+# navigation, sidebar, detail, window, then the windows of families, settings,
+# pairing, support, integration, and app on top; the engine under them in the
+# order its link lines build it.
 FLOORS = [
-    ["platform/dispatch", "platform/notify", "platform/paths", "platform/defaults", "platform/support"],
+    ["platform/base"],
     ["foundation"],
-    ["platform/fonts", "platform/bookmarks", "platform/trash", "platform/fontreg", "platform/net",
-     "platform/fontrequests", "platform/scripting", "platform/desktop"],
+    ["platform/facilities"],
     ["parsing"], ["storage"], ["locations"], ["library"], ["activation"], ["import"], ["exchange"], ["remote"],
     ["ui"],
-    ["preview"], ["fileops"], ["lists"], ["sidebar"],
+    # The dialogs of backups and of the remote catalogue's folders.
+    ["backups", "catalogue"],
+    ["preview"], ["fileops"], ["lists"],
+    # The action router, the routable views and the View menu.
+    ["navigation"],
+    ["sidebar"],
     # The search field and the filter bar, built on the sidebar's token field.
     ["search"],
     ["detail"], ["window"],
@@ -178,6 +185,10 @@ def is_qt_free(folder):
     return any("/".join(parts[:length]) in QT_FREE for length in range(1, len(parts) + 1))
 
 
+def is_base_layer(folder):
+    return folder.startswith(BASE_PLATFORM + "/")
+
+
 def floor_of(folder):
     """The floor of a folder relative to src/ and the name it has there
     ("lists/qt" is on the floor of "lists" unless named itself), or None
@@ -196,7 +207,7 @@ def upward(name, include, folder, included_folder):
     higher floor; None for any other include. The base platform layers have
     their own stricter rule."""
     here, there = floor_of(folder), floor_of(included_folder)
-    if here is None or there is None or here[0] >= there[0] or here[1] in BASE_LAYERS:
+    if here is None or there is None or here[0] >= there[0] or here[1] == BASE_PLATFORM:
         return None
     if (here[1], there[1]) in UPWARD_TODAY:
         return None
@@ -240,10 +251,10 @@ def check(source_dir):
         if is_qt_free(target.folder):
             faults += [f"{target.name} ({where}) links {dep}, but {where} is free of Qt"
                        for dep in target.deps if is_qt(dep)]
-        if target.folder in BASE_LAYERS:
+        if is_base_layer(target.folder):
             faults += [f"{target.name} ({where}) links {dep}, but the base platform layers "
-                       f"({', '.join(sorted(BASE_LAYERS))}) link only one another"
-                       for dep in declared if targets[dep].folder not in BASE_LAYERS]
+                       f"(src/{BASE_PLATFORM}/*) link only one another"
+                       for dep in declared if not is_base_layer(targets[dep].folder)]
     return faults
 
 

@@ -8,7 +8,7 @@
 #include "storage/FontRepo.h"
 #include "storage/ModelResolver.h"
 #include "ui/qt/Alerter.h"
-#include "fileops/qt/RestoreDialog.h"
+#include "backups/qt/RestoreDialog.h"
 
 #include <QApplication>
 

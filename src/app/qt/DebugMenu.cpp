@@ -1,7 +1,7 @@
 #include "app/qt/DebugMenu.h"
 
 #include "foundation/Preferences.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "ui/qt/UiText.h"
 
 #include <QAction>

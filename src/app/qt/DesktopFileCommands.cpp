@@ -10,8 +10,8 @@
 #include "foundation/Result.h"
 #include "foundation/Support.h"
 #include "library/FontTagResolver.h"
-#include "platform/dispatch/DispatchQueue.h"
-#include "fileops/qt/BackupSavePanel.h"
+#include "platform/base/dispatch/DispatchQueue.h"
+#include "backups/qt/BackupSavePanel.h"
 #include "window/OverviewCoordinator.h"
 
 #include <QApplication>

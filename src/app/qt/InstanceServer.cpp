@@ -3,8 +3,8 @@
 #include "app/OpenRequests.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/paths/Paths.h"
-#include "platform/paths/ProcessLock.h"
+#include "platform/base/paths/Paths.h"
+#include "platform/base/paths/ProcessLock.h"
 
 #include <QFile>
 #include <QLocalServer>

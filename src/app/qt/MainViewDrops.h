@@ -8,7 +8,7 @@
 // number at its first entry and ends at the drop or when it leaves the
 // window. Main thread.
 
-#include "sidebar/ImportDropHandler.h"
+#include "window/ImportDropHandler.h"
 
 #include <QObject>
 #include <QPointer>

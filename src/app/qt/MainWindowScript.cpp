@@ -6,7 +6,7 @@
 #include "detail/DetailTabShowing.h"
 #include "window/FamilyNameLookup.h"
 #include "window/OverviewCoordinator.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
 

@@ -1,6 +1,6 @@
 #include "app/qt/OverviewRoute.h"
 
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "window/qt/OverviewContent.h"
 
 #include <QResizeEvent>

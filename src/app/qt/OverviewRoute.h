@@ -8,8 +8,8 @@
 
 #include "ui/qt/ContainerView.h"
 #include "window/OverviewCoordinator.h"
-#include "detail/Routable.h"
-#include "detail/qt/RoutableView.h"
+#include "navigation/Routable.h"
+#include "navigation/qt/RoutableView.h"
 
 #include <QPointer>
 

@@ -7,7 +7,7 @@
 
 #include "window/MainWindowPresenting.h"
 #include "ui/DisplayTheme.h"
-#include "platform/notify/NotificationCenter.h"
+#include "platform/base/notify/NotificationCenter.h"
 #include "window/ActionRouting.h"
 
 #include <functional>

@@ -5,10 +5,10 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/FontTagResolver.h"
-#include "platform/dispatch/DispatchQueue.h"
-#include "sidebar/ImportDropHandler.h"
+#include "platform/base/dispatch/DispatchQueue.h"
+#include "window/ImportDropHandler.h"
 #include "window/OverviewCoordinator.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 
 #include <filesystem>
 #include <utility>

@@ -1,8 +1,8 @@
 #include "app/qt/SupportToolsProgram.h"
 
 #include "library/MainStorage.h"
-#include "platform/desktop/qt/FileManagerReveal.h"
-#include "platform/paths/Paths.h"
+#include "platform/facilities/desktop/qt/FileManagerReveal.h"
+#include "platform/base/paths/Paths.h"
 #include "support/qt/SupportServices.h"
 
 #include <QCoreApplication>

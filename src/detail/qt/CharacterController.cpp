@@ -2,7 +2,7 @@
 
 #include "activation/ActionQueue.h"
 #include "detail/CharacterCellMenu.h"
-#include "detail/ViewMenu.h"
+#include "navigation/ViewMenu.h"
 #include "detail/qt/CharacterGridCell.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"

@@ -18,7 +18,7 @@
 #include "library/FontCollecting.h"
 #include "library/Tag.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "preview/DisplayConfig.h"
 #include "preview/qt/PreviewCell.h"
 #include "sidebar/qt/FontQuickAttach.h"

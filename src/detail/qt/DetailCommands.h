@@ -6,7 +6,7 @@
 // DetailCommandHost. Main thread only.
 
 #include "detail/DetailCommandRules.h"
-#include "detail/ViewAction.h"
+#include "navigation/ViewAction.h"
 
 #include <QPoint>
 #include <QPointer>

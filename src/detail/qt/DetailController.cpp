@@ -22,12 +22,12 @@
 #include "ui/qt/AnimationCurves.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/InternalDragSource.h"
-#include "detail/Router.h"
-#include "detail/ViewMenu.h"
+#include "navigation/Router.h"
+#include "navigation/ViewMenu.h"
 #include "detail/qt/DetailFooterView.h"
 #include "lists/qt/PreviewCellHandle.h"
 
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -17,11 +17,11 @@
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/KeyScroller.h"
 #include "detail/DetailTabShowing.h"
-#include "detail/Routable.h"
-#include "detail/ViewAction.h"
-#include "detail/qt/ContentPrinting.h"
+#include "navigation/Routable.h"
+#include "navigation/ViewAction.h"
+#include "navigation/qt/ContentPrinting.h"
 #include "detail/qt/DetailCommandHost.h"
-#include "detail/qt/RoutableView.h"
+#include "navigation/qt/RoutableView.h"
 
 #include <QPointer>
 #include <QVariantAnimation>

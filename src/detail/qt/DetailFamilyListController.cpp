@@ -1,6 +1,6 @@
 #include "detail/qt/DetailFamilyListController.h"
 
-#include "detail/ViewMenu.h"
+#include "navigation/ViewMenu.h"
 #include "library/Container.h"
 #include "library/Ordering.h"
 #include "library/OutlineRepo.h"

@@ -1,6 +1,6 @@
 #include "detail/qt/DetailFamilyPreviewController.h"
 
-#include "detail/ViewMenu.h"
+#include "navigation/ViewMenu.h"
 #include "foundation/Preferences.h"
 #include "library/Container.h"
 #include "library/FontSet.h"

@@ -11,7 +11,7 @@
 #include "ui/qt/UiText.h"
 #include "ui/qt/ActivationIndicator.h"
 #include "lists/OverviewTablePreview.h"
-#include "detail/ViewMenu.h"
+#include "navigation/ViewMenu.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

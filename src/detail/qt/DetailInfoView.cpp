@@ -10,7 +10,7 @@
 #include "foundation/Logger.h"
 #include "library/FontItem.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "sidebar/qt/TokenSuggestion.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"

@@ -7,7 +7,7 @@
 #include "library/MainStorage.h"
 #include "locations/FontLoadError.h"
 #include "ui/AlertTexts.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 
 namespace glyphora {
 

@@ -9,7 +9,7 @@
 #include "detail/qt/CharacterGridPrint.h"
 #include "detail/qt/DetailPrintView.h"
 #include "preview/PrintLayout.h"
-#include "detail/qt/ContentPrinting.h"
+#include "navigation/qt/ContentPrinting.h"
 
 #include <memory>
 #include <optional>

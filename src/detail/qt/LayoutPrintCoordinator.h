@@ -6,7 +6,7 @@
 // rescales nor stores the layout on screen. The print dialog offers no font
 // options: every block keeps its own size and settings. Main thread only.
 
-#include "detail/qt/ContentPrinting.h"
+#include "navigation/qt/ContentPrinting.h"
 #include "preview/LayoutPrint.h"
 #include "preview/PrintLayout.h"
 #include "preview/TextLayoutModel.h"

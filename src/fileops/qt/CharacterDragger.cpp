@@ -3,7 +3,7 @@
 #include "fileops/PreviewExporter.h"
 #include "fileops/qt/CharacterDragData.h"
 #include "fileops/qt/DragPlace.h"
-#include "platform/scripting/ExternalDragDestination.h"
+#include "platform/facilities/scripting/ExternalDragDestination.h"
 #include "ui/qt/DragWindows.h"
 
 #include <QCoreApplication>

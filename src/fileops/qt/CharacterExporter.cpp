@@ -3,7 +3,7 @@
 #include "fileops/PreviewExporter.h"
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "preview/CharacterExport.h"
 #include "ui/DisplayTheme.h"
 

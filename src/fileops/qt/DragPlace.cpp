@@ -1,6 +1,6 @@
 #include "fileops/qt/DragPlace.h"
 
-#include "platform/scripting/ExternalDragDestination.h"
+#include "platform/facilities/scripting/ExternalDragDestination.h"
 #include "ui/qt/DragWindows.h"
 
 #include <variant>

@@ -5,7 +5,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "fileops/qt/BackupSavePanel.h"
+#include "backups/qt/BackupSavePanel.h"
 #include "ui/qt/UiText.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "fileops/qt/ExportDesktop.h"
 
-#include "platform/desktop/qt/FileManagerReveal.h"
+#include "platform/facilities/desktop/qt/FileManagerReveal.h"
 #include "ui/qt/UiText.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 // session bus).
 
 #include "fileops/ExportAction.h"
-#include "platform/desktop/ItemRevealing.h"
+#include "platform/facilities/desktop/ItemRevealing.h"
 
 #include <QPointer>
 #include <QWidget>

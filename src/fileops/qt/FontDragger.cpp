@@ -7,7 +7,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "ui/FontItemWriter.h"
-#include "platform/scripting/ExternalDragDestination.h"
+#include "platform/facilities/scripting/ExternalDragDestination.h"
 #include "ui/qt/DragWindows.h"
 #include "ui/qt/DraggingImageFactory.h"
 #include "ui/qt/FontItemMimeData.h"

@@ -1,6 +1,6 @@
 #include "fileops/qt/FontMenuView.h"
 
-#include "platform/desktop/qt/FileManagerReveal.h"
+#include "platform/facilities/desktop/qt/FileManagerReveal.h"
 #include "ui/qt/MenuEntryRenderer.h"
 #include "ui/qt/QtConversions.h"
 

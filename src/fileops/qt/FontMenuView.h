@@ -4,7 +4,7 @@
 // Main thread.
 
 #include "fileops/FontDelegate.h"
-#include "platform/desktop/ItemRevealing.h"
+#include "platform/facilities/desktop/ItemRevealing.h"
 
 #include <QPoint>
 #include <QRect>

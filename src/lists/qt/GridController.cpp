@@ -3,7 +3,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "lists/FontDragDescriptor.h"
 #include "ui/Theme.h"
 #include "preview/qt/PreviewCell.h"

@@ -22,7 +22,7 @@
 #include "pairing/qt/PairingToolbar.h"
 #include "pairing/qt/PairingViews.h"
 #include "pairing/qt/ThemeWrapper.h"
-#include "platform/notify/NotificationCenter.h"
+#include "platform/base/notify/NotificationCenter.h"
 #include "ui/DisplayTheme.h"
 #include "ui/KeyScrolling.h"
 #include "ui/qt/KeyScroller.h"

@@ -1,7 +1,7 @@
 #include "preview/qt/TextBlockController.h"
 
 #include "library/FontItem.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "preview/TextBlockEditing.h"
 #include "preview/qt/TextBlockDropView.h"
 #include "preview/qt/TextBlockPopover.h"

@@ -1,6 +1,6 @@
 #include "preview/qt/TextBlockView.h"
 
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "preview/qt/PreviewRenderImage.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"

@@ -1,6 +1,6 @@
 #include "preview/qt/TextLayoutQtMenus.h"
 
-#include "platform/desktop/qt/FileManagerReveal.h"
+#include "platform/facilities/desktop/qt/FileManagerReveal.h"
 #include "preview/qt/ModelMenu.h"
 
 namespace glyphora {

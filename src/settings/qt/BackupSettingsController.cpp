@@ -3,10 +3,10 @@
 #include "foundation/Error.h"
 #include "settings/qt/SettingsRow.h"
 #include "ui/qt/Alerter.h"
-#include "fileops/qt/BackupSavePanel.h"
+#include "backups/qt/BackupSavePanel.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/QtConversions.h"
-#include "fileops/qt/RestoreDialog.h"
+#include "backups/qt/RestoreDialog.h"
 #include "ui/qt/UiText.h"
 
 #include <QFileDialog>

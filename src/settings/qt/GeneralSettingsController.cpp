@@ -1,6 +1,6 @@
 #include "settings/qt/GeneralSettingsController.h"
 
-#include "platform/desktop/LoginItem.h"
+#include "platform/facilities/desktop/LoginItem.h"
 #include "settings/qt/SettingsDivider.h"
 #include "settings/qt/SettingsOptions.h"
 #include "settings/qt/SettingsToggle.h"

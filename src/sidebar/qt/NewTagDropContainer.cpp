@@ -1,6 +1,6 @@
 #include "sidebar/qt/NewTagDropContainer.h"
 
-#include "sidebar/ImportDropHandler.h"
+#include "ui/DragSequence.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
@@ -126,7 +126,7 @@ void NewTagDropContainer::dropEvent(QDropEvent* event)
 {
     setDropping(false);
     DroppedItems items;
-    items.sequence = ImportDropHandler::newDragSequence();
+    items.sequence = newDragSequence();
     items.fontIDs = fontItemIDs(event->mimeData());
     // Other programs' files only from this machine; a drag that started
     // here carries copies of library fonts, never files to import.

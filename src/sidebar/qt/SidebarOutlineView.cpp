@@ -3,7 +3,7 @@
 #include "ui/qt/FocusRing.h"
 
 #include "foundation/Preferences.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "sidebar/SidebarClick.h"
 #include "sidebar/SidebarIcons.h"
 #include "sidebar/SidebarMetrics.h"

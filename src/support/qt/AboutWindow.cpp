@@ -1,7 +1,7 @@
 #include "support/qt/AboutWindow.h"
 
 #include "foundation/ServiceSettings.h"
-#include "platform/paths/Paths.h"
+#include "platform/base/paths/Paths.h"
 #include "support/SystemInfo.h"
 #include "support/qt/HelpWindow.h"
 #include "ui/qt/ApplicationIcon.h"

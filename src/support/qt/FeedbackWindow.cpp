@@ -11,7 +11,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
 #include "locations/ExtendedSandboxProtector.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "support/qt/FeedbackInfoView.h"
 #include "ui/Theme.h"
 #include "ui/qt/Alerter.h"

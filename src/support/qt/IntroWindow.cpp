@@ -3,7 +3,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "ui/HelpLinks.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/WindowHelpers.h"

@@ -8,7 +8,7 @@
 // open the program's help. A failed load closes the
 // window; closing drops the page. Main thread only.
 
-#include "platform/net/HttpTask.h"
+#include "platform/facilities/net/HttpTask.h"
 #include "support/AppLink.h"
 #include "support/WelcomePage.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/ServiceSettings.h"
 #include "foundation/Support.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "support/HelpPages.h"
 #include "support/SystemInfo.h"
 #include "support/qt/FeedbackWindow.h"

@@ -5,7 +5,7 @@
 // Main thread only.
 
 #include "window/MainWindowPresenting.h"
-#include "platform/desktop/ItemRevealing.h"
+#include "platform/facilities/desktop/ItemRevealing.h"
 #include "storage/DatabaseConfiguration.h"
 #include "support/SupportTools.h"
 #include "support/qt/TagBackupTool.h"

@@ -4,7 +4,7 @@
 #include "exchange/StorageBackup.h"
 #include "foundation/Preferences.h"
 #include "ui/qt/Alerter.h"
-#include "fileops/qt/BackupSavePanel.h"
+#include "backups/qt/BackupSavePanel.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "ui/qt/DragWindows.h"
 
-#include "platform/scripting/WindowSystem.h"
-#include "platform/scripting/X11WindowList.h"
+#include "platform/facilities/scripting/WindowSystem.h"
+#include "platform/facilities/scripting/X11WindowList.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 // Points and frames are in device pixels of the root window: a position
 // from Qt (QCursor::pos()) goes through dragPoint() first. Main thread.
 
-#include "platform/scripting/ExternalWindow.h"
+#include "platform/facilities/scripting/ExternalWindow.h"
 
 #include <QPoint>
 

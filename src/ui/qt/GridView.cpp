@@ -1,6 +1,6 @@
 #include "ui/qt/GridView.h"
 
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "ui/CellReveal.h"
 #include "ui/GridPages.h"
 #include "ui/ReducedMotion.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/dispatch/MainQueue.h"
+#include "platform/base/dispatch/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #include "ui/qt/ModalController.h"
 
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "ui/OverlayLayout.h"
 #include "ui/ReducedMotion.h"
 #include "ui/Theme.h"

@@ -1,6 +1,6 @@
 #include "ui/qt/NumericEditor.h"
 
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "ui/qt/EditorRowStyle.h"
 
 #include <QHBoxLayout>

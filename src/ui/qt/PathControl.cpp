@@ -1,6 +1,6 @@
 #include "ui/qt/PathControl.h"
 
-#include "platform/desktop/ItemRevealing.h"
+#include "platform/facilities/desktop/ItemRevealing.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ui/qt/PreferenceCheckbox.h"
 
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 
 #include <QPointer>
 

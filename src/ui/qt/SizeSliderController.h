@@ -14,7 +14,7 @@
 // The slider and the toggle are plain Qt widgets coloured from the theme.
 
 #include "foundation/Preferences.h"
-#include "platform/notify/NotificationCenter.h"
+#include "platform/base/notify/NotificationCenter.h"
 #include "ui/Magnifier.h"
 
 #include <QWidget>

@@ -28,7 +28,7 @@
 // Main thread only.
 
 #include "foundation/CancellationToken.h"
-#include "platform/notify/NotificationCenter.h"
+#include "platform/base/notify/NotificationCenter.h"
 #include "ui/SidebarSplit.h"
 #include "ui/SidebarSwipe.h"
 #include "ui/qt/ContainerView.h"

@@ -1,7 +1,7 @@
 #include "ui/qt/SplitViewController.h"
 
 #include "foundation/Logger.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "ui/SidebarSplit.h"
 #include "ui/qt/SplitView.h"
 

@@ -10,7 +10,7 @@
 // reach the split view through the main queue.
 
 #include "foundation/Preferences.h"
-#include "platform/notify/NotificationCenter.h"
+#include "platform/base/notify/NotificationCenter.h"
 
 #include <QPointer>
 

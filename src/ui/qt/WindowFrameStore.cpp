@@ -1,6 +1,6 @@
 #include "ui/qt/WindowFrameStore.h"
 
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "ui/qt/WindowPlacer.h"
 
 #include <QByteArray>

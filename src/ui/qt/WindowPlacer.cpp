@@ -1,6 +1,6 @@
 #include "ui/qt/WindowPlacer.h"
 
-#include "platform/scripting/X11FrameExtents.h"
+#include "platform/facilities/scripting/X11FrameExtents.h"
 #include "ui/WindowPlacement.h"
 #include "ui/qt/WindowHelpers.h"
 

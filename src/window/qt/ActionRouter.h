@@ -12,7 +12,7 @@
 // having responders attached to it.
 
 #include "window/ActionRouting.h"
-#include "detail/ViewAction.h"
+#include "navigation/ViewAction.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -8,7 +8,7 @@
 // first section and its shortcuts match the screen. Main thread only.
 
 #include "preview/DisplayConfig.h"
-#include "detail/ViewAction.h"
+#include "navigation/ViewAction.h"
 
 #include <QObject>
 

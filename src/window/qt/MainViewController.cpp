@@ -1,6 +1,6 @@
 #include "window/qt/MainViewController.h"
 
-#include "detail/qt/RoutableView.h"
+#include "navigation/qt/RoutableView.h"
 #include "ui/qt/ModalController.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/QtConversions.h"

@@ -13,7 +13,7 @@
 
 #include "ui/qt/ContainerView.h"
 #include "window/MainViewTitle.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 
 #include <QPointer>
 

@@ -15,7 +15,7 @@
 
 #include "foundation/Preferences.h"
 #include "window/PreviewMenuSource.h"
-#include "detail/ViewMenu.h"
+#include "navigation/ViewMenu.h"
 
 #include <QList>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "window/WindowFrameRules.h"
 #include "ui/qt/AccessibleNames.h"
 #include "ui/qt/WindowFrameStore.h"

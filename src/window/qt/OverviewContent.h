@@ -9,7 +9,7 @@
 #include "lists/FontListDelegate.h"
 #include "lists/Overview.h"
 #include "lists/OverviewControlling.h"
-#include "detail/ToolsDelegate.h"
+#include "navigation/ToolsDelegate.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/EmptyContainer.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "lists/GridSelection.h"
 #include "window/FontMenuOrigin.h"

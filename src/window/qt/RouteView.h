@@ -1,6 +1,6 @@
 #pragma once
 // The route view of the main content area: the stage on which the Router
-// (detail/Router.h) shows its routes. Each route gets a container
+// (navigation/Router.h) shows its routes. Each route gets a container
 // ("RouteContainer", filled with the theme's Base colour) filling this view,
 // with the route's view in it; only the top route's container is visible.
 //
@@ -12,8 +12,8 @@
 // and take 0.4 s, no time under reduced motion (the pop's last fade keeps its
 // 0.2 s). Main thread only.
 
-#include "detail/Router.h"
-#include "detail/qt/RoutableView.h"
+#include "navigation/Router.h"
+#include "navigation/qt/RoutableView.h"
 
 #include <QPointer>
 #include <QWidget>

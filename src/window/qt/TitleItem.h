@@ -14,7 +14,7 @@
 #include "ui/ImageResource.h"
 #include "ui/qt/Label.h"
 #include "ui/qt/Skinnable.h"
-#include "detail/Routable.h"
+#include "navigation/Routable.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,5 +1,5 @@
 #pragma once
-// View and Typography menu items (detail/ViewMenu.h) as QActions. An action
+// View and Typography menu items (navigation/ViewMenu.h) as QActions. An action
 // keeps what its item carries in QAction::data() (an ItemValue), its check
 // state in its checked flag, or, for the mixed state that Qt menus cannot
 // show, in a dash icon. Choosing one sends its ViewAction through the
@@ -11,7 +11,7 @@
 // twin keep theirs on a QShortcut of the window, so that the key works
 // whether the item shows or not. Main thread only.
 
-#include "detail/ViewMenu.h"
+#include "navigation/ViewMenu.h"
 
 #include <QList>
 #include <QMetaType>

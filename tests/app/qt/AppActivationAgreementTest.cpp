@@ -10,7 +10,7 @@
 #include "library/Container.h"
 #include "storage/Database.h"
 #include "library/Tag.h"
-#include "platform/fontreg/FontRegistry.h"
+#include "platform/facilities/fontreg/FontRegistry.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"
 #include "lists/qt/FontTableModel.h"

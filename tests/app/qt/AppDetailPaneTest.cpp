@@ -24,7 +24,7 @@
 #include "qt/SaveShot.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
 #include "lists/qt/FontTableModel.h"

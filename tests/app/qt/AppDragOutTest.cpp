@@ -9,7 +9,7 @@
 
 #include "AppLibraryWorld.h"
 #include "SweepStates.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "detail/qt/CharacterController.h"
 #include "detail/qt/DetailController.h"
 #include "fileops/qt/CharacterDragger.h"
@@ -18,7 +18,7 @@
 #include "fileops/FontDragPromise.h"
 #include "fileops/qt/FontDragger.h"
 #include "lists/qt/GridController.h"
-#include "platform/scripting/ExternalWindow.h"
+#include "platform/facilities/scripting/ExternalWindow.h"
 #include "ui/qt/DragWindows.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"

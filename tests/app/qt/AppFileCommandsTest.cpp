@@ -11,14 +11,14 @@
 #include "ImportFixtures.h"
 #include "fileops/FontDelegate.h"
 #include "fileops/qt/ExportChooser.h"
-#include "platform/desktop/ItemRevealing.h"
+#include "platform/facilities/desktop/ItemRevealing.h"
 #include "qt/SaveShot.h"
 #include "window/MainMenuLayout.h"
 #include "window/OverviewCoordinator.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/OverviewGridController.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 
 #include <QAction>
 #include <QDesktopServices>

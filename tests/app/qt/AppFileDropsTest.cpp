@@ -11,7 +11,7 @@
 #include "ImportFixtures.h"
 #include "qt/SaveShot.h"
 #include "qt/ScriptedDialogs.h"
-#include "sidebar/ImportDropHandler.h"
+#include "window/ImportDropHandler.h"
 #include "sidebar/qt/NewTagDropContainer.h"
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/TagNamingPopovers.h"

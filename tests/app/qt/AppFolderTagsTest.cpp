@@ -6,7 +6,7 @@
 #include "AppLibraryWorld.h"
 #include "ImportFixtures.h"
 #include "ProgramSweep.h"
-#include "fileops/qt/ExtractionDialog.h"
+#include "backups/qt/ExtractionDialog.h"
 #include "qt/ScriptedDialogs.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"

@@ -11,7 +11,7 @@
 #include "AppThemeFixture.h"
 #include "app/qt/ApplicationTheme.h"
 #include "app/qt/SidebarPane.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "detail/qt/DetailController.h"
 #include "lists/FontListDelegate.h"
 #include "lists/Overview.h"

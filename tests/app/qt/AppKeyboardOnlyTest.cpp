@@ -7,7 +7,7 @@
 
 #include "AppLibraryWorld.h"
 #include "ProgramSweep.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "detail/qt/DetailController.h"
 #include "library/Container.h"
 #include "library/Tag.h"

@@ -20,7 +20,7 @@
 #include "ui/qt/ActivationIndicator.h"
 #include "ui/qt/GridView.h"
 #include "lists/GridSelection.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "lists/qt/FontTableModel.h"
 #include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"

@@ -15,10 +15,10 @@
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/GridView.h"
 #include "detail/DetailTabShowing.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "lists/qt/GridController.h"
 #include "window/qt/OverviewGridController.h"
-#include "detail/qt/RoutableView.h"
+#include "navigation/qt/RoutableView.h"
 
 #include <QAction>
 #include <QScrollBar>

@@ -20,7 +20,7 @@
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "storage/Database.h"
 #include "storage/TagAttachRepo.h"
-#include "fileops/qt/BackupSavePanel.h"
+#include "backups/qt/BackupSavePanel.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/FontItemMimeData.h"
 #include "ui/qt/PopoverController.h"
@@ -30,7 +30,7 @@
 #include "window/qt/MainWindow.h"
 #include "window/qt/ToolsBar.h"
 #include "foundation/Preferences.h"
-#include "platform/fontreg/FontRegistry.h"
+#include "platform/facilities/fontreg/FontRegistry.h"
 #include "sidebar/qt/TokenSearchField.h"
 #include "search/qt/SearchController.h"
 

@@ -14,7 +14,7 @@
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
 #include "lists/FontTableColumn.h"
-#include "detail/ViewMenu.h"
+#include "navigation/ViewMenu.h"
 #include "lists/qt/FontTableModel.h"
 #include "lists/qt/FontTableOutlineDelegate.h"
 #include "window/qt/MainWindow.h"

@@ -1,7 +1,7 @@
 #include "ProgramSweep.h"
 
 #include "library/FontTagResolver.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "storage/DatabaseConfiguration.h"
 
 #include <QAbstractButton>

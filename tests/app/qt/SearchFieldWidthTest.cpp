@@ -8,7 +8,7 @@
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "search/qt/SearchController.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "sidebar/qt/TokenSearchField.h"

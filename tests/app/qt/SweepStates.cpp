@@ -10,7 +10,7 @@
 #include "ui/qt/SplitViewController.h"
 #include "lists/GridSelection.h"
 #include "lists/Overview.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "lists/qt/FontTableModel.h"
 #include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
@@ -18,7 +18,7 @@
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/OverviewTableController.h"
 #include "app/qt/ShellMainWindow.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 
 #include <QItemSelectionModel>
 

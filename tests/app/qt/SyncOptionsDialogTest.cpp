@@ -12,8 +12,8 @@
 #include "remote/RemoteDownloader.h"
 #include "remote/RemoteManager.h"
 #include "ui/qt/AccessingPathControl.h"
-#include "app/qt/RemoteOptionsMenuView.h"
-#include "app/qt/SyncOptionsDialog.h"
+#include "catalogue/qt/RemoteOptionsMenuView.h"
+#include "catalogue/qt/SyncOptionsDialog.h"
 #include "ui/qt/MenuHelpers.h"
 
 #include "ScriptedAlerts.h"

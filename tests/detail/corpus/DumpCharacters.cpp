@@ -3,7 +3,7 @@
 // characters' code points and the unmapped glyphs, or the error.
 
 #include "detail/CharExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <nlohmann/json.hpp>
 

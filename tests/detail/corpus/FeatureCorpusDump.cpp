@@ -9,7 +9,7 @@
 #include "detail/FeaturesDataSource.h"
 #include "parsing/FeatureGroup.h"
 #include "parsing/OTFeature.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <nlohmann/json.hpp>
 

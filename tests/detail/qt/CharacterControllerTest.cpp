@@ -4,8 +4,8 @@
 
 #include "foundation/Preferences.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/dispatch/DispatchQueue.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/base/dispatch/DispatchQueue.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include "TestEnvironment.h"
 #include "qt/EventWaits.h"

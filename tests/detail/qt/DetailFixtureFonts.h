@@ -4,7 +4,7 @@
 #include "TestEnvironment.h"
 #include "library/FontItem.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <memory>
 #include <string>

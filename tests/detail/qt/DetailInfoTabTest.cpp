@@ -11,7 +11,7 @@
 #include "library/FontItem.h"
 #include "preview/DisplayConfig.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "sidebar/qt/TokenSuggestion.h"
 #include "ui/qt/UiText.h"
 

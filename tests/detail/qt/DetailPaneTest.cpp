@@ -7,7 +7,7 @@
 
 #include "ImmediateRouteStage.h"
 #include "detail/qt/DetailBodyView.h"
-#include "detail/ViewMenu.h"
+#include "navigation/ViewMenu.h"
 #include "detail/qt/DetailHeaderView.h"
 #include "foundation/Preferences.h"
 #include "library/FontProvider.h"
@@ -16,11 +16,11 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "ui/ReducedMotion.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/Switcher.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "detail/qt/DetailFooterView.h"
 
 #include "ui/qt/AnimationCurves.h"

@@ -5,7 +5,7 @@
 #include "detail/qt/DetailTextController.h"
 #include "library/FontItem.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "preview/qt/TextBlockMime.h"
 #include "preview/qt/TextBlockView.h"
 #include "preview/qt/TextBlockController.h"

@@ -6,7 +6,7 @@
 #include "detail/qt/DetailFamilyListController.h"
 
 #include "foundation/Preferences.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "library/Container.h"
 #include "library/StyleGroups.h"
 #include "library/MainStorage.h"

@@ -5,7 +5,7 @@
 #include "qt/SaveShot.h"
 #include "TestEnvironment.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "preview/qt/PreviewCellLight.h"
 #include "ui/qt/BorderView.h"
 #include "ui/qt/ColorButton.h"

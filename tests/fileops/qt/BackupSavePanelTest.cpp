@@ -1,4 +1,4 @@
-#include "fileops/qt/BackupSavePanel.h"
+#include "backups/qt/BackupSavePanel.h"
 
 #include "foundation/Preferences.h"
 #include "qt/SaveShot.h"

@@ -7,7 +7,7 @@
 #include "preview/CharacterExport.h"
 
 #include "TestEnvironment.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 
 #include <QFile>
 #include <QUrl>

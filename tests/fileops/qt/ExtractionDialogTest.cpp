@@ -1,4 +1,4 @@
-#include "fileops/qt/ExtractionDialog.h"
+#include "backups/qt/ExtractionDialog.h"
 
 #include "qt/SaveShot.h"
 #include "ui/qt/ListCheckbox.h"

@@ -1,4 +1,4 @@
-#include "fileops/qt/RestoreDialog.h"
+#include "backups/qt/RestoreDialog.h"
 
 #include "qt/SaveShot.h"
 #include "ui/qt/ListCheckbox.h"

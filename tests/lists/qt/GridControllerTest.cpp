@@ -3,7 +3,7 @@
 #include "library/EmptyContainer.h"
 #include "library/FontSet.h"
 #include "lists/FontListDelegate.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "preview/PreviewCellState.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "qt/EventWaits.h"

@@ -3,7 +3,7 @@
 #include "LogFileCapture.h"
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "qt/SaveShot.h"
 #include "ui/qt/TableHeaderView.h"
 #include "lists/TableColumnStorage.h"

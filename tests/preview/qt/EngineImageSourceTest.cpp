@@ -6,7 +6,7 @@
 
 #include "TestEnvironment.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "preview/PreviewCellState.h"
 #include "preview/qt/PreviewCell.h"
 #include "qt/EventWaits.h"

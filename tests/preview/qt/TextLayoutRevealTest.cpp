@@ -2,7 +2,7 @@
 // selected, by its absolute path, in one request; when nothing can show it
 // the owner is told, so "Manage Layouts..." never does nothing.
 
-#include "platform/desktop/ItemRevealing.h"
+#include "platform/facilities/desktop/ItemRevealing.h"
 #include "preview/qt/TextLayoutQtMenus.h"
 
 #include <gtest/gtest.h>

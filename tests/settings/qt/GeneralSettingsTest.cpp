@@ -1,6 +1,6 @@
 #include "settings/qt/GeneralSettingsController.h"
 
-#include "platform/desktop/LoginItem.h"
+#include "platform/facilities/desktop/LoginItem.h"
 #include "settings/qt/SettingsRow.h"
 #include "ui/qt/Dropdown.h"
 #include "ui/ThemeManager.h"

@@ -4,8 +4,8 @@
 // file of its own, a hard link to one fixture font (its real PostScript
 // name, so previews draw it), under a folder of the library's.
 
-#include "platform/bookmarks/FileBookmark.h"
-#include "platform/fonts/FontFace.h"
+#include "platform/facilities/bookmarks/FileBookmark.h"
+#include "platform/facilities/fonts/FontFace.h"
 #include "TestEnvironment.h"
 #include "qt/TemporaryLibrary.h"
 #include "storage/DataMigrator.h"

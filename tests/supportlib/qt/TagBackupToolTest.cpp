@@ -1,6 +1,6 @@
 #include "foundation/Preferences.h"
 #include "support/qt/SupportToolsWindow.h"
-#include "fileops/qt/BackupSavePanel.h"
+#include "backups/qt/BackupSavePanel.h"
 
 #include "TestEnvironment.h"
 #include "qt/SaveShot.h"

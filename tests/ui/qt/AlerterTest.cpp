@@ -4,7 +4,7 @@
 #include "foundation/Progression.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ContainerView.h"

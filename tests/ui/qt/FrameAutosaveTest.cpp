@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "ui/qt/WindowFrameStore.h"
 
 #include <gtest/gtest.h>

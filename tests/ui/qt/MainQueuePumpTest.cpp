@@ -2,8 +2,8 @@
 // under test: the event loop drains the main queue through it.
 
 #include "LogFileCapture.h"
-#include "platform/dispatch/DispatchQueue.h"
-#include "platform/dispatch/MainQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/MainQueue.h"
 #include "ui/qt/MainQueuePump.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "ManualTimedQueue.h"
 #include "foundation/Preferences.h"
 #include "foundation/Progression.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "ui/ReducedMotion.h"

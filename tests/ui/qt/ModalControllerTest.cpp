@@ -1,7 +1,7 @@
 #include "ui/qt/ModalController.h"
 
 #include "foundation/Preferences.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "ui/ReducedMotion.h"

@@ -4,7 +4,7 @@
 #include "qt/SaveShot.h"
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "ui/DragNotifications.h"
 
 #include <QLabel>

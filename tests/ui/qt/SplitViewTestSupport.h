@@ -4,7 +4,7 @@
 // and shrinks with the window), drags of the grabber in screen coordinates,
 // and touchpad scroll events with phases.
 
-#include "platform/notify/NotificationCenter.h"
+#include "platform/base/notify/NotificationCenter.h"
 #include "ui/SidebarSplit.h"
 #include "ui/qt/SplitView.h"
 

@@ -5,7 +5,7 @@
 #include "qt/ScriptedDialogs.h"
 #include "qt/TemporaryLibrary.h"
 #include "library/Tag.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/base/dispatch/DispatchQueue.h"
 #include "storage/DatabaseConfiguration.h"
 
 #include <gtest/gtest-spi.h>

@@ -10,7 +10,7 @@
 #include "ui/qt/ModalController.h"
 #include "ui/qt/Switcher.h"
 #include "ui/qt/TextField.h"
-#include "detail/Router.h"
+#include "navigation/Router.h"
 #include "window/ToolsController.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/PreviewOptionsOverlay.h"

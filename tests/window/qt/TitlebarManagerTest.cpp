@@ -1,4 +1,4 @@
-#include "platform/defaults/UserDefaults.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "qt/SaveShot.h"
 #include "ui/TitlebarLayout.h"
 #include "window/qt/MainWindow.h"

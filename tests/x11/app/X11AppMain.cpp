@@ -9,7 +9,7 @@
 #include "X11Session.h"
 
 #include "TestEnvironment.h"
-#include "platform/scripting/WindowSystem.h"
+#include "platform/facilities/scripting/WindowSystem.h"
 #include "ui/qt/MainQueuePump.h"
 
 #include <QApplication>

@@ -1,0 +1,68 @@
+#pragma once
+// What the main toolbar asks of the content controller on screen (the
+// overview's grid or list, a detail tab): the toolbar hands it every change
+// of the preview settings and asks it which controls make sense for it.
+// Every requirement has a default, so that a content controller answers
+// only what it uses. Main thread only.
+
+#include "library/FontItem.h"
+#include "parsing/DisplayFeatures.h"
+#include "preview/DisplayConfig.h"
+#include "preview/DisplayContent.h"
+#include "preview/DisplayOptions.h"
+#include "preview/DisplayTheme.h"
+#include "ui/MagnificationGesture.h"
+#include "foundation/MenuDescriptor.h"
+#include "navigation/ViewMenu.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphora {
+
+// The object that holds the current display configuration.
+class DisplayConfigProvider {
+public:
+    virtual ~DisplayConfigProvider() = default;
+    virtual const DisplayConfig& displayConfig() const = 0;
+};
+
+class ToolsDelegate {
+public:
+    virtual ~ToolsDelegate() = default;
+
+    // Where the controller reads the toolbar's configuration; the provider
+    // outlives the delegate's use of it.
+    virtual void setDisplayConfigProvider(const DisplayConfigProvider*) {}
+    virtual void setContent(const DisplayContent&) {}
+    virtual void setPointSize(double) {}
+    virtual void setTracking(double) {}
+    virtual void setCompareItem(const std::optional<FontItem>&) {}
+    virtual void setTheme(const DisplayTheme&) {}
+    virtual void setAlignment(DisplayConfig::Alignment) {}
+    virtual void setFeatures(const DisplayFeatures&) {}
+    virtual void setOptions(const DisplayOptions&) {}
+    // The toolbar's search field is enabled with it.
+    virtual bool isSearchEnabled() const { return true; }
+    // The state of the Quick Collection toggle.
+    virtual bool isQuickCollectionShown() const { return false; }
+    // What a pinch or Ctrl+wheel zooms; none zooms nothing.
+    virtual Magnifyable* magnifier(const MagnificationGesture&) { return nullptr; }
+    // When present, the view button acts on release and offers this action
+    // as its alternate one; otherwise it acts on press.
+    virtual std::optional<std::string> alternateViewAction() const { return std::nullopt; }
+    // The menu of the view options button, made anew with its current
+    // states; none hides the button.
+    virtual std::optional<ViewMenuItems> viewOptionsMenu() const { return std::nullopt; }
+    // The view button's image; none: "gridListTemplate".
+    virtual std::optional<std::string> viewToggleImage() const { return std::nullopt; }
+    // The view button was used: the content switches to its other view (the
+    // overview between its grid and its list). The content may be replaced
+    // before this returns.
+    virtual void toggleView() {}
+    // The view button's alternate action, by the name alternateViewAction() gave.
+    virtual void performAlternateViewAction(const std::string&) {}
+};
+
+} // namespace glyphora
