@@ -3,6 +3,7 @@
 // the submenu, its check marks read from the marker; choosing a row asks
 // first, "Cancel" leaves the marker as it was, "Continue" rewrites the one
 // option and syncs the location again. An ordinary location has no such item.
+// The catalogue location whose sync failed says why in place of its fonts.
 
 #include "AppLibraryWorld.h"
 #include "ImportFixtures.h"
@@ -13,6 +14,8 @@
 #include "locations/DirMetaManager.h"
 #include "locations/GoogleSourceState.h"
 #include "locations/StorageManager.h"
+#include "remote/RemoteConfigurator.h"
+#include "remote/RemoteManager.h"
 #include "foundation/Preferences.h"
 #include "sidebar/qt/SidebarController.h"
 
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -216,6 +220,74 @@ TEST(RemoteOptionsInTheSidebar, ChoosingARowAsksFirstThenRewritesTheMarkerAndSyn
     ASSERT_TRUE(options);
     EXPECT_TRUE(RemoteOptionsWorld::row(*options, "Additional Language Fonts")->isChecked());
     menu->close();
+}
+
+// The texts shown in the main window, as a user reads them.
+QStringList shownTexts(AppLibraryWorld& world)
+{
+    QStringList texts;
+    for (QLabel* label : world.window().findChildren<QLabel*>())
+        if (label->isVisibleTo(&world.window()) && !label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
+bool showsText(AppLibraryWorld& world, const QString& text)
+{
+    const QStringList shown = shownTexts(world);
+    return std::any_of(shown.begin(), shown.end(), [&](const QString& one) { return one.contains(text); });
+}
+
+// The catalogue location set up as the user's "Add Google Fonts" leaves it,
+// in a build without the catalogue's address: its first sync fails, and its
+// empty list says so where the fonts would be, naming the setting to fill
+// in, instead of a bare "No Fonts". The scheduled sync that fails again
+// keeps the message; an ordinary empty folder keeps saying only that.
+TEST(RemoteOptionsInTheSidebar, AnEmptyRemoteLocationTellsWhyItsSyncFailed)
+{
+    Preferences::shared().set(std::string(), Preferences::remoteCatalogueURL());
+    RemoteOptionsWorld remote;
+    AppLibraryWorld& world = remote.world;
+    const Tag plain = remote.importLocation("Empty Folder", std::nullopt, false);
+
+    const fs::path folder = RemoteManager::createRemoteStorageDirectory();
+    const StorageManager::RemoteImport imported = world.coordinator->storageManager()->importRemote(
+        RemoteConfigurator::syncRemote(Format::variable, false, folder), folder);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return imported.sync.isSettled(); }));
+    EXPECT_FALSE(imported.sync.isFulfilled());
+    const Tag google = Tag::fromDirectoryPath(Remote::rawValue(Remote::RemoteType::Google));
+    EXPECT_EQ(imported.tag, google.id());
+    EXPECT_EQ(imported.tag, RemoteManager::remoteTagId());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.row(google) >= 0; }));
+
+    world.click(google);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return showsText(world, "Could not download fonts"); }))
+        << shownTexts(world).join(" | ").toStdString();
+    EXPECT_TRUE(showsText(world, QString::fromStdString(Preferences::remoteCatalogueURL().name)))
+        << shownTexts(world).join(" | ").toStdString();
+    EXPECT_FALSE(showsText(world, "No Fonts"));
+    // The message fades in; the picture is taken once it has.
+    testing::processEventsUntil([] { return false; }, 400);
+    testing::saveShot(world.window(), "remote-sync-failed");
+
+    // Last synced two days ago: the schedule finds it due and fails again,
+    // with no alert over the window.
+    DirMeta marker = DirMetaManager().read(folder);
+    ASSERT_TRUE(marker.remote);
+    marker.remote->lastSync = std::chrono::system_clock::now() - std::chrono::hours(48);
+    DirMetaManager().write(marker, folder);
+    testing::ScriptedDialogs noAlerts;
+    world.coordinator->storageManager()->syncRemotes();
+    QApplication::processEvents();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return showsText(world, "Could not download fonts"); }));
+    EXPECT_TRUE(noAlerts.seen().empty());
+
+    world.click(plain);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return showsText(world, "No Fonts"); }))
+        << shownTexts(world).join(" | ").toStdString();
+    EXPECT_FALSE(showsText(world, "Could not download fonts"));
+    world.click(google);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return showsText(world, "Could not download fonts"); }));
 }
 
 } // namespace
