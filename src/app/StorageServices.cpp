@@ -45,6 +45,13 @@ std::shared_ptr<RemoteManager> sharedRemoteManager(const std::shared_ptr<Locatio
     }
     return manager;
 }
+
+std::shared_ptr<ProgressManager> sharedProgressManager()
+{
+    static const std::shared_ptr<ProgressManager> manager = ProgressManager::make();
+    return manager;
+}
+
 namespace {
 
 // The library's data migration as the storage manager runs it at start-up.
@@ -70,7 +77,7 @@ StorageManager::Services makeStorageServices()
     services.importer = std::make_shared<LibraryImportRun>();
     services.locations = std::make_shared<LinkedLocations>();
     services.remotes = sharedRemoteManager(services.locations);
-    services.registry = std::make_shared<ProgressRegistry>(ProgressManager::make());
+    services.registry = std::make_shared<ProgressRegistry>(sharedProgressManager());
     services.openTagStorage = [] {
         auto storage = std::make_shared<TagStorage>(std::make_shared<TagRepo>(), std::make_shared<DirRepo>());
         return std::function<void()>([storage] { storage->syncSystemTags(); });

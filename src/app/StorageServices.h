@@ -12,6 +12,7 @@
 
 namespace glyphora {
 
+class ProgressManager;
 class RemoteManager;
 
 StorageManager::Services makeStorageServices();
@@ -24,5 +25,9 @@ DataMigrator::Outside dataMigrationOutside();
 // The process's one remote manager, made on the first call over the linked
 // folders given then; none before that.
 std::shared_ptr<RemoteManager> sharedRemoteManager(const std::shared_ptr<LocationStoring>& locations = nullptr);
+
+// The process's one registry of running imports: the storage manager's jobs
+// join it, the font lists show those of their sources.
+std::shared_ptr<ProgressManager> sharedProgressManager();
 
 } // namespace glyphora

@@ -8,6 +8,7 @@
 // Main thread only: the coordinator calls on the main queue, and every
 // container it hands over belongs to the main thread.
 
+#include "foundation/ProgressObservable.h"
 #include "foundation/Geometry.h"
 #include "library/Container.h"
 #include "library/FontItem.h"
@@ -76,7 +77,10 @@ struct OverviewMessage {
     // The import's progress from 0 to 1 while fonts are imported; none otherwise.
     std::optional<double> progress;
     // What the title means for the user, under it; none for the title alone.
+    // Several take turns.
     std::vector<std::string> messages;
+    // A running import's progress, followed while the message shows.
+    std::shared_ptr<ProgressObservable> progression;
 
     friend bool operator==(const OverviewMessage&, const OverviewMessage&) = default;
 };

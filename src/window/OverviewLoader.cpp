@@ -15,9 +15,9 @@ namespace {
 class LibraryOverviewLoader final : public OverviewLoader, private ContainerPresenting {
 public:
     LibraryOverviewLoader(std::shared_ptr<MainStorage> storage, OrderingSources orderingSources,
-                          Overview::Source source, GridReveal reveal, EmptyReasons reasons)
+                          Overview::Source source, GridReveal reveal, EmptyReasons reasons, RunningImports imports)
         : loader_(std::move(storage), std::move(orderingSources)), source_(std::move(source)), reveal_(reveal),
-          reasons_(std::move(reasons))
+          reasons_(std::move(reasons)), imports_(std::move(imports))
     {
     }
 
@@ -29,8 +29,69 @@ public:
         cancelled_ = true;
         onReady_ = nullptr;
         reasonsObserver_.reset();
+        importsObserver_.reset();
     }
     void load() override
+    {
+        if (imports_.observe)
+            importsObserver_ = imports_.observe([this] { importsChanged(); });
+        if (auto importing = runningImport()) {
+            // The fonts are read once the import is over, in one piece.
+            waitsForImport_ = true;
+            showImport(*importing);
+            return;
+        }
+        startLoading();
+    }
+    const GridReveal& reveal() const override { return reveal_; }
+
+private:
+    std::optional<OverviewMessage> runningImport() const
+    {
+        if (!imports_.reason)
+            return std::nullopt;
+        auto message = imports_.reason(source_);
+        if (message)
+            message->kind = OverviewMessage::Kind::loading;
+        return message;
+    }
+
+    void showImport(const OverviewMessage& message)
+    {
+        // The same import told again (its record only changed hands) keeps
+        // its messages turning.
+        if (cancelled_ || !presenter_ || shownImport_ == message)
+            return;
+        shownImport_ = message;
+        presenter_->presentMessage(message);
+    }
+
+    void importsChanged()
+    {
+        if (cancelled_)
+            return;
+        auto importing = runningImport();
+        if (waitsForImport_) {
+            if (importing) {
+                showImport(*importing);
+                return;
+            }
+            waitsForImport_ = false;
+            shownImport_.reset();
+            startLoading();
+            return;
+        }
+        // An empty list shows an import that started since, and "No Fonts"
+        // again when it ends with nothing; a list with fonts follows its rows.
+        if (wasReady_ && !showsContainer_) {
+            if (importing)
+                showImport(*importing);
+            else if (std::exchange(shownImport_, std::nullopt))
+                presentEmpty();
+        }
+    }
+
+    void startLoading()
     {
         std::shared_ptr<Container> list;
         try {
@@ -43,9 +104,7 @@ public:
         }
         libraryPresenter_.present(std::move(list));
     }
-    const GridReveal& reveal() const override { return reveal_; }
 
-private:
     void showLoading() override
     {
         if (!cancelled_ && presenter_)
@@ -63,6 +122,7 @@ private:
         // showed no container then, so it gets the whole list. A shown list
         // follows its container's other changes itself.
         if (!showsContainer_ || change.isInitial()) {
+            shownImport_.reset();
             const GridReveal reveal = showsContainer_ || !wasReady_ ? reveal_ : GridReveal::instant();
             showsContainer_ = true;
             wasReady_ = true;
@@ -91,6 +151,10 @@ private:
     {
         if (!presenter_)
             return;
+        if (auto importing = runningImport()) {
+            showImport(*importing);
+            return;
+        }
         if (reasons_.reason)
             if (auto reason = reasons_.reason(source_)) {
                 reason->kind = OverviewMessage::Kind::empty;
@@ -121,17 +185,23 @@ private:
     bool wasReady_ = false;
     EmptyReasons reasons_;
     std::shared_ptr<void> reasonsObserver_;
+    RunningImports imports_;
+    std::shared_ptr<void> importsObserver_;
+    bool waitsForImport_ = false;
+    std::optional<OverviewMessage> shownImport_;
 };
 
 } // namespace
 
 OverviewLoader::Factory OverviewLoader::libraryLoaders(std::shared_ptr<MainStorage> storage,
-                                                       SourcesFactory makeSources, EmptyReasons reasons)
+                                                       SourcesFactory makeSources, EmptyReasons reasons,
+                                                       RunningImports imports)
 {
-    return [storage = std::move(storage), makeSources = std::move(makeSources), reasons = std::move(reasons)](
-               const Overview::Source& source, const GridReveal& reveal) -> std::unique_ptr<OverviewLoader> {
+    return [storage = std::move(storage), makeSources = std::move(makeSources), reasons = std::move(reasons),
+            imports = std::move(imports)](const Overview::Source& source,
+                                          const GridReveal& reveal) -> std::unique_ptr<OverviewLoader> {
         return std::make_unique<LibraryOverviewLoader>(storage, makeSources ? makeSources() : OrderingSources{},
-                                                       source, reveal, reasons);
+                                                       source, reveal, reasons, imports);
     };
 }
 

@@ -59,12 +59,19 @@ public:
         std::function<std::shared_ptr<void>(std::function<void()> changed)> observe;
     };
 
+    // What a source's list shows instead of its fonts while an import the
+    // user sees fills it: the import's rotating messages and its progress,
+    // none when no such import runs; heard as EmptyReasons are.
+    using RunningImports = EmptyReasons;
+
     // Loaders over the library's container loader; each load gets its own
     // sources from `makeSources` (none: the location and activation orders
     // cannot be shown and such a load ends empty). An empty list tells the
-    // reason `reasons` gives, and tells it anew while it stays empty.
+    // reason `reasons` gives, and tells it anew while it stays empty. While
+    // `imports` tells of a running import, a load shows it instead of the
+    // fonts and reads them once it is over; an empty list shows it too.
     static Factory libraryLoaders(std::shared_ptr<MainStorage> storage, SourcesFactory makeSources,
-                                  EmptyReasons reasons = {});
+                                  EmptyReasons reasons = {}, RunningImports imports = {});
     // The sources of the program: a directory finder made afresh for every
     // load (a finder never sees folders linked after it first reads them),
     // over the main thread's database, and the system-font test. A test that

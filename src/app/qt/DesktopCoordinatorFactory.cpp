@@ -12,6 +12,8 @@
 #include "activation/ActionQueue.h"
 #include "app/qt/PairingStudioMember.h"
 #include "app/StorageServices.h"
+#include "import/ImportProgress.h"
+#include "import/ProgressManager.h"
 #include "foundation/ServiceSettings.h"
 #include "remote/RemoteManager.h"
 #include "ui/AlertTexts.h"
@@ -291,6 +293,31 @@ OverviewLoader::EmptyReasons remoteSyncReasons()
     return reasons;
 }
 
+// A list whose source a visible import is filling shows the import's
+// rotating messages and its progress until it is over.
+OverviewLoader::RunningImports runningImports()
+{
+    OverviewLoader::RunningImports imports;
+    imports.reason = [](const Overview::Source& source) -> std::optional<OverviewMessage> {
+        std::vector<std::string> tags;
+        for (const Tag& tag : source.tags)
+            tags.push_back(tag.id());
+        const auto running = ImportProgress::combined(sharedProgressManager()->progress(tags));
+        if (!running || !running->isVisible)
+            return std::nullopt;
+        OverviewMessage message;
+        message.kind = OverviewMessage::Kind::loading;
+        message.messages = running->messages;
+        message.progression = running->progression;
+        return message;
+    };
+    imports.observe = [](std::function<void()> changed) -> std::shared_ptr<void> {
+        return sharedProgressManager()->notifier().subscribe(
+            [changed = std::move(changed)](const Void&) { changed(); });
+    };
+    return imports;
+}
+
 } // namespace
 
 std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinator(
@@ -318,7 +345,7 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
         std::make_shared<OverviewViewFactory>(prefs, storage),
         detail,
         OverviewLoader::libraryLoaders(storage, OverviewLoader::librarySources(storage, std::move(isSystemFile)),
-                                       remoteSyncReasons()),
+                                       remoteSyncReasons(), runningImports()),
         &prefs,
         fontActions};
     auto overview = OverviewCoordinator::make(std::move(services));

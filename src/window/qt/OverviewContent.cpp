@@ -67,14 +67,15 @@ DisplayConfig OverviewContent::displayConfig() const
 
 void OverviewContent::showMessage(const OverviewMessage& message)
 {
-    if (message.kind == OverviewMessage::Kind::empty)
+    // An import shows in place of the fonts it is replacing.
+    if (message.kind == OverviewMessage::Kind::empty || message.progression)
         clearFonts();
     // A load without words keeps the list as it is until its result comes.
-    if (message.title.empty()) {
+    if (message.title.empty() && message.messages.empty()) {
         hideMessage();
         return;
     }
-    message_->show(message.title, message.messages, *view_);
+    message_->show(message.title, message.messages, *view_, nullptr, message.progression);
     if (message.progress)
         message_->setProgress(static_cast<float>(*message.progress));
 }
