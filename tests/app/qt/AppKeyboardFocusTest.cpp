@@ -243,6 +243,11 @@ TEST_F(AppKeyboardFocus, TabWalksTheSidebarToolbarAndContentInOrderAndBack)
     press(window(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), tools().quickCollectionToggle()) << describe(QApplication::focusWidget());
 
+    // The typed search lands after its pause and shows the overview again:
+    // the detail is opened over the list it made.
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return !w().coordinator->overviewCoordinator()->overview->filters().empty(); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return gridView() && !gridView()->visibleCells().empty(); }));
     ASSERT_NO_FATAL_FAILURE(openDetail());
     expectTabWalksThePanes("detail");
 }
