@@ -1,10 +1,9 @@
 #include "platform/facilities/scripting/X11Desktop.h"
 
-#include <xcb/xcb.h>
+#include "platform/facilities/scripting/XcbDisplay.h"
+
 #include <xcb/xtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace glyphora {
@@ -16,53 +15,22 @@ constexpr std::uint32_t maxWindows = 4096;
 
 constexpr std::uint32_t keysymControlL = 0xffe3;
 
-template <typename Reply>
-struct Freed {
-    Reply* reply;
-    ~Freed() { std::free(reply); }
-    Reply* operator->() const { return reply; }
-    explicit operator bool() const { return reply != nullptr; }
-};
-
 } // namespace
 
-struct X11Desktop::Connection {
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = 0;
+struct X11Desktop::Connection : XcbDisplay {
     xcb_atom_t activeWindow = 0, wmPid = 0, clientListStacking = 0, clientList = 0, supportingWmCheck = 0;
     std::optional<std::vector<xcb_keysym_t>> keysyms;
     xcb_keycode_t minKeycode = 0;
     std::uint8_t keysymsPerKeycode = 0;
 
-    ~Connection()
-    {
-        if (connection)
-            xcb_disconnect(connection);
-    }
-
-    xcb_atom_t atom(const char* name) const
-    {
-        // Made when missing: a window set up later names its property by this atom.
-        const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-        Freed<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(connection, cookie, nullptr)};
-        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    }
-
     // A 32-bit list property of the expected type; empty when missing or of another kind.
     std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                                          std::uint32_t maxItems) const
     {
-        std::vector<std::uint32_t> values;
         if (property == XCB_ATOM_NONE)
-            return values;
+            return {};
         const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, maxItems);
-        Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(connection, cookie, nullptr)};
-        if (!reply || reply->type != type || reply->format != 32)
-            return values;
-        const int length = xcb_get_property_value_length(reply.reply) / 4;
-        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.reply));
-        values.assign(data, data + std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(length, 0)), maxItems));
-        return values;
+        return propertyWords(XcbPropertyReply{xcb_get_property_reply(connection, cookie, nullptr)}, type, maxItems);
     }
 
     std::optional<std::int32_t> pidOf(xcb_window_t window) const
@@ -83,7 +51,7 @@ struct X11Desktop::Connection {
         if (!list.empty())
             return list;
         const auto cookie = xcb_query_tree(connection, root);
-        Freed<xcb_query_tree_reply_t> reply{xcb_query_tree_reply(connection, cookie, nullptr)};
+        XcbReply<xcb_query_tree_reply_t> reply{xcb_query_tree_reply(connection, cookie, nullptr)};
         if (!reply)
             return list;
         const xcb_window_t* children = xcb_query_tree_children(reply.reply);
@@ -97,10 +65,10 @@ struct X11Desktop::Connection {
         const auto attributesCookie = xcb_get_window_attributes(connection, window);
         const auto geometryCookie = xcb_get_geometry(connection, window);
         const auto translateCookie = xcb_translate_coordinates(connection, window, root, 0, 0);
-        Freed<xcb_get_window_attributes_reply_t> attributes{
+        XcbReply<xcb_get_window_attributes_reply_t> attributes{
             xcb_get_window_attributes_reply(connection, attributesCookie, nullptr)};
-        Freed<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(connection, geometryCookie, nullptr)};
-        Freed<xcb_translate_coordinates_reply_t> origin{
+        XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(connection, geometryCookie, nullptr)};
+        XcbReply<xcb_translate_coordinates_reply_t> origin{
             xcb_translate_coordinates_reply(connection, translateCookie, nullptr)};
         if (!attributes || !geometry || !origin || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             return false;
@@ -115,7 +83,7 @@ struct X11Desktop::Connection {
             minKeycode = setup->min_keycode;
             const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
             const auto cookie = xcb_get_keyboard_mapping(connection, setup->min_keycode, count);
-            Freed<xcb_get_keyboard_mapping_reply_t> reply{xcb_get_keyboard_mapping_reply(connection, cookie, nullptr)};
+            XcbReply<xcb_get_keyboard_mapping_reply_t> reply{xcb_get_keyboard_mapping_reply(connection, cookie, nullptr)};
             keysyms.emplace();
             if (reply) {
                 keysymsPerKeycode = reply->keysyms_per_keycode;
@@ -140,16 +108,8 @@ X11Desktop::~X11Desktop() = default;
 std::unique_ptr<X11Desktop> X11Desktop::connect(const char* display)
 {
     auto connection = std::make_unique<Connection>();
-    int screenNumber = 0;
-    connection->connection = xcb_connect(display, &screenNumber);
-    if (!connection->connection || xcb_connection_has_error(connection->connection))
+    if (!connection->open(display))
         return nullptr;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection->connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0)
-        return nullptr;
-    connection->root = screens.data->root;
     connection->activeWindow = connection->atom("_NET_ACTIVE_WINDOW");
     connection->wmPid = connection->atom("_NET_WM_PID");
     connection->clientListStacking = connection->atom("_NET_CLIENT_LIST_STACKING");
@@ -162,7 +122,7 @@ std::optional<std::int32_t> X11Desktop::activeWindowPid()
 {
     if (!connection_->hasWindowManager()) {
         xcb_connection_t* c = connection_->connection;
-        Freed<xcb_get_input_focus_reply_t> focus{xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
+        XcbReply<xcb_get_input_focus_reply_t> focus{xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
         if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
             return std::nullopt;
         // The focus may rest on an inner window: its top-level names the program.
@@ -170,7 +130,7 @@ std::optional<std::int32_t> X11Desktop::activeWindowPid()
         for (int depth = 0; depth < 16 && window != connection_->root && window != XCB_WINDOW_NONE; ++depth) {
             if (const auto pid = connection_->pidOf(window))
                 return pid;
-            Freed<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr)};
+            XcbReply<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr)};
             if (!tree)
                 break;
             window = tree->parent;
@@ -246,7 +206,7 @@ bool X11Desktop::typeControl(char letter)
     fake(XCB_KEY_RELEASE, *key);
     fake(XCB_KEY_RELEASE, *control);
     // A round trip, so the keys have reached the server when this returns.
-    Freed<xcb_get_input_focus_reply_t> sync{xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
+    XcbReply<xcb_get_input_focus_reply_t> sync{xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
     return static_cast<bool>(sync);
 }
 

@@ -1,9 +1,7 @@
 #include "platform/facilities/scripting/X11FrameExtents.h"
 
-#include <xcb/xcb.h>
+#include "platform/facilities/scripting/XcbDisplay.h"
 
-#include <cstdlib>
-#include <cstring>
 
 namespace glyphora {
 
@@ -12,12 +10,7 @@ X11FrameExtents::X11FrameExtents(void* connection) : connection_(connection)
     auto* c = static_cast<xcb_connection_t*>(connection_);
     if (!c)
         return;
-    static constexpr const char* name = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    if (reply)
-        atom_ = reply->atom;
-    std::free(reply);
+    atom_ = internAtom(c, "_NET_FRAME_EXTENTS");
 }
 
 std::optional<std::uint32_t> X11FrameExtents::changedWindow(const void* event) const
@@ -38,23 +31,17 @@ std::optional<X11FrameExtents::Extents> X11FrameExtents::extents(std::uint32_t w
     auto* c = static_cast<xcb_connection_t*>(connection_);
     if (!c || atom_ == XCB_ATOM_NONE || window == 0)
         return std::nullopt;
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom_, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-    std::optional<Extents> found;
-    if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 &&
-        xcb_get_property_value_length(reply) == 16) {
-        std::uint32_t values[4];
-        std::memcpy(values, xcb_get_property_value(reply), sizeof values);
-        bool sane = true;
-        for (std::uint32_t value : values)
-            sane = sane && value < static_cast<std::uint32_t>(limit);
-        // Left, right, top, bottom.
-        if (sane)
-            found = Extents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-                            static_cast<int>(values[3])};
-    }
-    std::free(reply);
-    return found;
+    const std::vector<std::uint32_t> values = propertyWords(
+        XcbPropertyReply{xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom_, XCB_ATOM_CARDINAL, 0, 4), nullptr)},
+        XCB_ATOM_CARDINAL);
+    if (values.size() != 4)
+        return std::nullopt;
+    for (std::uint32_t value : values)
+        if (value >= static_cast<std::uint32_t>(limit))
+            return std::nullopt;
+    // Left, right, top, bottom.
+    return Extents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                   static_cast<int>(values[3])};
 }
 
 } // namespace glyphora

@@ -1,12 +1,10 @@
 #include "platform/facilities/scripting/X11WindowList.h"
 
-#include <xcb/xcb.h>
+#include "platform/facilities/scripting/XcbDisplay.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <utility>
 
@@ -21,33 +19,8 @@ constexpr std::uint32_t maxListedAtoms = 64;
 // WM_CLASS is two short names.
 constexpr std::uint32_t maxClassBytes = 256;
 
-template <typename Reply>
-struct ListReply {
-    Reply* reply = nullptr;
-    ListReply() = default;
-    explicit ListReply(Reply* r) : reply(r) {}
-    ListReply(ListReply&& other) noexcept : reply(std::exchange(other.reply, nullptr)) {}
-    ListReply& operator=(ListReply&&) = delete;
-    ~ListReply() { std::free(reply); }
-    Reply* operator->() const { return reply; }
-    explicit operator bool() const { return reply != nullptr; }
-};
-
-using PropertyReply = ListReply<xcb_get_property_reply_t>;
-
-std::vector<std::uint32_t> listWords(const PropertyReply& reply, xcb_atom_t type)
-{
-    std::vector<std::uint32_t> values;
-    if (!reply || reply->type != type || reply->format != 32)
-        return values;
-    const int length = std::max(xcb_get_property_value_length(reply.reply) / 4, 0);
-    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.reply));
-    values.assign(data, data + length);
-    return values;
-}
-
 // The class of WM_CLASS ("instance\0class\0"); else its instance.
-std::optional<std::string> windowClassName(const PropertyReply& reply)
+std::optional<std::string> windowClassName(const XcbPropertyReply& reply)
 {
     if (!reply || reply->type != XCB_ATOM_STRING || reply->format != 8)
         return std::nullopt;
@@ -68,44 +41,28 @@ std::optional<std::string> windowClassName(const PropertyReply& reply)
 
 } // namespace
 
-struct X11WindowList::Connection {
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = 0;
+struct X11WindowList::Connection : XcbDisplay {
     xcb_atom_t clientListStacking = 0, wmPid = 0, frameExtents = 0, windowType = 0, state = 0;
     xcb_atom_t typeDesktop = 0, typeDock = 0, stateAbove = 0, stateHidden = 0;
-
-    ~Connection()
-    {
-        if (connection)
-            xcb_disconnect(connection);
-    }
-
-    xcb_atom_t atom(const char* name) const
-    {
-        // Made when missing: a window set up later names its property by this atom.
-        const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-        ListReply<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(connection, cookie, nullptr)};
-        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    }
 
     xcb_get_property_cookie_t ask(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::uint32_t length) const
     {
         return xcb_get_property(connection, 0, window, property, type, 0, length);
     }
 
-    PropertyReply take(xcb_get_property_cookie_t cookie) const
+    XcbPropertyReply take(xcb_get_property_cookie_t cookie) const
     {
-        return PropertyReply{xcb_get_property_reply(connection, cookie, nullptr)};
+        return XcbPropertyReply{xcb_get_property_reply(connection, cookie, nullptr)};
     }
 
     // Top-level windows, front to back.
     std::vector<xcb_window_t> stack() const
     {
         std::vector<std::uint32_t> list =
-            listWords(take(ask(root, clientListStacking, XCB_ATOM_WINDOW, maxListedWindows)), XCB_ATOM_WINDOW);
+            propertyWords(take(ask(root, clientListStacking, XCB_ATOM_WINDOW, maxListedWindows)), XCB_ATOM_WINDOW);
         if (list.empty()) {
             // No window manager: the root's children, bottom to top.
-            ListReply<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr)};
+            XcbReply<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr)};
             if (tree) {
                 const xcb_window_t* children = xcb_query_tree_children(tree.reply);
                 const int count =
@@ -138,13 +95,13 @@ struct X11WindowList::Connection {
     // The shown window's frame in root coordinates; none when it is not shown.
     std::optional<Rect> takeFrame(const FrameRequests& requests, std::vector<std::uint32_t>* states = nullptr) const
     {
-        ListReply<xcb_get_window_attributes_reply_t> attributes{
+        XcbReply<xcb_get_window_attributes_reply_t> attributes{
             xcb_get_window_attributes_reply(connection, requests.attributes, nullptr)};
-        ListReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(connection, requests.geometry, nullptr)};
-        ListReply<xcb_translate_coordinates_reply_t> origin{
+        XcbReply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(connection, requests.geometry, nullptr)};
+        XcbReply<xcb_translate_coordinates_reply_t> origin{
             xcb_translate_coordinates_reply(connection, requests.origin, nullptr)};
-        const std::vector<std::uint32_t> extents = listWords(take(requests.extents), XCB_ATOM_CARDINAL);
-        std::vector<std::uint32_t> stateAtoms = listWords(take(requests.state), XCB_ATOM_ATOM);
+        const std::vector<std::uint32_t> extents = propertyWords(take(requests.extents), XCB_ATOM_CARDINAL);
+        std::vector<std::uint32_t> stateAtoms = propertyWords(take(requests.state), XCB_ATOM_ATOM);
         if (!attributes || !geometry || !origin || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             return std::nullopt;
         if (std::find(stateAtoms.begin(), stateAtoms.end(), stateHidden) != stateAtoms.end())
@@ -171,16 +128,8 @@ X11WindowList::~X11WindowList() = default;
 std::unique_ptr<X11WindowList> X11WindowList::connect(const char* display, std::int32_t ownPid)
 {
     auto connection = std::make_unique<Connection>();
-    int screenNumber = 0;
-    connection->connection = xcb_connect(display, &screenNumber);
-    if (!connection->connection || xcb_connection_has_error(connection->connection))
+    if (!connection->open(display))
         return nullptr;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection->connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0)
-        return nullptr;
-    connection->root = screens.data->root;
     connection->clientListStacking = connection->atom("_NET_CLIENT_LIST_STACKING");
     connection->wmPid = connection->atom("_NET_WM_PID");
     connection->frameExtents = connection->atom("_NET_FRAME_EXTENTS");
@@ -213,9 +162,9 @@ std::vector<ExternalWindow> X11WindowList::windows()
     for (std::size_t at = 0; at < stack.size(); ++at) {
         std::vector<std::uint32_t> states;
         const std::optional<Rect> frame = c.takeFrame(requests[at].frame, &states);
-        const std::vector<std::uint32_t> pid = listWords(c.take(requests[at].pid), XCB_ATOM_CARDINAL);
-        const PropertyReply wmClass = c.take(requests[at].wmClass);
-        const std::vector<std::uint32_t> types = listWords(c.take(requests[at].type), XCB_ATOM_ATOM);
+        const std::vector<std::uint32_t> pid = propertyWords(c.take(requests[at].pid), XCB_ATOM_CARDINAL);
+        const XcbPropertyReply wmClass = c.take(requests[at].wmClass);
+        const std::vector<std::uint32_t> types = propertyWords(c.take(requests[at].type), XCB_ATOM_ATOM);
         if (!frame)
             continue;
         ExternalWindow window;
