@@ -1,4 +1,4 @@
-// Runs only on an X11 display with XTEST (xvfb-run gives one); skipped elsewhere.
+// Runs on the private X11 desktop of this folder (a window manager and XTEST); skipped elsewhere.
 #include "integration/RichTextSwitcher.h"
 #include "integration/qt/QtSwitchClipboard.h"
 #include "platform/facilities/scripting/X11Desktop.h"
@@ -44,10 +44,8 @@ TEST(RichTextSwitchX11Test, KeystrokesSwitchTheSelectionOfATextEdit)
     if (!desktop || !desktop->canType())
         GTEST_SKIP() << "no X11 server with XTEST";
 
-    int argc = 3;
-    char name[] = "test_x11", option[] = "-platform", platform[] = "xcb";
-    char* argv[] = {name, option, platform, nullptr};
-    QApplication application(argc, argv);
+    // The application of this folder's main, on the private desktop.
+    ASSERT_TRUE(qApp);
 
     QTextEdit edit;
     edit.setHtml(QStringLiteral("<p><span style=\"font-family:'DejaVu Sans'; font-size:12pt\">small</span> "
