@@ -22,6 +22,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -165,6 +166,15 @@ TEST(OverviewEndToEnd, GridColumnAndListShowEveryFaceAndARenameChangesOneRow)
     QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Fatal);
     testing::saveShot(w.host->window, "overview-list");
 
+    // The list's own first repaints of its rows end before the rename.
+    {
+        QSignalSpy settling(&table, &QAbstractItemModel::dataChanged);
+        ASSERT_TRUE(testing::waitUntil([&] {
+            const auto before = settling.count();
+            QTest::qWait(150);
+            return settling.count() == before;
+        }));
+    }
     QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
     QSignalSpy removed(&table, &QAbstractItemModel::rowsRemoved);
