@@ -16,7 +16,8 @@ configure: bootstrap
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-# `make run` builds the program alone; the tests and benchmarks are built by `make test`.
+# `make run` builds the program alone, `make test` the program and its tests,
+# `make bench` the benchmarks too.
 run: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target glyphora
 	$(BUILD_DIR)/glyphora
@@ -49,6 +50,7 @@ refdata: configure
 
 # The benchmarks read the Debian font families that `scripts/bootstrap bench` installs.
 bench: build
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target benchmarks
 	@scripts/bootstrap bench
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
