@@ -15,7 +15,6 @@
 #include "qt/SaveShot.h"
 #include "window/qt/OverviewGridController.h"
 
-#include <QLabel>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -75,11 +74,10 @@ struct ImportProgressWorld {
     bool showsImportMessage() const
     {
         const auto& messages = importLoadingMessages();
-        for (QLabel* label : world.window().findChildren<QLabel*>())
-            if (label->isVisibleTo(&world.window()) &&
-                std::ranges::find(messages, label->text().toStdString()) != messages.end())
-                return true;
-        return false;
+        const QStringList shown = world.shownTexts();
+        return std::ranges::any_of(shown, [&](const QString& text) {
+            return std::ranges::find(messages, text.toStdString()) != messages.end();
+        });
     }
 
     bool showsProgressBar() const
@@ -148,12 +146,7 @@ TEST(ImportProgressInTheList, AnEmptyListShowsAnImportThatStartsAndEndsWithNothi
     const Tag empty = Tag::fromDirectoryPath(folder.string());
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.world.row(empty) >= 0; }));
 
-    auto showsNoFonts = [&] {
-        for (QLabel* label : w.world.window().findChildren<QLabel*>())
-            if (label->isVisibleTo(&w.world.window()) && label->text() == "No Fonts")
-                return true;
-        return false;
-    };
+    auto showsNoFonts = [&] { return w.world.shownTexts().contains(QStringLiteral("No Fonts")); };
     w.world.click(empty);
     ASSERT_TRUE(testing::processEventsUntil(showsNoFonts));
 

@@ -15,6 +15,8 @@
 #include "sidebar/qt/SidebarOutlineView.h"
 #include "window/qt/MainWindow.h"
 
+#include <QLabel>
+#include <QStringList>
 #include <QTest>
 
 #include <functional>
@@ -109,6 +111,16 @@ struct AppLibraryWorld {
                 return row;
         }
         return -1;
+    }
+
+    // The texts of the window's labels that show, as a user reads them.
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (QLabel* label : window().findChildren<QLabel*>())
+            if (label->isVisibleTo(&window()) && !label->text().isEmpty())
+                texts << label->text();
+        return texts;
     }
 
     void click(const Tag& tag, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -22,7 +22,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QLabel>
 #include <QMenu>
 
 #include <algorithm>
@@ -222,19 +221,9 @@ TEST(RemoteOptionsInTheSidebar, ChoosingARowAsksFirstThenRewritesTheMarkerAndSyn
     menu->close();
 }
 
-// The texts shown in the main window, as a user reads them.
-QStringList shownTexts(AppLibraryWorld& world)
-{
-    QStringList texts;
-    for (QLabel* label : world.window().findChildren<QLabel*>())
-        if (label->isVisibleTo(&world.window()) && !label->text().isEmpty())
-            texts << label->text();
-    return texts;
-}
-
 bool showsText(AppLibraryWorld& world, const QString& text)
 {
-    const QStringList shown = shownTexts(world);
+    const QStringList shown = world.shownTexts();
     return std::any_of(shown.begin(), shown.end(), [&](const QString& one) { return one.contains(text); });
 }
 
@@ -262,9 +251,9 @@ TEST(RemoteOptionsInTheSidebar, AnEmptyRemoteLocationTellsWhyItsSyncFailed)
 
     world.click(google);
     ASSERT_TRUE(testing::processEventsUntil([&] { return showsText(world, "Could not download fonts"); }))
-        << shownTexts(world).join(" | ").toStdString();
+        << world.shownTexts().join(" | ").toStdString();
     EXPECT_TRUE(showsText(world, QString::fromStdString(Preferences::remoteCatalogueURL().name)))
-        << shownTexts(world).join(" | ").toStdString();
+        << world.shownTexts().join(" | ").toStdString();
     EXPECT_FALSE(showsText(world, "No Fonts"));
     // The message fades in; the picture is taken once it has.
     testing::processEventsUntil([] { return false; }, 400);
@@ -284,7 +273,7 @@ TEST(RemoteOptionsInTheSidebar, AnEmptyRemoteLocationTellsWhyItsSyncFailed)
 
     world.click(plain);
     ASSERT_TRUE(testing::processEventsUntil([&] { return showsText(world, "No Fonts"); }))
-        << shownTexts(world).join(" | ").toStdString();
+        << world.shownTexts().join(" | ").toStdString();
     EXPECT_FALSE(showsText(world, "Could not download fonts"));
     world.click(google);
     EXPECT_TRUE(testing::processEventsUntil([&] { return showsText(world, "Could not download fonts"); }));
