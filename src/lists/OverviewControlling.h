@@ -69,13 +69,13 @@ struct DetachedCellSpec {
 // the loader is still reading (with the import progress, when an import is
 // running), or the source has no fonts.
 struct OverviewMessage {
-    enum class Kind { loading, empty };
+    // A load on its way; an import filling the source, shown in place of its
+    // fonts; a source without fonts.
+    enum class Kind { loading, importing, empty };
 
     Kind kind = Kind::loading;
     // The title text; empty for none.
     std::string title;
-    // The import's progress from 0 to 1 while fonts are imported; none otherwise.
-    std::optional<double> progress;
     // What the title means for the user, under it; none for the title alone.
     // Several take turns.
     std::vector<std::string> messages;

@@ -52,7 +52,7 @@ private:
             return std::nullopt;
         auto message = imports_.reason(source_);
         if (message)
-            message->kind = OverviewMessage::Kind::loading;
+            message->kind = OverviewMessage::Kind::importing;
         return message;
     }
 
@@ -108,7 +108,7 @@ private:
     void showLoading() override
     {
         if (!cancelled_ && presenter_)
-            presenter_->presentMessage({OverviewMessage::Kind::loading, {}, std::nullopt});
+            presenter_->presentMessage({OverviewMessage::Kind::loading, {}});
     }
 
     void showRows(const std::shared_ptr<Container>& list, const CollectionChange& change) override
@@ -164,7 +164,6 @@ private:
         presenter_->presentMessage(
             {OverviewMessage::Kind::empty,
              tr("overview.empty.title", "No Fonts", "Shown in place of the font list when its source has no fonts"),
-             std::nullopt,
              {}});
     }
 

@@ -306,7 +306,7 @@ OverviewLoader::RunningImports runningImports()
         if (!running || !running->isVisible)
             return std::nullopt;
         OverviewMessage message;
-        message.kind = OverviewMessage::Kind::loading;
+        message.kind = OverviewMessage::Kind::importing;
         message.messages = running->messages;
         message.progression = running->progression;
         return message;

@@ -67,8 +67,7 @@ DisplayConfig OverviewContent::displayConfig() const
 
 void OverviewContent::showMessage(const OverviewMessage& message)
 {
-    // An import shows in place of the fonts it is replacing.
-    if (message.kind == OverviewMessage::Kind::empty || message.progression)
+    if (message.kind != OverviewMessage::Kind::loading)
         clearFonts();
     // A load without words keeps the list as it is until its result comes.
     if (message.title.empty() && message.messages.empty()) {
@@ -76,8 +75,6 @@ void OverviewContent::showMessage(const OverviewMessage& message)
         return;
     }
     message_->show(message.title, message.messages, *view_, nullptr, message.progression);
-    if (message.progress)
-        message_->setProgress(static_cast<float>(*message.progress));
 }
 
 void OverviewContent::hideMessage() { message_->hide(true); }

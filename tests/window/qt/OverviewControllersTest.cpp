@@ -118,7 +118,7 @@ TEST(OverviewGridController, CellsDetailLayoutAndMissingGlyphReloads)
     testing::saveShot(grid.view(), "overview-grid-controller");
 
     // No fonts: none stay under the message.
-    grid.showMessage({OverviewMessage::Kind::empty, "No Fonts", std::nullopt});
+    grid.showMessage({OverviewMessage::Kind::empty, "No Fonts"});
     EXPECT_EQ(grid.gridController().container()->count(), 0u);
     testing::saveShot(grid.view(), "overview-grid-empty");
 }
