@@ -31,6 +31,8 @@ constexpr const char* placedProperty = "glyphoraWindowPlaced";
 constexpr const char* frameExtentsProperty = "glyphoraFrameExtents";
 // Set while a window waits to be kept on the area after a change of size.
 constexpr const char* keepPendingProperty = "glyphoraKeepPending";
+// Set from a window's show until the window manager first places it.
+constexpr const char* awaitingPlacementProperty = "glyphoraAwaitingPlacement";
 
 QPointer<QWidget>& mainWindowPointer()
 {
@@ -207,13 +209,46 @@ protected:
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show && !event->spontaneous()) {
-            if (widget->isWindow() && isKeptOnScreen(*widget))
+            if (widget->isWindow() && isKeptOnScreen(*widget)) {
                 fitInside(*widget);
+                awaitPlacement(*widget);
+            }
         } else if (event->type() == QEvent::Resize) {
             if (widget->isWindow() && widget->isVisible() && isKeptOnScreen(*widget))
                 keepAfterResize(*widget);
+        } else if (event->type() == QEvent::Move && event->spontaneous()) {
+            if (widget->isWindow() && widget->property(awaitingPlacementProperty).isValid())
+                placedByWindowManager(*widget);
         }
         return false;
+    }
+
+private:
+    // A window shown again after it was hidden can be mapped by the window
+    // manager where it last asked to be, not where it was fitted on
+    // showing: the window manager may read the hints of the earlier request
+    // when the change arrives while it maps the window. So its first
+    // placement by the window manager, soon after the show, is fitted once
+    // more. Only the first one: later moves are the person's.
+    static void awaitPlacement(QWidget& window)
+    {
+        // Numbered, so that the wait of an earlier show does not end this one's.
+        static int shows = 0;
+        const int show = ++shows;
+        window.setProperty(awaitingPlacementProperty, show);
+        QTimer::singleShot(2000, &window, [shown = QPointer<QWidget>(&window), show] {
+            if (shown && shown->property(awaitingPlacementProperty).toInt() == show)
+                shown->setProperty(awaitingPlacementProperty, QVariant());
+        });
+    }
+
+    static void placedByWindowManager(QWidget& window)
+    {
+        window.setProperty(awaitingPlacementProperty, QVariant());
+        QTimer::singleShot(0, &window, [placed = QPointer<QWidget>(&window)] {
+            if (placed && placed->isVisible())
+                fitInside(*placed);
+        });
     }
 };
 

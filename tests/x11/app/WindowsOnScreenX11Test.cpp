@@ -19,6 +19,7 @@
 #include "window/qt/MainMenu.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -144,15 +145,23 @@ TEST_F(WindowsOnScreenX11, SettingsMovedLowStaysInTheWorkAreaWhenATallerPaneGrow
     std::string seen;
     ASSERT_TRUE(staysInside(*session, *settings, area, seen)) << "on its shortest pane: " << seen;
 
-    // Moved down until its frame's bottom edge meets the work area's.
-    const auto framed = session->frameOf(xid);
-    ASSERT_TRUE(framed);
-    const int down = area.bottom() - framed->bottom();
-    settings->move(settings->pos() + QPoint(0, down));
+    // Moved down until its frame's bottom edge meets the work area's. The
+    // window may still settle its height or hear of its placement after the
+    // first move, so the move is repeated from the frame as last seen, once
+    // the previous one has had time to arrive.
+    QElapsedTimer sinceMove;
     ASSERT_TRUE(testing::processEventsUntil([&] {
-        const auto moved = session->frameOf(xid);
-        return moved && moved->bottom() == area.bottom();
-    }, 5000)) << text(session->frameOf(xid));
+        const auto frame = session->frameOf(xid);
+        if (!frame)
+            return false;
+        if (frame->bottom() == area.bottom())
+            return true;
+        if (!sinceMove.isValid() || sinceMove.elapsed() > 400) {
+            settings->move(settings->pos() + QPoint(0, area.bottom() - frame->bottom()));
+            sinceMove.start();
+        }
+        return false;
+    }, 8000)) << text(session->frameOf(xid));
 
     settings->show(heights.back().second);
     EXPECT_TRUE(staysInside(*session, *settings, area, seen)) << "grown by the tallest pane: " << seen;
