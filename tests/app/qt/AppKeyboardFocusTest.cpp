@@ -236,7 +236,7 @@ TEST_F(AppKeyboardFocus, TabWalksTheSidebarToolbarAndContentInOrderAndBack)
     // The search field takes Tab only to complete a tag it offers: without
     // one chosen, Tab leaves it for the fonts, Shift+Tab for the control before.
     tools().searchField()->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(tools().searchField(), QStringLiteral("sans"));
+    QTest::keyClicks(tools().searchField(), QStringLiteral("cafe"));
     press(window(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), gridView()) << describe(QApplication::focusWidget());
     tools().searchField()->setFocus(Qt::OtherFocusReason);
@@ -244,10 +244,12 @@ TEST_F(AppKeyboardFocus, TabWalksTheSidebarToolbarAndContentInOrderAndBack)
     EXPECT_EQ(QApplication::focusWidget(), tools().quickCollectionToggle()) << describe(QApplication::focusWidget());
 
     // The typed search lands after its pause and shows the overview again:
-    // the detail is opened over the list it made.
+    // the detail is opened over the list it made, the one family cell of
+    // Glyphora Test Café (the four cells of the list before show at first).
     ASSERT_TRUE(testing::processEventsUntil(
         [&] { return !w().coordinator->overviewCoordinator()->overview->filters().empty(); }));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return gridView() && !gridView()->visibleCells().empty(); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return gridView() && gridView()->visibleCells().size() == 1; }))
+        << w().shownTexts().join(" | ").toStdString() << " cells: " << gridView()->visibleCells().size();
     ASSERT_NO_FATAL_FAILURE(openDetail());
     expectTabWalksThePanes("detail");
 }
