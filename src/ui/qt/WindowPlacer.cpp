@@ -6,6 +6,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -33,6 +34,8 @@ constexpr const char* frameExtentsProperty = "glyphoraFrameExtents";
 constexpr const char* keepPendingProperty = "glyphoraKeepPending";
 // Set from a window's show until the window manager first places it.
 constexpr const char* awaitingPlacementProperty = "glyphoraAwaitingPlacement";
+// The timer that takes the window manager's placement once its moves settle.
+constexpr const char* placementSettleName = "glyphoraPlacementSettle";
 
 QPointer<QWidget>& mainWindowPointer()
 {
@@ -194,10 +197,32 @@ void keepAfterResize(QWidget& window)
     });
 }
 
+// Centres a dialog on the window it belongs to (or on the area without
+// one), its frame included, as the dialog would centre itself.
+void centreOnOwner(QWidget& dialog)
+{
+    const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : mainWindowPointer().data();
+    QPoint centre;
+    if (owner && owner->isVisible())
+        centre = owner->frameGeometry().center();
+    else if (const QRect available = area(); !available.isEmpty())
+        centre = available.center();
+    else
+        return;
+    const WindowPlacement::Margins frame = decorations(dialog);
+    const QSize size = dialog.size();
+    const QPoint corner(centre.x() - size.width() / 2 + qRound((frame.left - frame.right) / 2),
+                        centre.y() - size.height() / 2 + qRound((frame.top - frame.bottom) / 2));
+    dialog.setGeometry(QRect(corner, size));
+}
+
 // Fits each window as it shows: the show event comes after the window's
-// layout gave it its minimum and after a dialog centred itself on its
-// parent, and before the window system maps the window. A shown window
-// whose size changes is kept on the area as well.
+// layout gave it its minimum and before the window system maps the window.
+// A dialog centres itself on its parent only later, in its own show
+// handler, and only when nothing moved it before: fitting it first would
+// leave it at the corner of the area where it was made, so a dialog that
+// nothing placed is centred here first. A shown window whose size changes
+// is kept on the area as well.
 class WindowKeeper final : public QObject {
 public:
     using QObject::QObject;
@@ -210,6 +235,9 @@ protected:
         auto* widget = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show && !event->spontaneous()) {
             if (widget->isWindow() && isKeptOnScreen(*widget)) {
+                if (qobject_cast<QDialog*>(widget) && !widget->testAttribute(Qt::WA_Moved) &&
+                    windowSystemAllowsMoves())
+                    centreOnOwner(*widget);
                 fitInside(*widget);
                 awaitPlacement(*widget);
             }
@@ -227,9 +255,12 @@ private:
     // A window shown again after it was hidden can be mapped by the window
     // manager where it last asked to be, not where it was fitted on
     // showing: the window manager may read the hints of the earlier request
-    // when the change arrives while it maps the window. So its first
-    // placement by the window manager, soon after the show, is fitted once
-    // more. Only the first one: later moves are the person's.
+    // when the change arrives while it maps the window. So its placement by
+    // the window manager, soon after the show, is fitted once more. The
+    // first moves it reports can tell where the window lay while it was
+    // being framed (beside the screen's corner), so the placement is taken
+    // once the moves have settled, and only once: later moves are the
+    // person's.
     static void awaitPlacement(QWidget& window)
     {
         // Numbered, so that the wait of an earlier show does not end this one's.
@@ -244,11 +275,22 @@ private:
 
     static void placedByWindowManager(QWidget& window)
     {
-        window.setProperty(awaitingPlacementProperty, QVariant());
-        QTimer::singleShot(0, &window, [placed = QPointer<QWidget>(&window)] {
-            if (placed && placed->isVisible())
-                fitInside(*placed);
-        });
+        auto* settle = window.findChild<QTimer*>(placementSettleName, Qt::FindDirectChildrenOnly);
+        if (!settle) {
+            settle = new QTimer(&window);
+            settle->setObjectName(placementSettleName);
+            settle->setSingleShot(true);
+            settle->setInterval(250);
+            QObject::connect(settle, &QTimer::timeout, &window, [placed = QPointer<QWidget>(&window), settle] {
+                settle->deleteLater();
+                if (!placed)
+                    return;
+                placed->setProperty(awaitingPlacementProperty, QVariant());
+                if (placed->isVisible())
+                    fitInside(*placed);
+            });
+        }
+        settle->start();
     }
 };
 

@@ -2,7 +2,8 @@
 // panel, openbox drawing title bars and borders): the main window, a second
 // Pairing Studio window cascaded from the first, and the Settings window
 // moved low and then grown by a taller pane each keep the whole of their
-// frame, title bar included, inside the work area. The frames are read from
+// frame, title bar included, inside the work area; a dialog opens centred
+// over the window it belongs to. The frames are read from
 // the X server as the window manager placed them, not from Qt.
 
 #include "X11AppSession.h"
@@ -19,6 +20,7 @@
 #include "window/qt/MainMenu.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -167,6 +169,70 @@ TEST_F(WindowsOnScreenX11, SettingsMovedLowStaysInTheWorkAreaWhenATallerPaneGrow
     EXPECT_TRUE(staysInside(*session, *settings, area, seen)) << "grown by the tallest pane: " << seen;
     EXPECT_TRUE(testing::processEventsUntil([&] { return settings->height() == heights.back().first; }, 3000))
         << settings->height() << " for " << heights.back().first;
+}
+
+TEST_F(WindowsOnScreenX11, TheFolderImportDialogOpensCentredOverTheMainWindow)
+{
+    AppLibraryWorld world;
+    std::string seen;
+    ASSERT_TRUE(staysInside(*session, world.window(), area, seen)) << "the main window: " << seen;
+    const auto mainXid = static_cast<xcb_window_t>(world.window().winId());
+    const auto mainFrame = session->frameOf(mainXid);
+    ASSERT_TRUE(mainFrame);
+
+    QAction* importFolder = nullptr;
+    for (QAction* action : world.window().actions())
+        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_O))
+            importFolder = action;
+    ASSERT_TRUE(importFolder) << "File › Add Fonts › Fonts from Folder… answers Ctrl+O in the window";
+    importFolder->trigger();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return (dialog = shownWindow<QFileDialog>()) != nullptr; }));
+    ASSERT_TRUE(staysInside(*session, *dialog, area, seen)) << "the dialog: " << seen;
+    const auto frame = session->frameOf(static_cast<xcb_window_t>(dialog->winId()));
+    ASSERT_TRUE(frame);
+    const int mainCentreX = mainFrame->x + mainFrame->width / 2, mainCentreY = mainFrame->y + mainFrame->height / 2;
+    const int centreX = frame->x + frame->width / 2, centreY = frame->y + frame->height / 2;
+    EXPECT_NEAR(centreX, mainCentreX, 4) << text(frame) << " over " << text(mainFrame);
+    EXPECT_NEAR(centreY, mainCentreY, 4) << text(frame) << " over " << text(mainFrame);
+    dialog->reject();
+}
+
+// As a window whose frame was stored is shown at the next start (a stored
+// frame is restored by moving the frame's corner): the window manager's
+// first reports while it frames the window tell a place beside the
+// screen's corner, which the window must not be moved to.
+TEST_F(WindowsOnScreenX11, AWindowShownAtItsStoredPlaceStaysThere)
+{
+    AppLibraryWorld world;
+    QWidget& window = world.window();
+    const auto xid = static_cast<xcb_window_t>(window.winId());
+    std::string seen;
+    ASSERT_TRUE(staysInside(*session, window, area, seen)) << seen;
+    window.resize(700, 500);
+    const QPoint corner(area.x + 300, area.y + 150);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        const auto frame = session->frameOf(xid);
+        if (frame && frame->x == corner.x() && frame->y == corner.y())
+            return true;
+        window.move(corner);
+        QTest::qWait(200);
+        return false;
+    }, 5000)) << text(session->frameOf(xid));
+    const QByteArray stored = window.saveGeometry();
+
+    // A new window of the next start, given the stored frame.
+    QWidget next;
+    next.setWindowTitle(QStringLiteral("Next start"));
+    ASSERT_TRUE(next.restoreGeometry(stored));
+    next.show();
+    const auto nextXid = static_cast<xcb_window_t>(next.winId());
+    ASSERT_TRUE(staysInside(*session, next, area, seen)) << seen;
+    QTest::qWait(800);
+    const auto frame = session->frameOf(nextXid);
+    ASSERT_TRUE(frame);
+    EXPECT_NEAR(frame->x, corner.x(), 2) << text(frame);
+    EXPECT_NEAR(frame->y, corner.y(), 2) << text(frame);
 }
 
 } // namespace
