@@ -46,6 +46,18 @@ int firstCellX(const QAbstractItemView& view)
     return 1;
 }
 
+// Where a row is drawn: its first cell that has room. A tree indents the
+// cells of its first column, so a font inside a family may have none in a
+// narrow first column; the model's first column may also be hidden.
+QRect rowCell(const QAbstractItemView& view, const QModelIndex& row)
+{
+    QRect cell;
+    const int columns = row.model() ? row.model()->columnCount(row.parent()) : 0;
+    for (int column = 0; column < columns && !cell.isValid(); ++column)
+        cell = view.visualRect(row.siblingAtColumn(column));
+    return cell;
+}
+
 // The row next to a shown one, above or below, as the view lays them out;
 // invalid at either end.
 QModelIndex neighbourRow(const QAbstractItemView& view, const QModelIndex& row, bool below)
@@ -75,7 +87,7 @@ std::vector<QModelIndex> shownRows(const QAbstractItemView& view, const std::fun
     // A viewport holds far fewer rows than this; the bound guards the walk.
     for (int shown = 0; row.isValid() && shown < 4096; ++shown) {
         rows.push_back(row);
-        const QRect cell = view.visualRect(row);
+        const QRect cell = rowCell(view, row);
         if (!cell.isValid() || cell.bottom() >= viewport->height())
             break;
         QModelIndex next = view.indexAt(QPoint(x, cell.bottom() + 1)).siblingAtColumn(0);
@@ -94,11 +106,7 @@ std::vector<Rect> rowOutlines(const std::vector<QModelIndex>& rows, const QAbstr
     std::vector<Rect> rowRects;
     const QWidget* viewport = view.viewport();
     for (const QModelIndex& row : rows) {
-        // The row's first shown cell: the first column may be hidden.
-        QRect cell;
-        const int columns = row.model() ? row.model()->columnCount(row.parent()) : 0;
-        for (int column = 0; column < columns && !cell.isValid(); ++column)
-            cell = view.visualRect(row.siblingAtColumn(column));
+        const QRect cell = rowCell(view, row);
         if (!cell.isValid())
             continue;
         // The whole row: across the viewport, as tall as its first cell.

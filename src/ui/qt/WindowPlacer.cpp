@@ -176,19 +176,52 @@ bool isNormalState(const QWidget& window)
     return !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
+// Fits a window that the window manager is placing once its moves and
+// changes of size have settled (a quarter second without one), and ends
+// its wait for the placement. While it frames a window the window manager
+// reports places beside the screen's corner; fitting the window there
+// would move it to the corner.
+void fitOncePlacementSettles(QWidget& window)
+{
+    auto* settle = window.findChild<QTimer*>(placementSettleName, Qt::FindDirectChildrenOnly);
+    if (!settle) {
+        settle = new QTimer(&window);
+        settle->setObjectName(placementSettleName);
+        settle->setSingleShot(true);
+        settle->setInterval(250);
+        QObject::connect(settle, &QTimer::timeout, &window, [placed = QPointer<QWidget>(&window), settle] {
+            settle->deleteLater();
+            if (!placed)
+                return;
+            placed->setProperty(awaitingPlacementProperty, QVariant());
+            if (placed->isVisible() && isNormalState(*placed))
+                fitInside(*placed);
+        });
+    }
+    settle->start();
+}
+
 // Keeps a shown window on the area once its change of size is done (on the
 // next turn, so that a resize in steps is kept once): a window that grows
 // at its bottom edge near the screen's moves up rather than off the screen.
 void keepAfterResize(QWidget& window)
 {
-    if (window.property(keepPendingProperty).toBool())
+    // While the window manager is placing the window, the place it reports
+    // may not be where the window will be: the fit waits for it to settle.
+    const auto waitsForPlacement = [](QWidget& shown) {
+        auto* settle = shown.findChild<QTimer*>(placementSettleName, Qt::FindDirectChildrenOnly);
+        if (settle)
+            settle->start();
+        return settle != nullptr;
+    };
+    if (waitsForPlacement(window) || window.property(keepPendingProperty).toBool())
         return;
     window.setProperty(keepPendingProperty, true);
-    QTimer::singleShot(0, &window, [shown = QPointer<QWidget>(&window)] {
+    QTimer::singleShot(0, &window, [shown = QPointer<QWidget>(&window), waitsForPlacement] {
         if (!shown)
             return;
         shown->setProperty(keepPendingProperty, QVariant());
-        if (!shown->isVisible() || !isNormalState(*shown))
+        if (!shown->isVisible() || !isNormalState(*shown) || waitsForPlacement(*shown))
             return;
         const QRect current = shown->geometry();
         const QRect kept = keptInside(*shown, current);
@@ -273,25 +306,7 @@ private:
         });
     }
 
-    static void placedByWindowManager(QWidget& window)
-    {
-        auto* settle = window.findChild<QTimer*>(placementSettleName, Qt::FindDirectChildrenOnly);
-        if (!settle) {
-            settle = new QTimer(&window);
-            settle->setObjectName(placementSettleName);
-            settle->setSingleShot(true);
-            settle->setInterval(250);
-            QObject::connect(settle, &QTimer::timeout, &window, [placed = QPointer<QWidget>(&window), settle] {
-                settle->deleteLater();
-                if (!placed)
-                    return;
-                placed->setProperty(awaitingPlacementProperty, QVariant());
-                if (placed->isVisible())
-                    fitInside(*placed);
-            });
-        }
-        settle->start();
-    }
+    static void placedByWindowManager(QWidget& window) { fitOncePlacementSettles(window); }
 };
 
 // On X11 the window manager frames a window some time after it was mapped,

@@ -225,6 +225,56 @@ TEST(OutlineView, TheContextMenuOutlinesTheRowsItActsOnAsOneShape)
     EXPECT_FALSE(f.view->contextRow());
 }
 
+// A font inside a family: the tree indents its first, narrow column past
+// its width, so that the row's cell there is empty; the outline still
+// finds the row, below the families and fonts shown above it.
+TEST(OutlineView, TheContextMenuOutlinesAFontInsideAFamily)
+{
+    QWidget parent;
+    QStandardItemModel model(0, 3);
+    for (int family = 0; family < 3; ++family) {
+        QList<QStandardItem*> familyRow{new QStandardItem, new QStandardItem,
+                                        new QStandardItem(QStringLiteral("Family %1").arg(family))};
+        for (int face = 0; face < 3; ++face)
+            familyRow.front()->appendRow(
+                {new QStandardItem, new QStandardItem, new QStandardItem(QStringLiteral("Face %1").arg(face))});
+        model.appendRow(familyRow);
+    }
+    auto* view = new OutlineView(&parent);
+    RecordingOutlineDelegate delegate;
+    view->setModel(&model);
+    view->setIndentation(28);
+    view->header()->resizeSection(0, 14);
+    view->header()->resizeSection(1, 30);
+    view->header()->resizeSection(2, 200);
+    view->setOutlineDelegate(&delegate);
+    view->expandAll();
+    parent.resize(300, 400);
+    view->setGeometry(parent.rect());
+    parent.show();
+
+    const QModelIndex face = model.index(1, 2, model.index(2, 0));
+    const QPoint at = view->visualRect(face).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    ASSERT_TRUE(view->contextRow());
+    const QImage shot = view->viewport()->grab().toImage();
+    glyphora::testing::saveShot(*view, QStringLiteral("outline-view-context-face-in-family"));
+    const QColor highlight = toQColor(Theme::current().Highlight);
+    auto isHighlight = [&](QPoint p) {
+        const QColor c = shot.pixelColor(p * shot.devicePixelRatio());
+        return std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green()) +
+                   std::abs(c.blue() - highlight.blue()) < 60;
+    };
+    const QRect row = view->visualRect(face);
+    EXPECT_TRUE(isHighlight({150, row.top()}));
+    EXPECT_TRUE(isHighlight({150, row.bottom()}));
+    const QRect above = view->visualRect(model.index(0, 2, model.index(2, 0)));
+    EXPECT_FALSE(isHighlight({150, above.top()}));
+    if (auto* menu = QApplication::activePopupWidget())
+        menu->close();
+}
+
 TEST(OutlineView, DragsStartFromSelectedRowsOrWithCtrlFromGroupRowsOnly)
 {
     OutlineFixture f;

@@ -198,38 +198,54 @@ TEST_F(WindowsOnScreenX11, TheFolderImportDialogOpensCentredOverTheMainWindow)
     dialog->reject();
 }
 
-// As a window whose frame was stored is shown at the next start (a stored
-// frame is restored by moving the frame's corner): the window manager's
-// first reports while it frames the window tell a place beside the
-// screen's corner, which the window must not be moved to.
-TEST_F(WindowsOnScreenX11, AWindowShownAtItsStoredPlaceStaysThere)
+// A window that takes its stored frame as it first shows, as the main
+// window does at a start.
+class RestoringWindow : public QWidget {
+public:
+    QByteArray stored;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        if (!restored_)
+            restored_ = restoreGeometry(stored);
+        QWidget::showEvent(event);
+    }
+
+private:
+    bool restored_ = false;
+};
+
+// Restored while the window manager is still framing it, the window's first
+// reports tell a place beside the screen's corner, which the window must
+// not be moved to.
+TEST_F(WindowsOnScreenX11, AWindowRestoringItsStoredFrameAsItShowsStaysThere)
 {
     AppLibraryWorld world;
-    QWidget& window = world.window();
-    const auto xid = static_cast<xcb_window_t>(window.winId());
+    QWidget& main = world.window();
+    const auto mainXid = static_cast<xcb_window_t>(main.winId());
     std::string seen;
-    ASSERT_TRUE(staysInside(*session, window, area, seen)) << seen;
-    window.resize(700, 500);
-    const QPoint corner(area.x + 300, area.y + 150);
+    ASSERT_TRUE(staysInside(*session, main, area, seen)) << seen;
+    main.resize(900, 600);
+    const QPoint corner(area.x + 120, area.y + 60);
     ASSERT_TRUE(testing::processEventsUntil([&] {
-        const auto frame = session->frameOf(xid);
+        const auto frame = session->frameOf(mainXid);
         if (frame && frame->x == corner.x() && frame->y == corner.y())
             return true;
-        window.move(corner);
+        main.move(corner);
         QTest::qWait(200);
         return false;
-    }, 5000)) << text(session->frameOf(xid));
-    const QByteArray stored = window.saveGeometry();
+    }, 5000)) << text(session->frameOf(mainXid));
 
-    // A new window of the next start, given the stored frame.
-    QWidget next;
-    next.setWindowTitle(QStringLiteral("Next start"));
-    ASSERT_TRUE(next.restoreGeometry(stored));
-    next.show();
-    const auto nextXid = static_cast<xcb_window_t>(next.winId());
-    ASSERT_TRUE(staysInside(*session, next, area, seen)) << seen;
+    RestoringWindow started;
+    started.setWindowTitle(QStringLiteral("Next start"));
+    started.stored = main.saveGeometry();
+    main.hide();
+    started.show();
+    const auto xid = static_cast<xcb_window_t>(started.winId());
+    ASSERT_TRUE(staysInside(*session, started, area, seen)) << seen;
     QTest::qWait(800);
-    const auto frame = session->frameOf(nextXid);
+    const auto frame = session->frameOf(xid);
     ASSERT_TRUE(frame);
     EXPECT_NEAR(frame->x, corner.x(), 2) << text(frame);
     EXPECT_NEAR(frame->y, corner.y(), 2) << text(frame);
