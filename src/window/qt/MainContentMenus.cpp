@@ -21,6 +21,7 @@
 #include <QMainWindow>
 #include <QWindow>
 #include <QMenu>
+#include <QShortcut>
 
 namespace glyphora {
 
@@ -83,6 +84,16 @@ MainContentMenus::MainContentMenus(Parts parts) : parts_(std::move(parts))
     // screen items; they come back, keys and all, when the main window does.
     viewMenu_->otherWindowInFront = [this] { return activeWindowDisplayConfig && activeWindowDisplayConfig().has_value(); };
     installFileItems();
+    // Ctrl+F moves the focus to the toolbar's search field from anywhere in
+    // the window, as it does in the desktop's other programs; the field takes
+    // it only while it searches what is shown.
+    auto* find = new QShortcut(QKeySequence::Find, &parts_.window);
+    find->setContext(Qt::WindowShortcut);
+    ActionRouter* actions = &parts_.actionRouter;
+    QObject::connect(find, &QShortcut::activated, &parts_.window, [actions] {
+        ActionSender sender;
+        actions->send(ViewAction::focusSearch, sender);
+    });
     focusFollower_ =
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &parts_.window, [this] { routeChanged(); });
     routeChanged();

@@ -301,6 +301,29 @@ TEST_F(AppKeyboardFocus, F6AndShiftF6JumpFromPaneToPane)
     EXPECT_EQ(paneOf(QApplication::focusWidget()), "sidebar") << describe(QApplication::focusWidget());
 }
 
+TEST_F(AppKeyboardFocus, CtrlFMovesTheFocusToTheSearchFieldWhereItSearches)
+{
+    QWidget* field = tools().searchField();
+    ASSERT_TRUE(field);
+    const auto inField = [field] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == field || field->isAncestorOf(focused));
+    };
+    for (QWidget* start : {static_cast<QWidget*>(gridView()), static_cast<QWidget*>(&w().outline())}) {
+        start->setFocus(Qt::OtherFocusReason);
+        ASSERT_FALSE(inField()) << describe(QApplication::focusWidget());
+        press(window(), Qt::Key_F, Qt::ControlModifier);
+        EXPECT_TRUE(inField()) << "from " << describe(start) << ": " << describe(QApplication::focusWidget());
+    }
+    // Over a font's detail the field searches nothing shown and is off:
+    // the focus stays where it was.
+    ASSERT_NO_FATAL_FAILURE(openDetail());
+    w().outline().setFocus(Qt::OtherFocusReason);
+    ASSERT_FALSE(field->isEnabled());
+    press(window(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &w().outline()) << describe(QApplication::focusWidget());
+}
+
 TEST_F(AppKeyboardFocus, AClickOnASidebarRowLeavesTheArrowKeysToTheSidebar)
 {
     gridView()->setFocus(Qt::OtherFocusReason);
