@@ -278,10 +278,17 @@ TEST(OverviewEndToEnd, ASearchChangesTheListsRowsInPlaceAndTheLastSearchWins)
     QHeaderView* header = view->header();
     const int nameColumn = table.column(FontTableColumn::name);
     // As a person does, in a settled window: the list's scroll bar has come
-    // and the columns were fitted to what it leaves.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    header->resizeSection(nameColumn, 233);
+    // and the columns were fitted to what it leaves. On a busy machine the
+    // scroll bar can come later, and the fit then narrows the column set:
+    // the width is set again until it stays.
+    ASSERT_TRUE(testing::waitUntil([&] {
+        if (header->sectionSize(nameColumn) != 233) {
+            header->resizeSection(nameColumn, 233);
+            return false;
+        }
+        QTest::qWait(300);
+        return header->sectionSize(nameColumn) == 233;
+    }));
     const int sortSection = header->sortIndicatorSection();
 
     QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
