@@ -176,6 +176,13 @@ bool isNormalState(const QWidget& window)
     return !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
+// The timer of a window whose placement by the window manager is settling;
+// null when none is.
+QTimer* placementSettle(const QWidget& window)
+{
+    return window.findChild<QTimer*>(placementSettleName, Qt::FindDirectChildrenOnly);
+}
+
 // Fits a window that the window manager is placing once its moves and
 // changes of size have settled (a quarter second without one), and ends
 // its wait for the placement. While it frames a window the window manager
@@ -183,7 +190,7 @@ bool isNormalState(const QWidget& window)
 // would move it to the corner.
 void fitOncePlacementSettles(QWidget& window)
 {
-    auto* settle = window.findChild<QTimer*>(placementSettleName, Qt::FindDirectChildrenOnly);
+    QTimer* settle = placementSettle(window);
     if (!settle) {
         settle = new QTimer(&window);
         settle->setObjectName(placementSettleName);
@@ -206,23 +213,22 @@ void fitOncePlacementSettles(QWidget& window)
 // at its bottom edge near the screen's moves up rather than off the screen.
 void keepAfterResize(QWidget& window)
 {
-    // While the window manager is placing the window, the place it reports
-    // may not be where the window will be: the fit waits for it to settle.
-    const auto waitsForPlacement = [](QWidget& shown) {
-        auto* settle = shown.findChild<QTimer*>(placementSettleName, Qt::FindDirectChildrenOnly);
-        if (settle)
-            settle->start();
-        return settle != nullptr;
-    };
-    if (waitsForPlacement(window) || window.property(keepPendingProperty).toBool())
+    if (window.property(keepPendingProperty).toBool())
         return;
     window.setProperty(keepPendingProperty, true);
-    QTimer::singleShot(0, &window, [shown = QPointer<QWidget>(&window), waitsForPlacement] {
+    QTimer::singleShot(0, &window, [shown = QPointer<QWidget>(&window)] {
         if (!shown)
             return;
         shown->setProperty(keepPendingProperty, QVariant());
-        if (!shown->isVisible() || !isNormalState(*shown) || waitsForPlacement(*shown))
+        if (!shown->isVisible() || !isNormalState(*shown))
             return;
+        // While the window manager is placing the window, the place it
+        // reports may not be where the window will be: the fit waits for
+        // the placement to settle.
+        if (placementSettle(*shown)) {
+            fitOncePlacementSettles(*shown);
+            return;
+        }
         const QRect current = shown->geometry();
         const QRect kept = keptInside(*shown, current);
         if (kept != current)
@@ -279,7 +285,7 @@ protected:
                 keepAfterResize(*widget);
         } else if (event->type() == QEvent::Move && event->spontaneous()) {
             if (widget->isWindow() && widget->property(awaitingPlacementProperty).isValid())
-                placedByWindowManager(*widget);
+                fitOncePlacementSettles(*widget);
         }
         return false;
     }
@@ -305,8 +311,6 @@ private:
                 shown->setProperty(awaitingPlacementProperty, QVariant());
         });
     }
-
-    static void placedByWindowManager(QWidget& window) { fitOncePlacementSettles(window); }
 };
 
 // On X11 the window manager frames a window some time after it was mapped,
