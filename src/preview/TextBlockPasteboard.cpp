@@ -4,8 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
-
 namespace glyphora::TextBlockPasteboard {
 
 namespace {
@@ -31,10 +29,8 @@ std::optional<Payload> payloadOf(const nlohmann::json& root)
     auto block = decodeTextBlock(*blockIt);
     if (!block)
         return std::nullopt;
-    for (double value : {block->size, block->lineHeight, block->tracking, block->paragraphSpacing,
-                         block->firstLineIndent})
-        if (!std::isfinite(value))
-            return std::nullopt;
+    // Every number is finite here: the JSON reader refuses one beyond a
+    // double's range ("1e999"), so clamping is the only bound left to apply.
     payload.block = block->clamped();
     return payload;
 }

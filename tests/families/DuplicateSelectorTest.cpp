@@ -23,6 +23,9 @@ protected:
     glyphora::testing::StoreFixture store;
     DuplicateSelector selector{store.db};
     int serial = 0;
+    std::map<std::string, std::string> firstIdAt;
+
+    std::string id(const std::string& path) const { return firstIdAt.at(path); }
 
     // Stores one file with a face per name, each carrying the feature keys.
     std::vector<std::string> file(const std::string& path, const std::vector<std::string>& names,
@@ -52,6 +55,7 @@ protected:
                 store.db->appendToList(ManagedFont::features, font.key, keyRecords);
                 ids.push_back(font.id);
             }
+            firstIdAt.emplace(path, ids.front());
         });
         return ids;
     }
@@ -82,6 +86,12 @@ TEST_F(DuplicateSelectorTest, RulesTickAllButOneCopyOfEachGroup)
         {"kind TrueType without OpenType", Kind::tt, {{{c, d}}}, {c}},
         {"kind OpenType TT", Kind::ottt, {{{c, d}}}, {d}},
         {"kind matches every copy: the last stays", Kind::tt, {{{c, file("/g/X.ttf", {"X"}, {"TrueType"})[0]}}}, {c}},
+        {"system: the copies in the system's font folders go, the user's stay", DuplicateSelector::System{},
+         {{{c, file("/usr/share/fonts/truetype/x/X.ttf", {"X"}, {"TrueType"})[0],
+            file("/usr/local/share/fonts/X.otf", {"X"}, {"OpenType"})[0]}}},
+         {id("/usr/share/fonts/truetype/x/X.ttf"), id("/usr/local/share/fonts/X.otf")}},
+        {"system: a folder that only begins like a system one is the user's", DuplicateSelector::System{},
+         {{{c, file("/usr/share/fontsmith/X.ttf", {"X"}, {"TrueType"})[0]}}}, {}},
     };
     for (const auto& c : cases) {
         const auto rule = selector.rule(c.selector);

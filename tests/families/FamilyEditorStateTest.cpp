@@ -422,6 +422,14 @@ TEST(FamilyEditorState, TheMessageCoversTheEditorOnlyForANewUnfilteredWorkflow)
              s.setSuggestionFilter(FontGroup::Action::split);
          },
          false, false, false, false},
+        // The filter chosen first stays when the suggestions open: the bar
+        // that clears it must stay in sight when it finds nothing.
+        {"filtered before the switch, empty",
+         [](auto& s) {
+             s.setSuggestionFilter(FontGroup::Action::merge);
+             s.setWorkflow(Workflow::suggested);
+         },
+         false, false, true, false},
     };
     for (const Case& c : cases) {
         EditorFixture f;

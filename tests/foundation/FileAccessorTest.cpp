@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     {
         std::lock_guard hold(mutex_);
         calls_.push_back("start " + path.string() + (scope == FileAccessScope::readWrite ? " rw" : ""));
+        if (throws_.count(path))
+            throw std::runtime_error("the system could not say");
         return !refused_.count(path);
     }
     void stopAccessing(const fs::path& path) override
@@ -39,6 +42,11 @@ public:
     {
         std::lock_guard hold(mutex_);
         refused ? (void)refused_.insert(path) : (void)refused_.erase(path);
+    }
+    void throwOn(const fs::path& path, bool throws = true)
+    {
+        std::lock_guard hold(mutex_);
+        throws ? (void)throws_.insert(path) : (void)throws_.erase(path);
     }
     std::vector<std::string> calls()
     {
@@ -55,6 +63,7 @@ private:
     std::mutex mutex_;
     std::vector<std::string> calls_;
     std::set<fs::path> refused_;
+    std::set<fs::path> throws_;
 };
 
 class FileAccessorTest : public ::testing::Test {
@@ -104,6 +113,22 @@ TEST_F(FileAccessorTest, RefusedStartIsRolledBackAndTriedAgainNextTime)
     EXPECT_THAT(backend->calls(),
                 ElementsAre("start /fonts/held.otf", "start /fonts/locked.otf", "start /fonts/locked.otf"));
     EXPECT_EQ(accessor.accessedCount(), 2u);
+}
+
+TEST_F(FileAccessorTest, AStartThatThrowsHoldsNothingAndIsAskedAgainNextTime)
+{
+    backend->throwOn("/fonts/odd.otf");
+    EXPECT_THROW(accessor.startAccessing("/fonts/odd.otf"), std::runtime_error);
+    EXPECT_EQ(accessor.holderCount("/fonts/odd.otf"), 0);
+    EXPECT_EQ(accessor.accessedCount(), 0u);
+
+    // Had the failed start stayed counted, this one would be answered
+    // without asking the system, and the file never opened.
+    backend->throwOn("/fonts/odd.otf", false);
+    EXPECT_TRUE(accessor.startAccessing("/fonts/odd.otf"));
+    EXPECT_THAT(backend->calls(), ElementsAre("start /fonts/odd.otf", "start /fonts/odd.otf"));
+    accessor.stopAccessing("/fonts/odd.otf");
+    EXPECT_THAT(backend->calls(), ElementsAre("start /fonts/odd.otf", "start /fonts/odd.otf", "stop /fonts/odd.otf"));
 }
 
 TEST_F(FileAccessorTest, MarkedPathsAreCountedWithoutStartingAndClosedByTheirStop)

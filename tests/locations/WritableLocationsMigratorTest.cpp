@@ -77,6 +77,49 @@ TEST_F(WritableLocationsTest, OnlyLocationsThatMayBeWrittenAreMarked)
     EXPECT_FALSE(writable("b"));
 }
 
+// The library's store as on a full disk: it reads, and every save fails.
+class StoreThatCannotSave : public BookmarkStoring {
+public:
+    explicit StoreThatCannotSave(std::shared_ptr<BookmarkStoring> inner) : inner_(std::move(inner)) {}
+    std::vector<ManagedBookmark> allBookmarks() override { return inner_->allBookmarks(); }
+    std::vector<ManagedBookmark> bookmarks(StorableBookmarkType type) override { return inner_->bookmarks(type); }
+    std::optional<ManagedBookmark> bookmark(const fs::path& url) override { return inner_->bookmark(url); }
+    std::optional<ManagedBookmark> bookmark(Link<ManagedBookmark> link) override { return inner_->bookmark(link); }
+    ManagedBookmark makeBookmark(const fs::path& url, const Bytes& data, StorableBookmarkType type, BookmarkScope scope,
+                                 const std::optional<std::string>& id) override
+    {
+        return inner_->makeBookmark(url, data, type, scope, id);
+    }
+    void save(const std::vector<ManagedBookmark>&, const Completion& completion) override { fail(completion); }
+    void remove(const std::vector<std::string>&, bool, const Completion& completion) override { fail(completion); }
+    void remove(const std::vector<ManagedBookmark>&, bool, const Completion& completion) override { fail(completion); }
+    void save(const std::vector<BookmarkUpdate>&, const std::vector<ManagedBookmark>&, bool,
+              const Completion& completion) override
+    {
+        fail(completion);
+    }
+
+private:
+    static void fail(const Completion& completion)
+    {
+        completion(std::make_exception_ptr(std::runtime_error("database or disk is full")));
+    }
+    std::shared_ptr<BookmarkStoring> inner_;
+};
+
+TEST_F(WritableLocationsTest, AStoreThatCannotSaveTheMarksFailsTheWholeRequest)
+{
+    // Before anything moves to the Trash the locations must be marked writable;
+    // when that write fails, the request fails with the store's error, so the
+    // caller moves nothing.
+    store.add(std::vector{bookmarkRecord(file("Loose.otf"), StoreType::explicitlyImportedFile, false, "loose")});
+    WritableLocationsMigrator migrator(std::make_shared<StoreThatCannotSave>(store.repo));
+    const std::exception_ptr failure = migrator.ensureWriteAccess({dir / "Loose.otf"});
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(errorDescription(failure), "database or disk is full");
+    EXPECT_FALSE(writable("loose"));
+}
+
 TEST(WritableLocations, CommonFolderOfTheLocations)
 {
     using Paths = std::vector<fs::path>;

@@ -47,6 +47,7 @@ TEST(TextBlockPasteboardTest, PrivatePayloadRefusals)
     numericFont["fontID"] = 3;
     for (const std::string& data :
          {std::string("not json"), std::string("[]"), std::string("{}"), noColumns.dump(), numericFont.dump(),
+          // A size beyond a double's range is refused by the JSON reader itself.
           std::string("{\"block\": {\"content\": \"x\", \"size\": 1e999, \"lineHeight\": 1, \"tracking\": 0, "
                       "\"paragraphSpacing\": 0, \"firstLineIndent\": 0, \"columns\": 1, \"align\": \"left\", "
                       "\"lineBreak\": \"wrap\"}}"),

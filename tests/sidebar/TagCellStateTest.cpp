@@ -145,6 +145,19 @@ TEST(TagCellState, TitleAndCountColoursFollowTheTable)
     }
 }
 
+TEST(TagCellState, AHighlightSetOnItsOwnRecoloursTheTitle)
+{
+    // The sidebar highlights a row under a drag without any other change to
+    // its cell: the title must follow at once, and return when it ends.
+    CountedCell cell;
+    cell.state.setFontTag(Tag::custom("Work"));
+    ASSERT_EQ(cell.state.titleColor(), Color::SidebarLabel);
+    cell.state.setHighlight(Highlight::highlighted);
+    EXPECT_EQ(cell.state.titleColor(), Color::Primary);
+    cell.state.setHighlight(Highlight::none);
+    EXPECT_EQ(cell.state.titleColor(), Color::SidebarLabel);
+}
+
 TEST(TagCellState, InactiveFadesWithoutChangingColours)
 {
     CountedCell cell;

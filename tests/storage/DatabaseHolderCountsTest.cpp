@@ -2,7 +2,9 @@
 // targets in a list: what a font drag asks of the tags it shares.
 
 #include "StoreTestSupport.h"
+#include "storage/LibrarySchema.h"
 #include "storage/ManagedFont.h"
+#include "storage/ManagedLanguage.h"
 #include "storage/ManagedTag.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +55,34 @@ TEST(DatabaseHolderCounts, EachOwnerCountsOnceAndOnlyAmongTheAskedTargets)
     EXPECT_TRUE(db->listHolderCounts(ManagedFont::tags, {}, targets).empty());
     EXPECT_TRUE(db->listHolderCounts(ManagedFont::tags, owners, {}).empty());
     EXPECT_TRUE(db->listHolderCounts(ManagedFont::tags, {9999}, targets).empty());
+}
+
+// The languages are kept packed, one row per font: the same counts, a font
+// that lists a language twice still counting once.
+TEST(DatabaseHolderCounts, APackedListCountsEachOwnerOnceToo)
+{
+    auto db = scratchDatabase();
+    ASSERT_TRUE(LibrarySchema::shared().classNamed("ManagedFont").list("languages")->packed);
+    std::vector<ManagedFont> fonts;
+    std::vector<ObjectKey> languages;
+    db->write([&] {
+        for (const char* id : {"a", "b", "c"}) {
+            fonts.push_back(holderCountFont(id));
+            db->add(fonts.back());
+        }
+        for (const char* name : {"de", "fr", "ja"}) {
+            ManagedLanguage language;
+            language.name = name;
+            languages.push_back(db->add(language));
+        }
+        db->appendToList(ManagedFont::languages, fonts[0].key, {languages[0], languages[0], languages[1]});
+        db->appendToList(ManagedFont::languages, fonts[1].key, languages[0]);
+        db->appendToList(ManagedFont::languages, fonts[2].key, languages[2]);
+    });
+    EXPECT_EQ(db->listHolderCounts(ManagedFont::languages, {fonts[0].key, fonts[1].key, fonts[2].key},
+                                   {languages[0], languages[1]}),
+              (std::unordered_map<ObjectKey, std::int64_t>{{languages[0], 2}, {languages[1], 1}}));
+    EXPECT_TRUE(db->listHolderCounts(ManagedFont::languages, {fonts[2].key}, {languages[0]}).empty());
 }
 
 TEST(DatabaseHolderCounts, ListsOfManyOwnersInOneReadKeepTheirOrder)

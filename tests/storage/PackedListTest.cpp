@@ -250,6 +250,10 @@ TEST(PackedList, ADamagedListFailsItsReadersAndFilters)
     EXPECT_TRUE(failsWith(DbError::damaged, [&] { db->listObjects(ManagedFont::languages, font); }));
     EXPECT_TRUE(failsWith(DbError::damaged, [&] { db->listKeysOf(ManagedFont::languages, Keys{font}); }));
     EXPECT_ANY_THROW(db->count<ManagedFont>(StorePredicate::any("languages.name", Op::equal, std::string("de"))));
+    // Counting the damaged list fails too, rather than filtering on the keys
+    // read before the damage.
+    EXPECT_ANY_THROW(db->count<ManagedFont>(StorePredicate::compare("languages.@count", Op::equal, std::int64_t{0})));
+    EXPECT_ANY_THROW(db->count<ManagedFont>(StorePredicate::compare("languages.@count", Op::greater, std::int64_t{0})));
 }
 
 } // namespace
