@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test install uninstall build configure bootstrap bench fuzz sweep clean refdata
+.PHONY: run test install uninstall build configure bootstrap bench fuzz sweep mutate clean refdata
 
 bootstrap:
 	@scripts/bootstrap
@@ -99,6 +99,19 @@ sweep: bootstrap
 	ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=0:abort_on_error=1:suppressions=$(CURDIR)/fuzz/asan.supp \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 GLYPHORA_TEST_WAIT_SCALE=4 \
 	scripts/run-tests $(SWEEP_DIR) $(JOBS) -R '^app/qt\.'
+
+# `make mutate [MUTATE_FOLDERS="src/storage src/library"] [MUTATE_LINES=30]
+# [MUTATE_SEED=N] [MUTATE_BASE=REV]`: a mutation run. Lines picked at random
+# from the folders' own sources (the engine's by default), or from the lines a
+# change since REV added, each get one small mistake; each mutant is built in
+# a copy of the tree (build-mutate/) and the folder's tests run against it.
+# Prints the kill rate per folder and every surviving mutant. Slow: outside
+# `make test`.
+MUTATE_LINES ?= 30
+mutate: bootstrap
+	python3 tools/mutate.py --lines $(MUTATE_LINES) --jobs $(JOBS) \
+	  $(if $(MUTATE_FOLDERS),--folders $(MUTATE_FOLDERS)) $(if $(MUTATE_SEED),--seed $(MUTATE_SEED)) \
+	  $(if $(MUTATE_BASE),--base $(MUTATE_BASE))
 
 clean:
 	rm -rf $(BUILD_DIR)
