@@ -12,20 +12,30 @@ bool FontDragRules::shouldClear(bool allowFontExport, Destination destination, b
 }
 
 FontDragRules::DropAction FontDragRules::dropAction(bool accepted, bool escapePressed, bool allowFontExport,
-                                                    Destination destination, bool shiftAltHeld)
+                                                    const Place& place, bool shiftAltHeld)
 {
-    // Another program's window gets the font switch whether or not it took
-    // the drop (it was offered no files).
-    if (accepted)
-        return destination == Destination::external ? DropAction::fontSwitch : DropAction::handledByDestination;
+    const bool switching = switchesFont(allowFontExport, place);
+    const bool clearing = shouldClear(allowFontExport, place.destination, shiftAltHeld);
+    // A receiver outside the program may take a drag whose files it is then
+    // refused (acceptsPromise): while clearing it took nothing, and the
+    // fonts still leave the Quick Collection.
+    if (accepted && !(clearing && place.destination != Destination::intern))
+        return switching ? DropAction::fontSwitch : DropAction::handledByDestination;
     if (escapePressed)
         return DropAction::cancel;
-    if (shouldClear(allowFontExport, destination, shiftAltHeld))
+    if (clearing)
         return DropAction::clear;
-    return destination == Destination::external ? DropAction::fontSwitch : DropAction::handledByDestination;
+    return switching ? DropAction::fontSwitch : DropAction::handledByDestination;
 }
 
-FontDragRules::ImageInput FontDragRules::imageInput(bool clearing, Destination destination, bool allowFontExport,
+bool FontDragRules::acceptsPromise(bool allowFontExport, const Place& place, bool shiftAltHeld)
+{
+    if (place.destination == Destination::intern)
+        return false;
+    return !switchesFont(allowFontExport, place) && !shouldClear(allowFontExport, place.destination, shiftAltHeld);
+}
+
+FontDragRules::ImageInput FontDragRules::imageInput(bool clearing, Destination destination, bool deliversFiles,
                                                     const DraggedFonts& fonts, bool darkTheme)
 {
     using Icon = ImageInput::Icon;
@@ -38,7 +48,7 @@ FontDragRules::ImageInput FontDragRules::imageInput(bool clearing, Destination d
     case Destination::intern: return {Icon::none, fonts.allBadge, fonts.allTitle, ImageInput::Style::plain};
     case Destination::external: return {Icon::application, "", fonts.primaryTitle, ImageInput::Style::plain};
     case Destination::finder:
-        if (allowFontExport)
+        if (deliversFiles)
             return {Icon::folder, std::to_string(fonts.count),
                     tr("export.drag.fonts", "Export Fonts", "Drag image title: releasing exports the font files"),
                     ImageInput::Style::plain};

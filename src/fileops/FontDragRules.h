@@ -5,12 +5,17 @@
 // The pointer is over a window of this program (intern), over the
 // desktop's file manager (finder), over another program's window
 // (external) or over a place that takes no drop (unsupported). A drag ends
-// in one of four ways: the fonts are exported as a folder of files for the
-// file manager (or for whatever took the drop where nothing else is known),
-// the font of the text selected in the other program is switched, the
-// dragged fonts leave the Quick Collection (Shift+Alt), or the drag is
-// cancelled (Escape). Every other program's window gets the font switch,
-// never the files: the switcher reaches any program through Copy and Paste.
+// in one of four ways: the fonts are exported as a folder of files for
+// whatever outside the program takes it, the font of the text selected in
+// the other program is switched, the dragged fonts leave the Quick
+// Collection (Shift+Alt), or the drag is cancelled (Escape).
+//
+// The font switch happens only in a drag that asks for it (the export
+// preference off, or reversed by Ctrl) and only over a program the font
+// switcher knows how to drive (Place::switchable): the switch types copy
+// and paste keys into the program, and in a program nobody knows those
+// keys may do anything (in a terminal, Ctrl+C stops what runs there).
+// Every other place outside the program gets the files.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +28,13 @@ struct FontDragRules {
     enum class DropAction { cancel, clear, fontSwitch, handledByDestination };
 
     // Where the pointer is: the destination, and for another program's
-    // window its process id (0 when the window names none) and owner's name.
+    // window its process id (0 when the window names none), owner's name and
+    // whether the font switcher can drive that program.
     struct Place {
         Destination destination = Destination::intern;
         std::int32_t pid = 0;
         std::string owner;
+        bool switchable = false;
         friend bool operator==(const Place&, const Place&) = default;
     };
 
@@ -42,18 +49,22 @@ struct FontDragRules {
     // Shift+Alt in any other.
     static bool shouldClear(bool allowFontExport, Destination destination, bool shiftAltHeld);
 
+    // Whether a drop there switches the font of the program's selected
+    // text: a drag that is not an export, over a program the switcher drives.
+    static bool switchesFont(bool allowFontExport, const Place& place)
+    {
+        return !allowFontExport && place.destination == Destination::external && place.switchable;
+    }
+
     // The end of the drag. `accepted`: some target took the drop.
-    static DropAction dropAction(bool accepted, bool escapePressed, bool allowFontExport, Destination destination,
+    static DropAction dropAction(bool accepted, bool escapePressed, bool allowFontExport, const Place& place,
                                  bool shiftAltHeld);
 
-    // Whether a promised folder may be written for this destination: for
-    // the file manager and for places nothing is known of; never for the
-    // program's own windows, nor for another program's, which get the font
-    // switch instead.
-    static bool acceptsPromise(Destination destination)
-    {
-        return destination == Destination::finder || destination == Destination::unsupported;
-    }
+    // Whether a promised folder may be written for the place: for every
+    // place outside the program, except a program whose font is switched
+    // instead and a drag that would clear; never for the program's own
+    // windows (they read the fonts themselves).
+    static bool acceptsPromise(bool allowFontExport, const Place& place, bool shiftAltHeld);
 
     // The inputs of the image that follows the pointer.
     struct ImageInput {
@@ -73,7 +84,8 @@ struct FontDragRules {
         std::string allTitle;
         std::string allBadge;
     };
-    static ImageInput imageInput(bool clearing, Destination destination, bool allowFontExport,
+    // `deliversFiles`: a drop there gets the files (acceptsPromise).
+    static ImageInput imageInput(bool clearing, Destination destination, bool deliversFiles,
                                  const DraggedFonts& fonts, bool darkTheme);
 
     // The image is redrawn only when the destination or the clearing state

@@ -93,6 +93,20 @@ FontSwitcher::Route FontSwitcher::route(const SwitchFont& font, const SwitchTarg
     return route;
 }
 
+bool FontSwitcher::drives(const SwitchTarget& target, std::optional<ClientApp> app, bool switchHelperReady,
+                          bool canType)
+{
+    if (!app || target.identifier.empty() || target.identifier == ownIdentifier())
+        return false;
+    switch (route(SwitchFont{}, target, app, false).kind) {
+    case Route::Kind::none: return false;
+    case Route::Kind::script: return switchHelperReady;
+    case Route::Kind::sketchPlugin: return switchHelperReady && target.bundlePath.has_value();
+    case Route::Kind::richText: return canType;
+    }
+    return false;
+}
+
 void FontSwitcher::switchFont(const std::string& primaryID, const std::string& primaryTitle,
                               const SwitchTarget& target)
 {

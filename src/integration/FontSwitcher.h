@@ -4,8 +4,9 @@
 // session first when no installed font has its PostScript name; then the
 // target program decides the route (route()): nothing for the desktop itself
 // and for Glyphora, a run of the "switch" helper for programs driven by one,
-// or the rich-text switch through Copy and Paste for every other program,
-// including unknown ones. Failures are told through a desktop notification
+// or the rich-text switch through Copy and Paste for the other known ones.
+// The route table has a row for unknown programs too, but a drop asks for a
+// switch only where drives() says yes, which it never does for them. Failures are told through a desktop notification
 // that replaces the previous one.
 //
 // The "switch" helper is looked up in the scripts folder; none ships, so
@@ -73,6 +74,15 @@ public:
     // added when the route is taken.
     static Route route(const SwitchFont& font, const SwitchTarget& target, std::optional<ClientApp> app,
                        bool hasJustBeenActivated);
+
+    // Whether a switch into the program can do anything: a known program
+    // with a route, its "switch" helper ready for a helper's route (and the
+    // installation for the Sketch plugin), keys that can be typed for the
+    // rich-text route. An unknown program is never driven: keys typed into
+    // a program nobody knows may do anything there (in a terminal, Ctrl+C
+    // stops what runs), so a drop there gets files instead.
+    static bool drives(const SwitchTarget& target, std::optional<ClientApp> app, bool switchHelperReady,
+                       bool canType);
 
     struct Services {
         std::function<std::optional<ManagedFont>(const std::string& id)> storedFont;

@@ -32,51 +32,92 @@ using Dest = FontDragRules::Destination;
 using Drop = FontDragRules::DropAction;
 using Image = FontDragRules::ImageInput;
 
+// The places a drag can end over: another program's window is either one
+// the font switcher drives or one it does not know.
+const FontDragRules::Place own{Dest::intern};
+const FontDragRules::Place fileManager{Dest::finder};
+const FontDragRules::Place nowhere{Dest::unsupported};
+const FontDragRules::Place unknownProgram{Dest::external, 4242, "gnome-terminal", false};
+const FontDragRules::Place knownProgram{Dest::external, 4343, "inkscape", true};
+
 TEST(FontDragRules, DropActions)
 {
     struct Case {
         bool accepted, escape, allowExport;
-        Dest destination;
+        FontDragRules::Place place;
         bool shiftAlt;
         Drop expected;
     };
     const std::vector<Case> cases = {
-        // Something took the drop: it handles it, whatever the keys; another
-        // program's window was offered no files and gets the font switch.
-        {true, false, true, Dest::intern, true, Drop::handledByDestination},
-        {true, false, true, Dest::finder, false, Drop::handledByDestination},
-        {true, true, false, Dest::external, true, Drop::fontSwitch},
+        // Something took the drop: it handles it, whatever the keys.
+        {true, false, true, own, true, Drop::handledByDestination},
+        {true, false, true, fileManager, false, Drop::handledByDestination},
+        // An export drag gives every other program the files, known or not.
+        {true, false, true, unknownProgram, false, Drop::handledByDestination},
+        {true, false, true, knownProgram, false, Drop::handledByDestination},
+        // A drag that switches fonts does so only where the switcher drives
+        // the program; a program it does not know takes the files.
+        {true, false, false, knownProgram, false, Drop::fontSwitch},
+        {true, false, false, unknownProgram, false, Drop::handledByDestination},
         // Escape cancels a drop nobody took.
-        {false, true, true, Dest::intern, true, Drop::cancel},
-        {false, true, false, Dest::unsupported, false, Drop::cancel},
-        {false, true, true, Dest::external, false, Drop::cancel},
-        // Export drag: Shift+Alt clears only over the program's window.
-        {false, false, true, Dest::intern, true, Drop::clear},
-        {false, false, true, Dest::intern, false, Drop::handledByDestination},
-        {false, false, true, Dest::external, true, Drop::fontSwitch},
-        {false, false, true, Dest::finder, true, Drop::handledByDestination},
-        {false, false, true, Dest::unsupported, true, Drop::handledByDestination},
-        // Other drags: Shift+Alt clears wherever the drag ends.
-        {false, false, false, Dest::external, true, Drop::clear},
-        {false, false, false, Dest::unsupported, true, Drop::clear},
-        {false, false, false, Dest::external, false, Drop::fontSwitch},
-        {false, false, false, Dest::finder, false, Drop::handledByDestination},
+        {false, true, true, own, true, Drop::cancel},
+        {false, true, false, nowhere, false, Drop::cancel},
+        {false, true, false, knownProgram, false, Drop::cancel},
+        // Export drag: Shift+Alt clears only over the program's window, and
+        // a program that took nothing never has keys typed into it.
+        {false, false, true, own, true, Drop::clear},
+        {false, false, true, own, false, Drop::handledByDestination},
+        {false, false, true, unknownProgram, false, Drop::handledByDestination},
+        {false, false, true, knownProgram, true, Drop::handledByDestination},
+        {false, false, true, fileManager, true, Drop::handledByDestination},
+        {false, false, true, nowhere, true, Drop::handledByDestination},
+        // Other drags: Shift+Alt clears wherever the drag ends, also where a
+        // receiver outside took the drag (its files were refused).
+        {false, false, false, knownProgram, true, Drop::clear},
+        {false, false, false, nowhere, true, Drop::clear},
+        {true, false, false, unknownProgram, true, Drop::clear},
+        {false, false, false, knownProgram, false, Drop::fontSwitch},
+        {false, false, false, unknownProgram, false, Drop::handledByDestination},
+        {false, false, false, fileManager, false, Drop::handledByDestination},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FontDragRules::dropAction(c.accepted, c.escape, c.allowExport, c.destination, c.shiftAlt), c.expected)
-            << c.accepted << c.escape << c.allowExport << int(c.destination) << c.shiftAlt;
+        EXPECT_EQ(FontDragRules::dropAction(c.accepted, c.escape, c.allowExport, c.place, c.shiftAlt), c.expected)
+            << c.accepted << c.escape << c.allowExport << int(c.place.destination) << c.place.switchable << c.shiftAlt;
 
-    // dragToExport XOR Ctrl; internal drops refused under Shift+Alt; no promise for our own windows.
+    // dragToExport XOR Ctrl; internal drops refused under Shift+Alt.
     EXPECT_TRUE(FontDragRules::allowFontExport(true, false));
     EXPECT_FALSE(FontDragRules::allowFontExport(true, true));
     EXPECT_TRUE(FontDragRules::allowFontExport(false, true));
     EXPECT_FALSE(FontDragRules::allowsInternalDrop(true));
-    // Files for the file manager and for places nothing is known of; neither
-    // for our own windows nor for other programs', which get the font switch.
-    EXPECT_FALSE(FontDragRules::acceptsPromise(Dest::intern));
-    EXPECT_FALSE(FontDragRules::acceptsPromise(Dest::external));
-    EXPECT_TRUE(FontDragRules::acceptsPromise(Dest::finder));
-    EXPECT_TRUE(FontDragRules::acceptsPromise(Dest::unsupported));
+}
+
+TEST(FontDragRules, FilesGoEverywhereOutsideButToAProgramWhoseFontIsSwitched)
+{
+    struct Case {
+        bool allowExport;
+        FontDragRules::Place place;
+        bool shiftAlt;
+        bool files;
+    };
+    const std::vector<Case> cases = {
+        // The program's own windows read the fonts, never files.
+        {true, own, false, false},
+        {false, own, false, false},
+        {true, fileManager, false, true},
+        {true, nowhere, false, true},
+        {true, unknownProgram, false, true},
+        {true, knownProgram, false, true},
+        {false, fileManager, false, true},
+        {false, nowhere, false, true},
+        {false, unknownProgram, false, true},
+        {false, knownProgram, false, false},
+        // A drag that clears takes the fonts away instead.
+        {false, unknownProgram, true, false},
+        {true, unknownProgram, true, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FontDragRules::acceptsPromise(c.allowExport, c.place, c.shiftAlt), c.files)
+            << c.allowExport << int(c.place.destination) << c.place.switchable << c.shiftAlt;
 }
 
 TEST(FontDragRules, ImageInputs)
@@ -85,7 +126,7 @@ TEST(FontDragRules, ImageInputs)
     struct Case {
         bool clearing;
         Dest destination;
-        bool allowExport;
+        bool deliversFiles;
         bool dark;
         Image expected;
     };
@@ -102,8 +143,8 @@ TEST(FontDragRules, ImageInputs)
         {false, Dest::unsupported, true, false, {Icon::unsupported, "", "Sans Bold", Style::plain}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FontDragRules::imageInput(c.clearing, c.destination, c.allowExport, fonts, c.dark), c.expected)
-            << c.clearing << int(c.destination) << c.allowExport;
+        EXPECT_EQ(FontDragRules::imageInput(c.clearing, c.destination, c.deliversFiles, fonts, c.dark), c.expected)
+            << c.clearing << int(c.destination) << c.deliversFiles;
 
     // Moves redraw only when the destination or the clearing state changes.
     FontDragRules::MoveState kept;

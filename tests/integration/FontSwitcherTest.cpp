@@ -112,6 +112,34 @@ TEST(FontSwitcherRouteTest, SketchVersionsChooseBetweenRichTextAndThePlugin)
     }
 }
 
+// Keys are typed only into a program the switcher knows; a program it knows
+// is driven only when its route can run here.
+TEST(FontSwitcherRouteTest, OnlyKnownProgramsWhoseRouteCanRunAreDriven)
+{
+    const SwitchTarget target{77, "org.example.target", "Target", std::nullopt, std::nullopt};
+    const SwitchTarget sketchInstalled{78, "sketch", "Sketch", std::filesystem::path("/opt/sketch"), std::nullopt};
+    const SwitchTarget ownProgram{79, ownIdentifier(), "Glyphora", std::nullopt, std::nullopt};
+    struct Case {
+        const char* name;
+        const SwitchTarget* target;
+        std::optional<ClientApp> app;
+        bool helperReady, canType, driven;
+    };
+    const std::vector<Case> cases = {
+        {"an unknown program, however ready", &target, std::nullopt, true, true, false},
+        {"the desktop itself", &target, ClientApp::System, true, true, false},
+        {"the program itself", &ownProgram, ClientApp::TextEdit, true, true, false},
+        {"a rich-text program where keys can be typed", &target, ClientApp::TextEdit, false, true, true},
+        {"a rich-text program where they cannot", &target, ClientApp::TextEdit, true, false, false},
+        {"a helper's program with its helper", &target, ClientApp::Photoshop, true, false, true},
+        {"a helper's program without it", &target, ClientApp::InDesign, false, true, false},
+        {"the plugin's program, installed, with the helper", &sketchInstalled, ClientApp::Sketch, true, false, true},
+        {"the plugin's program with no installation known", &target, ClientApp::Sketch, true, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FontSwitcher::drives(*c.target, c.app, c.helperReady, c.canType), c.driven) << c.name;
+}
+
 class FsRecordingNotifier final : public MessageNotifying {
 public:
     std::vector<std::string> posted;

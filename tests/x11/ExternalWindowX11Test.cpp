@@ -58,6 +58,8 @@ TEST_F(ExternalWindowX11Test, WindowsAreClassifiedByTheirOwnerClassAndType)
          ExternalDragDestination::Unsupported{}},
         {"a desktop a file manager draws", {"desktop_window", "Nemo-desktop", HelperWindow::Type::desktop, 0, 0, 1024, 768},
          ExternalDragDestination::Finder{}},
+        {"a notification bubble", {"xfce4-notifyd", "Xfce4-notifyd", HelperWindow::Type::notification, 400, 560, 220, 80},
+         ExternalDragDestination::Unsupported{}},
     };
     std::vector<std::pair<const Case*, X11Session::Helper>> helpers;
     for (const Case& c : cases) {
@@ -88,6 +90,7 @@ TEST_F(ExternalWindowX11Test, WindowsAreClassifiedByTheirOwnerClassAndType)
     }
     EXPECT_EQ(listed(windows, helpers[3].second.window)->layer, WindowLayer::dock);
     EXPECT_EQ(listed(windows, helpers[4].second.window)->layer, WindowLayer::desktop);
+    EXPECT_EQ(listed(windows, helpers[5].second.window)->layer, WindowLayer::notification);
 
     // By the point under the pointer: the window in front there decides.
     const ExternalWindow* ownWindow = listed(windows, own);
@@ -98,6 +101,8 @@ TEST_F(ExternalWindowX11Test, WindowsAreClassifiedByTheirOwnerClassAndType)
     EXPECT_EQ(destinations.describe(ExternalDragDestination::Extern{helpers[2].second.pid}), "extern Gedit");
     const ExternalWindow* panel = listed(windows, helpers[3].second.window);
     EXPECT_EQ(destinations.destination(centre(*panel)), Destination{ExternalDragDestination::Unsupported{}});
+    const ExternalWindow* bubble = listed(windows, helpers[5].second.window);
+    EXPECT_EQ(destinations.destination(centre(*bubble)), Destination{ExternalDragDestination::Unsupported{}});
     // Where no other window is, the desktop's own window is under the pointer.
     EXPECT_EQ(destinations.destination(Point{900, 500}), Destination{ExternalDragDestination::Finder{}});
     // What was learnt is kept by window.

@@ -138,9 +138,10 @@ void writeReport(const std::filesystem::path& file, const std::vector<std::optio
         ::_exit(2);
     const xcb_window_t root = rootOf(c, screenNumber);
     const xcb_window_t window = makeWindow(c, root, asked.x, asked.y, asked.width, asked.height);
-    const char* type = asked.type == HelperWindow::Type::dock      ? "_NET_WM_WINDOW_TYPE_DOCK"
-                       : asked.type == HelperWindow::Type::desktop ? "_NET_WM_WINDOW_TYPE_DESKTOP"
-                                                                  : "_NET_WM_WINDOW_TYPE_NORMAL";
+    const char* type = asked.type == HelperWindow::Type::dock           ? "_NET_WM_WINDOW_TYPE_DOCK"
+                       : asked.type == HelperWindow::Type::desktop      ? "_NET_WM_WINDOW_TYPE_DESKTOP"
+                       : asked.type == HelperWindow::Type::notification ? "_NET_WM_WINDOW_TYPE_NOTIFICATION"
+                                                                       : "_NET_WM_WINDOW_TYPE_NORMAL";
     describeWindow(c, window, asked.instance, asked.windowClass, type, static_cast<std::uint32_t>(::getpid()), asked.x,
                    asked.y, asked.width, asked.height);
     if (asked.reservedTop > 0) {
@@ -400,6 +401,29 @@ std::optional<X11Session::Helper> X11Session::spawnWindow(const HelperWindow& as
     return Helper{pid, window};
 }
 
+std::optional<pid_t> X11Session::startProgram(const std::vector<std::string>& argv)
+{
+    if (display_.empty() || argv.empty())
+        return std::nullopt;
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("DISPLAY", display_.c_str(), 1);
+        // The program draws on this display, whatever the tests' own platform.
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::setenv("GDK_BACKEND", "x11", 1);
+        ::execv(args.front(), args.data());
+        ::_exit(127);
+    }
+    if (pid < 0)
+        return std::nullopt;
+    helpers_.push_back(pid);
+    return pid;
+}
+
 xcb_window_t X11Session::ownWindow(const std::string& windowClass, int x, int y, int width, int height)
 {
     const xcb_window_t window = makeWindow(connection_, root_, x, y, width, height);
@@ -481,6 +505,48 @@ void X11Session::releaseButton()
 {
     xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
     xcb_flush(connection_);
+}
+
+xcb_keycode_t X11Session::keycodeOf(std::uint32_t keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const xcb_keycode_t first = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, first, static_cast<std::uint8_t>(count)), nullptr);
+    xcb_keycode_t found = 0;
+    if (mapping) {
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+        const int perCode = mapping->keysyms_per_keycode;
+        for (int code = 0; code < count && found == 0; ++code)
+            for (int at = 0; at < perCode; ++at)
+                if (symbols[code * perCode + at] == keysym) {
+                    found = static_cast<xcb_keycode_t>(first + code);
+                    break;
+                }
+    }
+    std::free(mapping);
+    return found;
+}
+
+bool X11Session::pressKey(std::uint32_t keysym)
+{
+    const xcb_keycode_t code = keycodeOf(keysym);
+    if (code == 0)
+        return false;
+    xcb_test_fake_input(connection_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_flush(connection_);
+    return true;
+}
+
+bool X11Session::releaseKey(std::uint32_t keysym)
+{
+    const xcb_keycode_t code = keycodeOf(keysym);
+    if (code == 0)
+        return false;
+    xcb_test_fake_input(connection_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_flush(connection_);
+    return true;
 }
 
 } // namespace glyphora::x11test

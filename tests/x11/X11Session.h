@@ -21,7 +21,7 @@
 namespace glyphora::x11test {
 
 struct HelperWindow {
-    enum class Type { normal, dock, desktop };
+    enum class Type { normal, dock, desktop, notification };
     std::string instance;
     std::string windowClass;
     Type type = Type::normal;
@@ -75,6 +75,15 @@ public:
     // A window of a new helper process, mapped and managed when this returns
     // (none on failure).
     std::optional<Helper> spawnWindow(const HelperWindow& asked);
+    // Starts another program on the desktop (its DISPLAY), ended with the
+    // session; none when it could not start.
+    std::optional<pid_t> startProgram(const std::vector<std::string>& argv);
+    // Waits until the window manager lists and frames the window.
+    bool waitUntilManaged(xcb_window_t window, std::chrono::milliseconds limit)
+    {
+        return waitForManaged(window, limit);
+    }
+
     // A window of this process, with its process id and the class given.
     xcb_window_t ownWindow(const std::string& windowClass, int x, int y, int width, int height);
 
@@ -90,14 +99,18 @@ public:
     // (_NET_FRAME_EXTENTS); none before the window is framed.
     std::optional<ScreenRect> frameOf(xcb_window_t window);
 
-    // The pointer, through XTEST.
+    // The pointer and the keyboard, through XTEST; a key by its keysym
+    // (X11/keysymdef.h: 0xffe3 is the left Ctrl).
     void movePointer(int x, int y);
     void pressButton();
     void releaseButton();
+    bool pressKey(std::uint32_t keysym);
+    bool releaseKey(std::uint32_t keysym);
 
     xcb_connection_t* connection() const { return connection_; }
 
 private:
+    xcb_keycode_t keycodeOf(std::uint32_t keysym);
     bool viewable(xcb_window_t window);
     bool waitForManaged(xcb_window_t window, std::chrono::milliseconds limit);
     std::vector<xcb_window_t> stacking();

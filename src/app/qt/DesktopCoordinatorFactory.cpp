@@ -220,8 +220,9 @@ std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow(
         // Once for the application, whichever program of it makes a window first.
         if (qApp && !qApp->findChild<EmptyPasteGuard*>())
             qApp->installEventFilter(new EmptyPasteGuard(qApp));
-        // A font dropped on another program's window switches the font of its selected text.
-        FontDragger::setExternalDrop(switchFontAfterDrop);
+        // A font dropped on a program the switcher drives switches the font
+        // of its selected text, when the drag asks for that.
+        FontDragger::setExternalSwitch({canSwitchFontsIn, switchFontAfterDrop});
         mainWindow_ = std::make_shared<ShellMainWindow>(makeRouter());
         mainWindow_->setQuitHandler(quit_);
         debugMenu_ = new DebugMenu(*mainWindow_->widget(), Preferences::shared(), [this] {

@@ -119,13 +119,13 @@ FontDragger::FontDragger(ExportActionFactory makeAction, Preferences& prefs)
 {
 }
 
-FontDragger::ExternalDrop& FontDragger::externalDrop()
+FontDragger::ExternalSwitch& FontDragger::externalSwitch()
 {
-    static ExternalDrop drop;
-    return drop;
+    static ExternalSwitch shared;
+    return shared;
 }
 
-void FontDragger::setExternalDrop(ExternalDrop drop) { externalDrop() = std::move(drop); }
+void FontDragger::setExternalSwitch(ExternalSwitch externalSwitch) { FontDragger::externalSwitch() = std::move(externalSwitch); }
 
 bool FontDragger::shiftAltHeld() const
 {
@@ -133,20 +133,33 @@ bool FontDragger::shiftAltHeld() const
     return keys.testFlag(Qt::ShiftModifier) && keys.testFlag(Qt::AltModifier);
 }
 
-FontDragRules::Place FontDragger::placeAt(QPoint point) const
+FontDragRules::Place FontDragger::placeAt(QPoint point)
 {
-    return desktop_.classify ? desktop_.classify(point) : FontDragRules::Place{};
+    FontDragRules::Place place = desktop_.classify ? desktop_.classify(point) : FontDragRules::Place{};
+    if (place.destination != FontDragRules::Destination::external || place.pid <= 0)
+        return place;
+    const auto known = switchable_.find(place.pid);
+    if (known != switchable_.end()) {
+        place.switchable = known->second;
+        return place;
+    }
+    const ExternalSwitch& external = externalSwitch();
+    place.switchable = external.drives && external.drop && external.drives(place.pid);
+    switchable_.emplace(place.pid, place.switchable);
+    return place;
 }
 
 void FontDragger::moved(const Drag& drag, QDrag& session, QPoint point)
 {
     const FontDragRules::Place place = placeAt(point);
     const FontDragRules::Destination destination = place.destination;
-    const bool clearing = FontDragRules::shouldClear(drag.allowFontExport, destination, shiftAltHeld());
+    const bool shiftAlt = shiftAltHeld();
+    const bool clearing = FontDragRules::shouldClear(drag.allowFontExport, destination, shiftAlt);
     if (!FontDragRules::update(moveState_, {destination, clearing}))
         return;
     const FontDragRules::ImageInput input =
-        FontDragRules::imageInput(clearing, destination, drag.allowFontExport, drag.fonts, Theme::current().isDark);
+        FontDragRules::imageInput(clearing, destination, FontDragRules::acceptsPromise(drag.allowFontExport, place, shiftAlt),
+                                  drag.fonts, Theme::current().isDark);
     shownImage_ = input;
     const auto image = DraggingImageFactory::imageComponents(
         dragIcon(input.icon, place.owner), toQString(input.badge), toQString(input.title),
@@ -158,17 +171,16 @@ void FontDragger::moved(const Drag& drag, QDrag& session, QPoint point)
 void FontDragger::ended(const Drag& drag, const FontDragEnd& end)
 {
     const FontDragRules::Place place = placeAt(end.point);
-    const FontDragRules::Destination destination = place.destination;
     const auto action = FontDragRules::dropAction(end.result != Qt::IgnoreAction, end.escaped, drag.allowFontExport,
-                                                  destination, shiftAltHeld());
+                                                  place, shiftAltHeld());
     lastDropAction_ = action;
     Support::logger().debug({"Font drag ended", dropActionName(action)});
     const std::vector<std::string> ids = fontItemIDs(end.data);
     const auto delegate = fontDelegate_ ? fontDelegate_() : nullptr;
-    // Dropped on another program: its selected text gets the font.
+    // Dropped on a program the switcher drives: its selected text gets the font.
     if (action == FontDragRules::DropAction::fontSwitch) {
         if (delegate && !ids.empty())
-            if (const ExternalDrop& drop = externalDrop())
+            if (const ExternalDrop& drop = externalSwitch().drop)
                 drop(delegate, ids.front(), drag.fonts.primaryTitle, place.pid);
         return;
     }
@@ -184,19 +196,16 @@ FontDragSource::Payload FontDragger::payload(const std::vector<FontItemDescripto
     FontDragSource::Payload payload;
     const bool exporting = FontDragRules::allowFontExport(prefs_.boolValue(Preferences::dragToExport()),
                                                           modifiers.testFlag(Qt::ControlModifier));
-    if (exporting) {
-        // The dragger lives as long as its owner keeps it; a promise taken
-        // up after that gives no files.
-        auto* provider = new WrappedFilePromiseProvider(std::make_shared<FontItemWriter>(items), promisedFolderType,
-                                                        shared_from_this());
-        provider_ = provider;
-        written_.reset();
-        payload.mimeData = provider;
-    } else {
-        auto* plain = new QMimeData;
-        setFontItems(*plain, items);
-        payload.mimeData = plain;
-    }
+    // Also a drag that switches fonts promises the files: every place but a
+    // program the switcher drives takes them. The dragger lives as long as
+    // its owner keeps it; a promise taken up after that gives no files.
+    auto* provider = new WrappedFilePromiseProvider(std::make_shared<FontItemWriter>(items), promisedFolderType,
+                                                    shared_from_this());
+    provider_ = provider;
+    exporting_ = exporting;
+    written_.reset();
+    switchable_.clear();
+    payload.mimeData = provider;
     if (!items.empty()) {
         const FontItemDescriptor& first = items.front();
         const auto image = DraggingImageFactory::imageComponents(std::nullopt, toQString(first.allBadge),
@@ -245,10 +254,10 @@ std::vector<std::filesystem::path> FontDragger::writePromisedFiles(const Wrapped
         return {};
     }
     // The program's own windows take the fonts, never copies of their
-    // files, and other programs' windows take a font switch. The receiver
-    // asks while the pointer is over it (at the drop, or while it hovers).
-    const FontDragRules::Destination destination = placeAt(QCursor::pos()).destination;
-    if (!FontDragRules::acceptsPromise(destination)) {
+    // files, and a program whose font is switched takes the switch. The
+    // receiver asks while the pointer is over it (at the drop, or while it
+    // hovers).
+    if (!FontDragRules::acceptsPromise(exporting_, placeAt(QCursor::pos()), shiftAltHeld())) {
         Support::logger().info({rejectedPromiseMessage});
         return {};
     }

@@ -1,26 +1,27 @@
 #pragma once
-// The data and image of fonts dragged out of a list. A drag whose keys ask
-// for an export (FontDragRules::allowFontExport: the "dragToExport"
-// preference, reversed while Ctrl is held) carries a promise of a folder:
-// the fonts' descriptors for the program's own drop targets, and, once a
-// receiver asks for "text/uri-list", a "font-export" folder in a private
-// staging folder holding copies of the fonts' files (FontDragPromise). Any
-// other drag carries the descriptors alone. The image is the drag label with
-// the set's title and count badge.
+// The data and image of fonts dragged out of a list. Every drag carries the
+// fonts' descriptors for the program's own drop targets and a promise of a
+// folder: once a receiver outside the program asks for "text/uri-list", a
+// "font-export" folder in a private staging folder holding copies of the
+// fonts' files (FontDragPromise). The image is the drag label with the
+// set's title and count badge.
 //
 // The dragger follows each drag it made (FontDragRules): on every move it
 // asks the desktop's window list (ExternalDragDestination) what the pointer
 // is over, the program's own window, the file manager, another program's
 // window or a place that takes nothing, and redraws the image when that or
-// the clearing state (Shift+Alt) changed; at the end it takes the dragged
-// fonts out of the Quick Collection when the drop asks for it, and a drop
-// on another program's window goes to the program's external drop (set
-// once at start: the font switcher) with that program's process id. Files
-// are written only for a receiver where the rules offer them (the file
-// manager, or a place nothing is known of); a receiver outside the program
-// only ever gets the staged copies, so moving or trashing what it received
-// leaves the library's files alone; the program's own windows get no files
-// at all (they read the descriptors).
+// the clearing state (Shift+Alt) changed. Whether a drop there switches
+// fonts depends on the drag's keys (FontDragRules::allowFontExport: the
+// "dragToExport" preference, reversed while Ctrl is held as the drag
+// starts) and on whether the program set at start (setExternalSwitch: the
+// font switcher) can drive the program under the pointer. At the end it
+// takes the dragged fonts out of the Quick Collection when the drop asks
+// for it, and a font switch goes to that program with its process id.
+// Files are written for every receiver outside the program where the
+// rules offer them: a receiver only ever gets the staged copies, so moving
+// or trashing what it received leaves the library's files alone; a program
+// whose font is switched, and the program's own windows, get no files (the
+// latter read the descriptors).
 //
 // The dragger answers only the promises it made itself; a drag source uses
 // it through setPayloadMaker (attach). Main thread only.
@@ -38,6 +39,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,12 +79,18 @@ public:
     // (none: clearing does nothing), asked at the end of a drag.
     void setFontDelegate(std::function<std::shared_ptr<FontDelegate>()> delegate) { fontDelegate_ = std::move(delegate); }
 
-    // What a drop on another program's window (the process `pid`) does with
-    // the first dragged font: the program sets it once at start (the
-    // switcher changes the font of the text selected there); none: nothing.
+    // The font switch in other programs, set once at start by the program:
+    // whether it can drive the program of a process id (asked once per
+    // program and drag), and the switch of the text selected there to the
+    // first dragged font. None: no program is switchable and drops outside
+    // get the files.
     using ExternalDrop = std::function<void(const std::shared_ptr<FontDelegate>& delegate, const std::string& fontID,
                                             const std::string& title, std::int32_t pid)>;
-    static void setExternalDrop(ExternalDrop drop);
+    struct ExternalSwitch {
+        std::function<bool(std::int32_t pid)> drives;
+        ExternalDrop drop;
+    };
+    static void setExternalSwitch(ExternalSwitch externalSwitch);
 
     // Where the last move was and whether releasing there would clear; kept
     // from one drag to the next, so that the image is redrawn only on a change.
@@ -107,8 +115,8 @@ private:
         FontDragRules::DraggedFonts fonts;
     };
     bool shiftAltHeld() const;
-    FontDragRules::Place placeAt(QPoint point) const;
-    static ExternalDrop& externalDrop();
+    FontDragRules::Place placeAt(QPoint point);
+    static ExternalSwitch& externalSwitch();
     void moved(const Drag& drag, QDrag& session, QPoint point);
     void ended(const Drag& drag, const FontDragEnd& end);
 
@@ -120,10 +128,15 @@ private:
     std::optional<FontDragRules::ImageInput> shownImage_;
     std::optional<FontDragRules::DropAction> lastDropAction_;
     std::optional<FontDragPromise> promise_;
-    // The promise of the drag in progress (one drag at a time), and the
-    // folder written for it once a receiver that may have it asked.
+    // The promise of the drag in progress (one drag at a time), whether
+    // that drag is an export, and the folder written for it once a receiver
+    // that may have it asked.
     QPointer<const WrappedFilePromiseProvider> provider_;
+    bool exporting_ = true;
     std::optional<std::filesystem::path> written_;
+    // Whether the switcher drives the program of a process id, as asked
+    // during the drag in progress.
+    std::map<std::int32_t, bool> switchable_;
 };
 
 } // namespace glyphora

@@ -72,7 +72,34 @@ RichTextSwitcher::Schedule mainQueueSchedule()
     };
 }
 
+SwitchTarget targetOf(std::int32_t pid)
+{
+    SwitchTarget target;
+    target.pid = pid;
+    target.identifier = PolledAppActivationSource::executableName(pid).value_or("");
+    target.name = target.identifier;
+    return target;
+}
+
 } // namespace
+
+bool canSwitchFontsIn(std::int32_t pid)
+{
+    const std::shared_ptr<X11Desktop> x11 = desktop();
+    if (!x11 || pid <= 0)
+        return false;
+    const SwitchTarget target = targetOf(pid);
+    if (target.identifier.empty())
+        return false;
+    const std::optional<ClientApp> app = clientAppForIdentifier(target.identifier);
+    if (!app)
+        return false;
+    // Only a program that goes by a helper's route has the helper looked for.
+    const FontSwitcher::Route::Kind kind = FontSwitcher::route(SwitchFont{}, target, app, false).kind;
+    const bool helperRoute = kind == FontSwitcher::Route::Kind::script || kind == FontSwitcher::Route::Kind::sketchPlugin;
+    return FontSwitcher::drives(target, app, helperRoute && ScriptInstaller().readyScript("switch").has_value(),
+                                x11->canType());
+}
 
 void switchFontAfterDrop(const std::shared_ptr<FontDelegate>& delegate, const std::string& fontID,
                          const std::string& title, std::int32_t pid)
@@ -87,10 +114,12 @@ void switchFontAfterDrop(const std::shared_ptr<FontDelegate>& delegate, const st
         Support::logger().debug({"Could not find running app", std::to_string(pid)});
         return;
     }
-    SwitchTarget target;
-    target.pid = pid;
-    target.identifier = PolledAppActivationSource::executableName(pid).value_or("");
-    target.name = target.identifier;
+    // Never keys into a program the switcher does not know.
+    if (!canSwitchFontsIn(pid)) {
+        Support::logger().info({"Fonts cannot be switched in this program", std::to_string(pid)});
+        return;
+    }
+    const SwitchTarget target = targetOf(pid);
 
     std::weak_ptr<FontDelegate> weakDelegate = delegate;
     FontSwitcher::Services services;

@@ -2,7 +2,8 @@
 // dragged out of the detail's Characters tab, over each kind of window the
 // desktop's window list names (the program's own window, a file manager's,
 // another program's, a panel): what the drag offers there, and what a drop
-// there delivers. The list stands in for the window manager's
+// there delivers (the real drags onto other programs on an X server are
+// tests/x11/app/DragOutX11Test.cpp's). The list stands in for the window manager's
 // (its reading of a real X server is tests/x11's); the desktop's drag loop
 // is stood in for by moving the pointer and reading the drag's data as a
 // receiver would.
@@ -92,11 +93,13 @@ TEST(AppDragOut, AFontDraggedOverEachKindOfWindowOffersAndDeliversWhatThatWindow
     const ExternalWindow textProgram = add(902, 4002, {{right, 260}, {300, 200}}, WindowLayer::normal, "Gedit");
     const ExternalWindow panel = add(903, 4003, {{right, 520}, {300, 40}}, WindowLayer::dock, "Tint2");
     setDragWindowList(windows);
+    // The switcher drives the text program.
     std::vector<std::int32_t> switchedIn;
-    FontDragger::setExternalDrop(
-        [&](const std::shared_ptr<FontDelegate>&, const std::string&, const std::string&, std::int32_t pid) {
-            switchedIn.push_back(pid);
-        });
+    FontDragger::setExternalSwitch(
+        {[](std::int32_t pid) { return pid == 4002; },
+         [&](const std::shared_ptr<FontDelegate>&, const std::string&, const std::string&, std::int32_t pid) {
+             switchedIn.push_back(pid);
+         }});
 
     GridController* grid = testing::sweepGrid(*world);
     ASSERT_TRUE(grid);
@@ -133,26 +136,36 @@ TEST(AppDragOut, AFontDraggedOverEachKindOfWindowOffersAndDeliversWhatThatWindow
         return offers;
     };
 
-    // Out over the file manager: only there the drag offers the files, and a
-    // drop there delivers the URI list of the exported folder.
+    // Out over the other windows: everywhere outside the program the export
+    // drag offers the files, and a drop delivers the URI list of the
+    // exported folder.
     const auto offers = drag({middleOf(own), middleOf(textProgram), middleOf(panel), middleOf(fileManager)},
                              [](QDrag&) { return Qt::CopyAction; });
     ASSERT_EQ(offers.size(), 4u);
     EXPECT_TRUE(offers[0].uris.isEmpty()) << "the program's own window";
-    EXPECT_TRUE(offers[1].uris.isEmpty()) << "another program's window";
-    ASSERT_FALSE(offers[3].uris.isEmpty()) << "the file manager";
+    ASSERT_FALSE(offers[1].uris.isEmpty()) << "another program's window";
     const fs::path folder =
-        QUrl::fromEncoded(offers[3].uris.split('\n').front().trimmed()).toLocalFile().toStdString();
+        QUrl::fromEncoded(offers[1].uris.split('\n').front().trimmed()).toLocalFile().toStdString();
     EXPECT_EQ(folder.filename(), FontDragPromise::folderName);
     ASSERT_TRUE(fs::is_directory(folder));
     EXPECT_FALSE(fs::is_empty(folder));
+    EXPECT_EQ(offers[3].uris, offers[1].uris) << "the file manager";
     // Over a panel the drag shows that nothing is taken there; a place
     // nothing is known of still reads the export, as a file manager would.
     EXPECT_FALSE(offers[2].uris.isEmpty());
     EXPECT_TRUE(switchedIn.empty());
 
-    // Dropped on another program's window: a font switch in that program.
+    // Dropped on another program's window that took nothing: no switch in
+    // an export drag.
     drag({middleOf(textProgram)}, [](QDrag&) { return Qt::IgnoreAction; });
+    EXPECT_TRUE(switchedIn.empty());
+    // With Ctrl held as the drag starts, the font of that program's text is
+    // switched, and the program is refused the files.
+    overview->dragSource().setModifierReader([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
+    const auto switching = drag({middleOf(textProgram)}, [](QDrag&) { return Qt::IgnoreAction; });
+    overview->dragSource().setModifierReader([] { return Qt::KeyboardModifiers(Qt::NoModifier); });
+    ASSERT_EQ(switching.size(), 1u);
+    EXPECT_TRUE(switching[0].uris.isEmpty());
     EXPECT_EQ(switchedIn, std::vector<std::int32_t>{4002});
 
     // Dropped back on the program's own window: imports nothing.
@@ -171,7 +184,7 @@ TEST(AppDragOut, AFontDraggedOverEachKindOfWindowOffersAndDeliversWhatThatWindow
     EXPECT_EQ(switchedIn.size(), 1u);
 
     setDragWindowList(nullptr);
-    FontDragger::setExternalDrop(nullptr);
+    FontDragger::setExternalSwitch({});
 }
 
 

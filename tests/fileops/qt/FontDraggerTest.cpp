@@ -20,6 +20,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <set>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -67,9 +69,20 @@ protected:
     FontDragRules::Destination pointerOver = FontDragRules::Destination::finder;
     // The process of the other program's window under the pointer.
     std::int32_t pointerPid = 4242;
+    // The programs the font switcher drives, and the switches it was asked for.
+    std::set<std::int32_t> driven;
+    std::vector<std::pair<std::string, std::int32_t>> switched;
+    std::vector<std::int32_t> askedWhetherDriven;
 
     FontDraggerTest()
     {
+        FontDragger::setExternalSwitch(
+            {[this](std::int32_t pid) {
+                 askedWhetherDriven.push_back(pid);
+                 return driven.count(pid) > 0;
+             },
+             [this](const std::shared_ptr<FontDelegate>&, const std::string& fontID, const std::string&,
+                    std::int32_t pid) { switched.emplace_back(fontID, pid); }});
         source.setModifierReader([this] { return held; });
         dragger->setDesktop({[this](QPoint) {
                                  return FontDragRules::Place{
@@ -79,6 +92,7 @@ protected:
                              [this] { return held; }});
         dragger->attach(source);
     }
+    ~FontDraggerTest() override { FontDragger::setExternalSwitch({}); }
 
     void addFont(const std::string& name)
     {
@@ -132,35 +146,57 @@ TEST_F(FontDraggerTest, AskingTheDragForUrisLeavesFontExportWithTheFilesInTheSta
     EXPECT_TRUE(fs::exists(folder / "Serif.otf"));
 }
 
-TEST_F(FontDraggerTest, TheExportPreferenceAndCtrlDecideWhetherTheDragPromisesFiles)
+TEST_F(FontDraggerTest, TheExportPreferenceAndCtrlDecideWhetherADrivenProgramGetsTheFilesOrTheSwitch)
 {
+    addFont("a");
+    auto delegate = std::make_shared<DraggerRecordingDelegate>();
+    dragger->setFontDelegate([delegate] { return delegate; });
+    const std::int32_t unknownProgram = 4242, drivenProgram = 4343;
+    driven = {drivenProgram};
     struct Case {
         bool dragToExport;
         Qt::KeyboardModifiers keys;
-        bool promisesFiles;
+        bool switchesDriven;
     };
     const std::vector<Case> cases = {
-        {true, Qt::NoModifier, true},
-        {true, Qt::ControlModifier, false},
-        {false, Qt::NoModifier, false},
-        {false, Qt::ControlModifier, true},
+        {true, Qt::NoModifier, false},
+        {true, Qt::ControlModifier, true},
+        {false, Qt::NoModifier, true},
+        {false, Qt::ControlModifier, false},
     };
     for (const Case& c : cases) {
         prefs.set(c.dragToExport, Preferences::dragToExport());
         held = c.keys;
-        bool promised = !c.promisesFiles;
+        switched.clear();
+        QByteArray toUnknown, toDriven;
         std::vector<std::string> ids;
+        pointerOver = FontDragRules::Destination::external;
         source.setExecutor([&](QDrag& drag, Qt::DropActions) {
-            promised = drag.mimeData()->hasFormat(PasteboardType::uriList());
+            // Every drag promises files; the program under the pointer decides.
+            EXPECT_TRUE(drag.mimeData()->hasFormat(PasteboardType::uriList()));
             ids = fontItemIDs(drag.mimeData());
-            return Qt::IgnoreAction;
+            pointerPid = unknownProgram;
+            toUnknown = drag.mimeData()->data(PasteboardType::uriList());
+            pointerPid = drivenProgram;
+            toDriven = drag.mimeData()->data(PasteboardType::uriList());
+            // The driven program takes the drop.
+            return Qt::CopyAction;
         });
+        const std::string name = std::to_string(c.dragToExport) + " " + std::to_string(int(c.keys));
         source.drag({descriptor({"a"})}, QPixmap(), Qt::CopyAction);
-        EXPECT_EQ(promised, c.promisesFiles) << c.dragToExport << " " << int(c.keys);
-        EXPECT_THAT(ids, ElementsAre("a"));
+        EXPECT_THAT(ids, ElementsAre("a")) << name;
+        EXPECT_FALSE(toUnknown.isEmpty()) << name << ": a program the switcher does not know gets the files";
+        EXPECT_EQ(toDriven.isEmpty(), c.switchesDriven) << name;
+        if (c.switchesDriven) {
+            EXPECT_THAT(switched, ElementsAre(std::pair<std::string, std::int32_t>{"a", drivenProgram})) << name;
+            EXPECT_EQ(dragger->lastDropAction(), FontDragRules::DropAction::fontSwitch) << name;
+        } else {
+            EXPECT_TRUE(switched.empty()) << name;
+            EXPECT_EQ(dragger->lastDropAction(), FontDragRules::DropAction::handledByDestination) << name;
+        }
     }
-    // Nobody asked for the files: no export was made.
-    EXPECT_EQ(actionsMade, 0);
+    // Whether a program is driven is asked once per program and drag.
+    EXPECT_EQ(askedWhetherDriven.size(), 2 * cases.size());
 }
 
 TEST_F(FontDraggerTest, APromiseTheDraggerDidNotMakeGivesNoFiles)
@@ -202,7 +238,7 @@ TEST_F(FontDraggerTest, MovesRedrawTheImageOnlyWhenTheDestinationOrTheClearingSt
         {"again over the file manager", Dest::finder, Qt::NoModifier, false, Icon::folder, "Export Fonts"},
         // Shift+Alt clears only over the program's window in an export drag.
         {"Shift+Alt outside", Dest::finder, Qt::ShiftModifier | Qt::AltModifier, false, Icon::folder, "Export Fonts"},
-        {"over another program: its font is switched", Dest::external, Qt::NoModifier, true, Icon::application,
+        {"over another program's window", Dest::external, Qt::NoModifier, true, Icon::application,
          "Sans Bold"},
         {"Shift+Alt over the window", Dest::intern, Qt::ShiftModifier | Qt::AltModifier, true, Icon::clearLight,
          "Clear Collected Fonts"},
@@ -234,11 +270,6 @@ TEST_F(FontDraggerTest, TheEndOfADragClearsTheQuickCollectionOnlyWhereTheRulesSa
     using Drop = FontDragRules::DropAction;
     auto delegate = std::make_shared<DraggerRecordingDelegate>();
     dragger->setFontDelegate([delegate] { return delegate; });
-    std::vector<std::pair<std::string, std::int32_t>> switched;
-    FontDragger::setExternalDrop(
-        [&](const std::shared_ptr<FontDelegate>&, const std::string& fontID, const std::string&, std::int32_t pid) {
-            switched.emplace_back(fontID, pid);
-        });
     const Qt::KeyboardModifiers shiftAlt = Qt::ShiftModifier | Qt::AltModifier;
     struct Case {
         const char* name;
@@ -248,6 +279,8 @@ TEST_F(FontDraggerTest, TheEndOfADragClearsTheQuickCollectionOnlyWhereTheRulesSa
         Qt::DropAction result;
         bool escape;
         Drop expected;
+        // Whether the switcher drives the other program under the pointer.
+        bool drivenThere = true;
     };
     const Case cases[] = {
         {"export drag released over the window with Shift+Alt", Qt::NoModifier, Dest::intern, shiftAlt,
@@ -258,10 +291,14 @@ TEST_F(FontDraggerTest, TheEndOfADragClearsTheQuickCollectionOnlyWhereTheRulesSa
          shiftAlt, Qt::CopyAction, false, Drop::handledByDestination},
         {"export drag that nobody outside took, Shift+Alt", Qt::NoModifier, Dest::unsupported, shiftAlt,
          Qt::IgnoreAction, false, Drop::handledByDestination},
-        {"export drag on another program's window: a font switch there", Qt::NoModifier, Dest::external,
-         Qt::NoModifier, Qt::CopyAction, false, Drop::fontSwitch},
-        {"a drag without export on another program's window", Qt::ControlModifier, Dest::external, Qt::NoModifier,
+        {"export drag on a driven program's window: it took the files", Qt::NoModifier, Dest::external,
+         Qt::NoModifier, Qt::CopyAction, false, Drop::handledByDestination},
+        {"export drag that a driven program did not take: no keys typed", Qt::NoModifier, Dest::external,
+         Qt::NoModifier, Qt::IgnoreAction, false, Drop::handledByDestination},
+        {"a drag without export on a driven program's window", Qt::ControlModifier, Dest::external, Qt::NoModifier,
          Qt::IgnoreAction, false, Drop::fontSwitch},
+        {"a drag without export on a program the switcher does not know", Qt::ControlModifier, Dest::external,
+         Qt::NoModifier, Qt::CopyAction, false, Drop::handledByDestination, false},
         {"a drag without export clears wherever nothing took it", Qt::ControlModifier, Dest::external, shiftAlt,
          Qt::IgnoreAction, false, Drop::clear},
         {"Escape cancels even with Shift+Alt over the window", Qt::NoModifier, Dest::intern, shiftAlt,
@@ -270,6 +307,9 @@ TEST_F(FontDraggerTest, TheEndOfADragClearsTheQuickCollectionOnlyWhereTheRulesSa
     for (const Case& c : cases) {
         delegate->removed.clear();
         switched.clear();
+        driven.clear();
+        if (c.drivenThere)
+            driven.insert(pointerPid);
         held = c.atPress;
         source.setExecutor([&](QDrag&, Qt::DropActions) {
             held = c.atEnd;
@@ -296,7 +336,6 @@ TEST_F(FontDraggerTest, TheEndOfADragClearsTheQuickCollectionOnlyWhereTheRulesSa
         else
             EXPECT_TRUE(switched.empty()) << c.name;
     }
-    FontDragger::setExternalDrop(nullptr);
     // Nothing asked for the files: no export was made.
     EXPECT_EQ(actionsMade, 0);
 }
@@ -332,7 +371,9 @@ TEST_F(FontDraggerTest, FilesGoOnlyWhereTheDragOffersThemAndARefusalDoesNotStick
     gt::LogCapture log;
     using Dest = FontDragRules::Destination;
     // Asked as the pointer goes: the drag starts over the program's window,
-    // crosses another program's window, and ends on the file manager.
+    // crosses another program's window, and ends on the file manager; the
+    // switcher drives that program, but this drag exports.
+    driven = {pointerPid};
     std::vector<std::pair<Dest, QByteArray>> asked;
     std::vector<std::string> ids;
     source.setExecutor([&](QDrag& drag, Qt::DropActions) {
@@ -346,16 +387,16 @@ TEST_F(FontDraggerTest, FilesGoOnlyWhereTheDragOffersThemAndARefusalDoesNotStick
     source.drag({descriptor({"Sans.otf"})}, QPixmap(), Qt::CopyAction);
     ASSERT_EQ(asked.size(), 5u);
     EXPECT_TRUE(asked[0].second.isEmpty()) << "the program's own window";
-    EXPECT_TRUE(asked[1].second.isEmpty()) << "another program's window";
-    ASSERT_FALSE(asked[2].second.isEmpty()) << "the file manager";
+    ASSERT_FALSE(asked[1].second.isEmpty()) << "another program's window";
     const fs::path folder =
-        QUrl::fromEncoded(asked[2].second.split('\n').front().trimmed()).toLocalFile().toStdString();
+        QUrl::fromEncoded(asked[1].second.split('\n').front().trimmed()).toLocalFile().toStdString();
     EXPECT_TRUE(fs::exists(folder / "Sans.otf"));
+    EXPECT_EQ(asked[2].second, asked[1].second) << "the file manager: the same folder, written once";
     EXPECT_TRUE(asked[3].second.isEmpty()) << "back over the program's window";
-    EXPECT_EQ(asked[4].second, asked[2].second) << "the same folder, written once";
+    EXPECT_EQ(asked[4].second, asked[1].second) << "a place nothing is known of";
     EXPECT_THAT(ids, ElementsAre("Sans.otf"));
     EXPECT_EQ(actionsMade, 1);
-    EXPECT_THAT(log.linesStartingWith(FontDragger::rejectedPromiseMessage), ::testing::SizeIs(3));
+    EXPECT_THAT(log.linesStartingWith(FontDragger::rejectedPromiseMessage), ::testing::SizeIs(2));
 }
 
 } // namespace

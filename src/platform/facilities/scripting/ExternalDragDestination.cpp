@@ -78,7 +78,8 @@ ExternalDragDestination::Destination ExternalDragDestination::destination(const 
 
 bool ExternalDragDestination::isSupported(const ExternalWindow& window) const
 {
-    return window.layer != WindowLayer::dock;
+    // A notification bubble goes away by itself and takes no drop.
+    return window.layer != WindowLayer::dock && window.layer != WindowLayer::notification;
 }
 
 std::optional<ExternalWindow> ExternalDragDestination::window(Point point) const

@@ -3,7 +3,8 @@
 // program's own windows (intern), the desktop's file manager (finder: its
 // windows and the desktop it draws), another program's window (extern, with
 // that program's process id), or a place that takes no drop (unsupported:
-// panels and docks, a desktop no file manager draws, no window at all).
+// panels and docks, notification bubbles, a desktop no file manager draws,
+// no window at all).
 //
 // A drag asks on every move, so what is learnt is kept: a window classified
 // once is answered from the cache, and the windows are listed again only

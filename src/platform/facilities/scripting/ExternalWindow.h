@@ -22,8 +22,8 @@ namespace glyphora {
 
 // Where a window lives in the stack, from its type and state: the
 // desktop's own window (icons, wallpaper), the panels and docks, ordinary
-// windows, and windows kept above the others.
-enum class WindowLayer { desktop, dock, normal, above };
+// windows, windows kept above the others, and notification bubbles.
+enum class WindowLayer { desktop, dock, normal, above, notification };
 
 struct ExternalWindow {
     // The owner's process id; 0 when the window names none.

@@ -43,7 +43,7 @@ std::optional<std::string> windowClassName(const XcbPropertyReply& reply)
 
 struct X11WindowList::Connection : XcbDisplay {
     xcb_atom_t clientListStacking = 0, wmPid = 0, frameExtents = 0, windowType = 0, state = 0;
-    xcb_atom_t typeDesktop = 0, typeDock = 0, stateAbove = 0, stateHidden = 0;
+    xcb_atom_t typeDesktop = 0, typeDock = 0, typeNotification = 0, stateAbove = 0, stateHidden = 0;
 
     xcb_get_property_cookie_t ask(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::uint32_t length) const
     {
@@ -137,6 +137,7 @@ std::unique_ptr<X11WindowList> X11WindowList::connect(const char* display, std::
     connection->state = connection->atom("_NET_WM_STATE");
     connection->typeDesktop = connection->atom("_NET_WM_WINDOW_TYPE_DESKTOP");
     connection->typeDock = connection->atom("_NET_WM_WINDOW_TYPE_DOCK");
+    connection->typeNotification = connection->atom("_NET_WM_WINDOW_TYPE_NOTIFICATION");
     connection->stateAbove = connection->atom("_NET_WM_STATE_ABOVE");
     connection->stateHidden = connection->atom("_NET_WM_STATE_HIDDEN");
     const std::int32_t pid = ownPid != 0 ? ownPid : static_cast<std::int32_t>(::getpid());
@@ -180,6 +181,10 @@ std::vector<ExternalWindow> X11WindowList::windows()
             }
             if (type == c.typeDock) {
                 window.layer = WindowLayer::dock;
+                break;
+            }
+            if (type == c.typeNotification) {
+                window.layer = WindowLayer::notification;
                 break;
             }
         }
