@@ -216,6 +216,8 @@ std::vector<QueryExtractor::Row> QueryExtractor::query(const std::string& sql, c
     if (opened != SQLITE_OK)
         raise(SqliteError::couldNotOpen, connectionMessage(connection.handle));
     sqlite3_limit(connection.handle, SQLITE_LIMIT_LENGTH, maxValueBytes);
+    // Another program's schema may call no function with side effects.
+    sqlite3_db_config(connection.handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     Budget budget{std::chrono::steady_clock::now() + limits.timeLimit, sqlite3_memory_used() + limits.memoryBytes};
     sqlite3_progress_handler(connection.handle, 1000, checkBudget, &budget);
     // A view where a table is expected can hold any query, an endless one too.

@@ -117,15 +117,4 @@ void ActivationRepo::fillMissingActivationDates()
     });
 }
 
-void ActivationRepo::updateActivationDates()
-{
-    const ActivationMeta meta = ActivationMeta::approximateNow();
-    db_->write([&] {
-        for (auto& font : db_->backLinks(ManagedTag::fonts, activatedTag_.key)) {
-            font.activated = dateToStore(font, meta);
-            db_->update(font);
-        }
-    });
-}
-
 } // namespace glyphora

@@ -82,10 +82,6 @@ public:
     // date gets one approximate moment, the same for all, or the sentinel when
     // it cannot be deactivated. Throws a failed commit.
     void fillMissingActivationDates();
-    // In one write transaction: every font carrying the activated tag gets one
-    // approximate moment of now, the same for all, or the sentinel when it
-    // cannot be deactivated. Throws a failed commit.
-    void updateActivationDates();
 
 private:
     // The sentinel for an approximate meta of a font that cannot be deactivated, else the meta's date.

@@ -63,9 +63,34 @@ std::string joined(const std::vector<std::string>& lines)
 DataMigrator::DataMigrator(std::shared_ptr<UserDefaults> defaults, std::int64_t previousAppVersion, Outside outside,
                            std::optional<DatabaseConfiguration> config)
     : defaults_(std::move(defaults)), previousAppVersion_(previousAppVersion), outside_(std::move(outside)),
-      config_(std::move(config)), currentVersion_(storedVersion(*defaults_))
+      config_(std::move(config))
 {
+    currentVersion_ = readVersion();
     steps_ = makeSteps();
+}
+
+std::int64_t DataMigrator::readVersion()
+{
+    std::shared_ptr<Database> db;
+    try {
+        db = Database::open(configuration());
+        if (auto stored = db->storedNumber(libraryVersionName))
+            return *stored;
+    } catch (const std::exception& error) {
+        // needsMigration() and the run find the library unreadable in their turn.
+        Logger::error({"Could not read the library's data version", error.what()});
+        return storedVersion(*defaults_);
+    }
+    const std::int64_t fromPreferences = storedVersion(*defaults_);
+    if (defaults_->object(versionKey)) {
+        try {
+            db->write([&] { db->storeNumber(libraryVersionName, fromPreferences); });
+            Logger::info({"Moved the data version into the library", fromPreferences});
+        } catch (const std::exception& error) {
+            Logger::error({"Could not store the data version in the library", error.what()});
+        }
+    }
+    return fromPreferences;
 }
 
 DatabaseConfiguration DataMigrator::configuration() const
@@ -115,8 +140,11 @@ void DataMigrator::migrate(ProgressUpdatable& progression)
     }
     Logger::info({"Migrated data " + std::to_string(currentVersion_) + " => " + std::to_string(currentDataVersion)});
     // A library last opened by a newer version keeps its version.
-    const std::int64_t stored = storedVersion(*defaults_);
-    defaults_->set(versionKey, std::max(stored, currentDataVersion));
+    auto db = Database::open(configuration());
+    db->write([&] {
+        const std::int64_t stored = db->storedNumber(libraryVersionName).value_or(0);
+        db->storeNumber(libraryVersionName, std::max(stored, currentDataVersion));
+    });
 }
 
 void DataMigrator::replaceStep(int order, std::function<void(ProgressUpdatable&)> run)
@@ -193,7 +221,10 @@ std::vector<DataMigrator::Step> DataMigrator::makeSteps()
             auto bookmark = database->object<ManagedBookmark>(font.bookmark);
             return !bookmark || !outside_.isProtected(bookmark->path);
         });
-        repo.updateActivationDates();
+        // A date already stored is the font's own (recorded when it was
+        // activated, or by an earlier run of this step): only the fonts
+        // without one get the approximate moment.
+        repo.fillMissingActivationDates();
     });
     add(16, 17, "Migrating bookmark isContainer",
         [this](ProgressUpdatable&) { BookmarkMigrator(configuration()).resetContainers(); });

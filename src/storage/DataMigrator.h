@@ -4,6 +4,14 @@
 // version calls for run in a fixed order, and the new version is stored only
 // after the last one. A failing step ends the run and stores nothing, so the
 // next launch runs the same steps again over the partly migrated data.
+//
+// The data version is kept in the library file (Database::storedNumber()),
+// so that it goes with the data it describes: preferences that are deleted,
+// reset or set aside leave it alone. Older versions kept it in the
+// preferences; a library without one of its own takes theirs once. Each step
+// may still run again (a run that failed, a library whose preferences were
+// lost before it had a version of its own): none changes what the user or an
+// earlier run stored.
 
 #include "foundation/ProgressUpdatable.h"
 #include "platform/base/defaults/UserDefaults.h"
@@ -26,7 +34,10 @@ class FeatureStorage;
 class DataMigrator {
 public:
     static constexpr std::int64_t currentDataVersion = 19;
-    // The user defaults key of the stored data version (absent means 0).
+    // The name of the data version among the library's stored numbers.
+    static constexpr const char* libraryVersionName = "dataMigration";
+    // The user defaults key under which older versions kept the data version
+    // (absent means 0): read, never written.
     static constexpr const char* versionKey = "databaseMigration";
     // Steps bounded by this run at every version.
     static constexpr std::int64_t always = std::numeric_limits<std::int64_t>::max();
@@ -58,8 +69,9 @@ public:
         std::function<void(ProgressUpdatable&)> run;
     };
 
-    // Reads the stored data version from `defaults` at once. Without a
-    // configuration the default database is opened by every step.
+    // Reads the library's data version at once; a library without one takes
+    // the one `defaults` holds (0 when none), which is stored in the library
+    // then. Without a configuration the default database is opened by every step.
     DataMigrator(std::shared_ptr<UserDefaults> defaults, std::int64_t previousAppVersion, Outside outside,
                  std::optional<DatabaseConfiguration> config = std::nullopt);
 
@@ -72,8 +84,9 @@ public:
     // 1, plus the imported font files below the current level. Throws when the
     // database cannot be opened.
     std::int64_t estimatedWork();
-    // Runs the due steps in order, then stores the current data version
-    // (never lowering a newer stored one). Throws the first failing step's error.
+    // Runs the due steps in order, then stores the current data version in
+    // the library (never lowering a newer stored one). Throws the first
+    // failing step's error.
     void migrate(ProgressUpdatable& progression);
 
     // The step table, in order.
@@ -90,6 +103,8 @@ public:
 
 private:
     DatabaseConfiguration configuration() const;
+    // The library's data version, taken over from `defaults` when it has none.
+    std::int64_t readVersion();
     // The stored bookmark of the user's scripts folder becomes a writable
     // bookmark of the scripts-folder kind. Without a scripts folder the step
     // fails, unless the library holds no bookmark at all.

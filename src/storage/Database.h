@@ -93,6 +93,13 @@ public:
     void write(const std::function<void()>& body);
     // Inside write(): rolls the transaction back now; nothing of it is kept or posted.
     void cancelWrite();
+
+    // A number the library keeps about its own data under the name (how far
+    // its data has been migrated); none when it keeps none. In the file
+    // itself, so that it goes with the library wherever the file goes.
+    std::optional<std::int64_t> storedNumber(std::string_view name);
+    // Inside write(): keeps the number under the name.
+    void storeNumber(std::string_view name, std::int64_t value);
     bool isInWriteTransaction() const;
     // Inside write(): a mark that stays the same for as long as no object of
     // class T can have been deleted, so that a record seen stored under the

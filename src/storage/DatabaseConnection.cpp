@@ -52,6 +52,19 @@ void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
     }
 }
 
+// Whether the table is one where a search table's triggers queue changes.
+bool isSearchQueue(const char* table)
+{
+    static const std::vector<std::string> queues = [] {
+        std::vector<std::string> names;
+        for (const auto& cls : LibrarySchema::shared().classes())
+            if (!cls.searchQueueTable().empty())
+                names.push_back(cls.searchQueueTable());
+        return names;
+    }();
+    return std::find(queues.begin(), queues.end(), table) != queues.end();
+}
+
 } // namespace
 
 Database::Impl::~Impl()
@@ -123,8 +136,12 @@ void Database::Impl::rowChanged(void* self, int operation, const char* database,
     if (std::strcmp(database, "main") != 0)
         return;
     const ClassSchema* cls = LibrarySchema::shared().classForTable(table);
-    if (!cls)
+    if (!cls) {
+        // A search table's trigger queued a change of the index.
+        if (operation == SQLITE_INSERT && isSearchQueue(table))
+            static_cast<Impl*>(self)->searchQueued = true;
         return; // join tables report through their triggers
+    }
     auto change = operation == SQLITE_INSERT   ? ChangeSet::RowChange::inserted
                   : operation == SQLITE_DELETE ? ChangeSet::RowChange::deleted
                                                : ChangeSet::RowChange::updated;

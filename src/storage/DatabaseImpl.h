@@ -171,6 +171,21 @@ struct Database::Impl {
     // with the statement's own changes.
     void runChange(sqlite::Statement& statement);
 
+    // DatabaseSearchIndex.cpp
+    // Moves what the search tables' triggers queued into the search tables,
+    // in the order it was queued, and empties the queues: before a write
+    // commits, and before a read inside it that may look words up.
+    void flushSearchIndexes();
+    // flushSearchIndexes() when this instance is inside its write transaction
+    // and its triggers have queued something since the last one.
+    void flushSearchIndexesInWrite()
+    {
+        if (searchQueued && transaction && transaction->isOpen() && connection->isInTransaction())
+            flushSearchIndexes();
+    }
+    // A search table's trigger has queued a change (seen by rowChanged).
+    bool searchQueued = false;
+
     // DatabaseLists.cpp
     // Records the elements that a statement which ran has inserted into a list, in their order.
     void recordInserted(const ListSchema& list, ObjectKey owner, const std::vector<ObjectKey>& targets);

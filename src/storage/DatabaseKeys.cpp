@@ -181,6 +181,7 @@ std::vector<std::unordered_set<ObjectKey>> Database::matchingEach(const ClassSch
     std::vector<std::unordered_set<ObjectKey>> matching(predicates.size());
     if (keys.empty() || predicates.empty())
         return matching;
+    impl_->flushSearchIndexesInWrite();
     PredicateCompiler compiler(cls, PredicateCompiler::Relations::perRow);
     std::string sql = "SELECT o." + sqlName(keyColumn);
     std::vector<StoredValue> bindings;

@@ -153,8 +153,21 @@ Database::textsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& key
     return found;
 }
 
+std::optional<std::int64_t> Database::storedNumber(std::string_view name)
+{
+    impl_->checkThread();
+    auto statement = impl_->connection->prepare("SELECT \"value\" FROM " + sqlName(LibrarySchema::valuesTable) +
+                                                " WHERE \"name\" = ?");
+    statement.bind(1, std::string(name));
+    if (!statement.step())
+        return std::nullopt;
+    return statement.columnInt(0);
+}
+
 PredicateCompiler Database::compilerFor(const ClassSchema& cls)
 {
+    // A word looked up in this write finds what the write changed.
+    impl_->flushSearchIndexesInWrite();
     PredicateCompiler compiler(cls);
     compiler.sizeListsWith(PredicateCompiler::countingOn(*impl_->connection));
     return compiler;

@@ -5,15 +5,20 @@
 
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
+#include "foundation/TextBounds.h"
+#include "storage/LibraryRepairs.h"
 #include "storage/SchemaMigration.h"
 #include "platform/base/paths/FileKind.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -131,24 +136,28 @@ bool hasLog(const fs::path& file)
     return !error && size > 0;
 }
 
-// The file's tables with their columns, and its indexes.
+// The file's tables with their columns, its indexes and its triggers.
 struct FileSchema {
     std::map<std::string, std::set<std::string>> tables;
     std::set<std::string> indexes;
+    std::set<std::string> triggers;
 };
 
 FileSchema fileSchema(sqlite::Connection& connection)
 {
     FileSchema schema;
     {
-        auto statement = connection.prepare("SELECT type, name FROM sqlite_schema WHERE type IN ('table', 'index')");
+        auto statement =
+            connection.prepare("SELECT type, name FROM sqlite_schema WHERE type IN ('table', 'index', 'trigger')");
         while (statement.step()) {
             auto type = std::get<std::string>(statement.column(0));
             auto name = std::get<std::string>(statement.column(1));
             if (type == "table")
                 schema.tables[name];
-            else
+            else if (type == "index")
                 schema.indexes.insert(name);
+            else
+                schema.triggers.insert(name);
         }
     }
     for (auto& [table, columns] : schema.tables) {
@@ -164,7 +173,141 @@ FileSchema fileSchema(sqlite::Connection& connection)
 std::vector<std::string> missingSchema(sqlite::Connection& connection)
 {
     FileSchema schema = fileSchema(connection);
-    return LibrarySchema::shared().reconcileStatements(schema.tables, schema.indexes);
+    return LibrarySchema::shared().reconcileStatements(schema.tables, schema.indexes, schema.triggers);
+}
+
+// A trigger, view or index of a file, as SQLite keeps it.
+struct SchemaObject {
+    std::string type;
+    std::string name;
+    std::string table;
+    std::string sql;
+};
+
+// The file's triggers, views and indexes; not the indexes SQLite makes for
+// its own use (of unique columns and keys), which have no SQL.
+std::vector<SchemaObject> schemaObjects(sqlite::Connection& connection)
+{
+    std::vector<SchemaObject> objects;
+    auto statement = connection.prepare("SELECT type, name, tbl_name, sql FROM sqlite_schema "
+                                        "WHERE type IN ('trigger', 'view', 'index') AND sql IS NOT NULL");
+    while (statement.step()) {
+        auto text = [&](int column) {
+            const StoredValue value = statement.column(column);
+            const auto* found = std::get_if<std::string>(&value);
+            return found ? *found : std::string();
+        };
+        objects.push_back({text(0), text(1), text(2), text(3)});
+    }
+    return objects;
+}
+
+// The triggers, views and indexes that the schema makes, by name, as SQLite
+// keeps them (it keeps the text of a CREATE statement in a form of its own:
+// the schema is made once in memory and read back).
+const std::map<std::string, SchemaObject>& definedObjects()
+{
+    static const std::map<std::string, SchemaObject> defined = [] {
+        sqlite::Connection memory(":memory:", sqlite::Connection::Mode::readWriteCreate);
+        for (const auto& sql : LibrarySchema::shared().creationStatements())
+            memory.execute(sql);
+        std::map<std::string, SchemaObject> byName;
+        for (auto& object : schemaObjects(memory))
+            byName.emplace(object.name, std::move(object));
+        return byName;
+    }();
+    return defined;
+}
+
+// Whether an object that the schema does not define (or defines otherwise)
+// is one that an earlier version of the program made under its names: a
+// trigger of a name the schema has, or an index named after one of the
+// schema's tables, on that table.
+bool madeByAnEarlierVersion(const SchemaObject& object)
+{
+    if (object.type == "trigger") {
+        const auto found = definedObjects().find(object.name);
+        return found != definedObjects().end() && found->second.type == "trigger" &&
+               found->second.table == object.table;
+    }
+    if (object.type != "index" || !object.name.starts_with(object.table + "_"))
+        return false;
+    const LibrarySchema& schema = LibrarySchema::shared();
+    const auto lists = schema.lists();
+    return schema.classForTable(object.table) != nullptr ||
+           std::any_of(lists.begin(), lists.end(), [&](const ListSchema* list) { return list->joinTable == object.table; });
+}
+
+// A trigger, view or index of the file that the schema does not define as
+// the file has it. `foreign` when no version of the program made it: it came
+// from another program or tool, or with the file from elsewhere.
+struct StrayObject {
+    SchemaObject object;
+    bool foreign = true;
+};
+
+// The file's triggers, views and indexes that the schema does not define, or
+// defines otherwise. In a file of the current version each of them is
+// foreign; in an older one, what that version made under the schema's names
+// is replaced without being called foreign.
+std::vector<StrayObject> strayObjects(sqlite::Connection& connection, std::int64_t fileVersion)
+{
+    std::vector<StrayObject> strays;
+    const auto& defined = definedObjects();
+    for (auto& object : schemaObjects(connection)) {
+        const auto found = defined.find(object.name);
+        if (found != defined.end() && found->second.type == object.type && found->second.table == object.table &&
+            found->second.sql == object.sql)
+            continue;
+        const bool older = fileVersion < LibrarySchema::version && madeByAnEarlierVersion(object);
+        strays.push_back({std::move(object), !older});
+    }
+    return strays;
+}
+
+// Takes the stray objects out of the file, inside the opening's write
+// transaction and before anything else in it writes: a trigger would run
+// inside the program's own writes, the migration's among them. The foreign
+// ones are logged with their SQL (cut to a name's bound), so that what was
+// taken out can be seen, and recorded for the user to be told.
+void removeStrayObjects(sqlite::Connection& connection, const fs::path& file, const std::vector<StrayObject>& strays)
+{
+    std::vector<LibraryRepairs::Removed> removed;
+    for (const auto& stray : strays) {
+        const std::string kind = stray.object.type == "trigger" ? "TRIGGER"
+                                 : stray.object.type == "view"  ? "VIEW"
+                                                                : "INDEX";
+        connection.execute("DROP " + kind + " IF EXISTS " + sqlName(stray.object.name));
+        if (!stray.foreign) {
+            Logger::info({"Replaced what an earlier version made in the library", stray.object.type,
+                          stray.object.name});
+            continue;
+        }
+        Logger::warning({"Removed from the library what the program did not make", file.string(), stray.object.type,
+                         stray.object.name, std::string(textbounds::cut(stray.object.sql, textbounds::path))});
+        removed.push_back({file, stray.object.type, stray.object.name});
+    }
+    if (!removed.empty())
+        LibraryRepairs::record(std::move(removed));
+}
+
+// Whether a search table's queue holds changes that a connection committed
+// without moving them into the index: one of another program's, or one
+// that did not go through the store.
+bool hasQueuedSearchChanges(sqlite::Connection& connection)
+{
+    for (const auto& cls : LibrarySchema::shared().classes()) {
+        const std::string queue = cls.searchQueueTable();
+        if (queue.empty())
+            continue;
+        auto present = connection.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+        present.bind(1, queue);
+        if (!present.step())
+            continue;
+        if (integerOf(connection.queryValue("SELECT EXISTS (SELECT 1 FROM " + sqlName(queue) + ")")) != 0)
+            return true;
+    }
+    return false;
 }
 
 // The files whose schema a connection of this process found or made current,
@@ -279,6 +422,69 @@ fs::path copyBeforeMigration(sqlite::Connection& connection, const fs::path& fil
     return copy;
 }
 
+// Whether a file name is that of a copy made by copyBeforeMigration() of the
+// file of this name.
+bool isMigrationCopyOf(const std::string& name, const std::string& fileName)
+{
+    const std::string prefix = fileName + ".before-migration-";
+    if (!name.starts_with(prefix))
+        return false;
+    // "<from>-<to>" or "<from>-<to>-<n>": numbers joined by single dashes.
+    const std::string rest = name.substr(prefix.size());
+    int numbers = 0;
+    std::size_t at = 0;
+    while (at <= rest.size()) {
+        const std::size_t end = std::min(rest.find('-', at), rest.size());
+        if (end == at || !std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(at),
+                                      rest.begin() + static_cast<std::ptrdiff_t>(end),
+                                      [](unsigned char c) { return std::isdigit(c) != 0; }))
+            return false;
+        ++numbers;
+        at = end + 1;
+    }
+    return numbers == 2 || numbers == 3;
+}
+
+// Every migration keeps a copy of the library beside it: only the newest
+// copiesKept of them stay (the one just made first among them), the older
+// ones are removed. Only regular files of the copies' names are looked at.
+void removeOlderMigrationCopies(const fs::path& file, const fs::path& kept)
+{
+    constexpr std::size_t copiesKept = 3;
+    struct Copy {
+        fs::file_time_type time;
+        fs::path path;
+    };
+    std::vector<Copy> copies;
+    std::error_code error;
+    for (fs::directory_iterator entry(file.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const fs::path& path = entry->path();
+        if (path == kept || !isMigrationCopyOf(path.filename().string(), file.filename().string()))
+            continue;
+        std::error_code statusError;
+        if (!entry->is_regular_file(statusError) || entry->is_symlink(statusError))
+            continue;
+        const auto time = entry->last_write_time(statusError);
+        if (!statusError)
+            copies.push_back({time, path});
+    }
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        return a.time != b.time ? a.time > b.time : a.path > b.path;
+    });
+    std::vector<std::string> removed;
+    for (std::size_t index = copiesKept - 1; index < copies.size(); ++index) {
+        std::error_code removeError;
+        if (fs::remove(copies[index].path, removeError))
+            removed.push_back(copies[index].path.string());
+        else if (removeError)
+            Logger::warning({"Could not remove an older copy of the library", copies[index].path.string(),
+                             removeError.message()});
+    }
+    if (!removed.empty())
+        Logger::info({"Removed older copies of the library", kept.string(), removed});
+}
+
 // Writes the folded copies that the file lacked before its schema was
 // brought up to date, from the values its rows hold.
 void fillFoldedCopies(sqlite::Connection& connection, const std::map<std::string, std::set<std::string>>& tablesBefore)
@@ -348,9 +554,14 @@ void Database::setUp()
     connection.execute("PRAGMA temp_store = MEMORY");
 
     FileState state = inspect(connection);
+    // Once per file and schema in the process: what the schema lacks, and
+    // what the file holds that the schema does not make. At every opening:
+    // changes of the search index that a writer left queued.
+    const bool checked = state.isNew || CurrentSchemas::shared().isCurrent(impl.file, connection);
     const bool needsSchema = state.isNew || state.version < LibrarySchema::version ||
-                             (!CurrentSchemas::shared().isCurrent(impl.file, connection) &&
-                              !missingSchema(connection).empty());
+                             (!checked && (!missingSchema(connection).empty() ||
+                                           !strayObjects(connection, state.version).empty())) ||
+                             hasQueuedSearchChanges(connection);
     const bool inLogMode = std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) == "wal";
     impl.integrity = FileIntegrity::of(impl.file);
     if (state.isNew) {
@@ -369,12 +580,15 @@ void Database::setUp()
         // Before anything changes: the file must be what its version says,
         // and a copy of it is kept.
         refuseMismatchedShape(impl.configuration, impl.file, fileSchema(connection).tables, state.version);
-        copyBeforeMigration(connection, impl.file, state.version);
+        removeOlderMigrationCopies(impl.file, copyBeforeMigration(connection, impl.file, state.version));
     }
     if (needsSchema) {
         sqlite::Transaction transaction(connection);
         // Another connection may have set the file up while this one waited for the lock.
         state = inspect(connection);
+        // First: no trigger the program did not make may run in the writes below.
+        if (!state.isNew)
+            removeStrayObjects(connection, impl.file, strayObjects(connection, state.version));
         const bool migrating = !state.isNew && state.version < LibrarySchema::version;
         std::optional<SchemaMigration> migration;
         const auto tablesBefore = fileSchema(connection).tables;
@@ -399,6 +613,7 @@ void Database::setUp()
             }
             migration->dropObsoleteColumns();
         }
+        impl.flushSearchIndexes();
         connection.execute("PRAGMA application_id = " + std::to_string(LibrarySchema::applicationId));
         connection.execute("PRAGMA user_version = " + std::to_string(LibrarySchema::version));
         transaction.commit();

@@ -1,5 +1,6 @@
 // Database: a class's word search index paused for a large write and
-// brought up to date when it resumes.
+// brought up to date when it resumes; the changes its triggers queue moved
+// into it.
 
 #include "storage/DatabaseImpl.h"
 
@@ -36,6 +37,30 @@ void Database::resumeSearchIndex(const ClassSchema& cls)
                                sqlName(keyColumn) + values + " FROM " + sqlName(cls.table) + " AS o WHERE o." +
                                sqlName(keyColumn) + " > (SELECT max(\"after\") FROM " + pause + ")");
     impl_->connection->execute("DELETE FROM " + pause);
+}
+
+void Database::Impl::flushSearchIndexes()
+{
+    searchQueued = false;
+    for (const auto& cls : LibrarySchema::shared().classes()) {
+        const std::string queue = cls.searchQueueTable();
+        if (queue.empty())
+            continue;
+        const std::string search = sqlName(cls.searchTable());
+        std::string columns;
+        for (const auto& column : cls.columns)
+            if (column.wordSearched)
+                columns += ", " + sqlName(column.foldedName());
+        // An external-content index takes a row out through the values it
+        // indexed, which the queue kept ('delete'); NULL in that column is an
+        // ordinary insertion.
+        connection
+            ->prepare("INSERT INTO " + search + " (" + search + ", rowid" + columns +
+                      ") SELECT CASE WHEN \"removes\" THEN 'delete' END, \"row\"" + columns + " FROM " +
+                      sqlName(queue) + " ORDER BY \"order\"")
+            .run();
+        connection->prepare("DELETE FROM " + sqlName(queue)).run();
+    }
 }
 
 } // namespace glyphora

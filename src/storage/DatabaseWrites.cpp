@@ -29,6 +29,7 @@ void Database::write(const std::function<void()>& body)
     impl.installListTriggers();
     impl.changes.clear();
     impl.afterCommit.clear();
+    impl.searchQueued = false;
     sqlite::Transaction transaction(*impl.connection);
     impl.transaction = &transaction;
     impl.writeMark = ++impl.markCount; // other connections may have deleted since the last write
@@ -45,12 +46,14 @@ void Database::write(const std::function<void()>& body)
         // indexing their rows.
         while (!impl.pausedSearches.empty())
             resumeSearchIndex(**impl.pausedSearches.begin());
+        impl.flushSearchIndexesInWrite();
         transaction.commit();
     } catch (...) {
         impl.transaction = nullptr;
         impl.changes.clear();
         impl.afterCommit.clear();
         impl.pausedSearches.clear(); // rolled back with the rest
+        impl.searchQueued = false;
         throw; // the transaction's destructor rolls back
     }
     impl.transaction = nullptr;
@@ -67,6 +70,16 @@ void Database::cancelWrite()
     impl_->changes.clear();
     impl_->afterCommit.clear();
     impl_->pausedSearches.clear();
+    impl_->searchQueued = false;
+}
+
+void Database::storeNumber(std::string_view name, std::int64_t value)
+{
+    impl_->requireWrite();
+    auto statement = impl_->connection->prepare("INSERT OR REPLACE INTO " + sqlName(LibrarySchema::valuesTable) +
+                                                " (\"name\", \"value\") VALUES (?, ?)");
+    statement.bind({std::string(name), value});
+    statement.run();
 }
 
 void Database::afterCommit(std::function<void()> action)

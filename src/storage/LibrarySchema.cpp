@@ -99,6 +99,12 @@ std::string ClassSchema::searchPauseTable() const
     return search.empty() ? search : search + "_pause";
 }
 
+std::string ClassSchema::searchQueueTable() const
+{
+    const std::string search = searchTable();
+    return search.empty() ? search : search + "_queue";
+}
+
 namespace {
 
 // Every text column's bound, in this one place: paths and the tags named
@@ -337,16 +343,22 @@ std::string createIndex(const std::string& name, const std::string& table, const
 }
 
 // The triggers that keep the search table of a class in step with the
-// class's rows, and the table that pauses them. A row of the pause table
-// holds the class's highest key when a write paused the index: the rows
-// above it are left to Database::resumeSearchIndex(), which puts them into
-// the index in one statement before the transaction ends (no other
-// connection ever sees the pause). The trigger of every other statement
-// ends the search table's statement and writes its pending terms out, which
-// for an import of hundreds of faces costs more than the rest of its write.
+// class's rows, the table they queue the index's changes in, and the table
+// that pauses them. The triggers write no virtual table: the library's
+// schema is not trusted to (a file may come from anywhere), so they queue
+// each change of the index, a row's old values to take out and its new ones
+// to put in, and the write moves the queue into the search table in one
+// statement before it commits (Database::Impl::flushSearchIndexes()); no
+// other connection ever sees the queue filled.
+// A row of the pause table holds the class's highest key when a write
+// paused the index: the rows above it are left to
+// Database::resumeSearchIndex(), which puts them into the index in one
+// statement before the transaction ends. An import of hundreds of faces
+// would otherwise queue every face's names only for the index to take them
+// one by one.
 std::vector<std::string> createSearchTriggers(const ClassSchema& cls)
 {
-    const std::string search = sqlName(cls.searchTable()), table = sqlName(cls.table),
+    const std::string queue = sqlName(cls.searchQueueTable()), table = sqlName(cls.table),
                       key = sqlName(LibrarySchema::keyColumn), pause = sqlName(cls.searchPauseTable());
     std::vector<std::string> names;
     for (const auto& column : cls.columns)
@@ -364,23 +376,31 @@ std::vector<std::string> createSearchTriggers(const ClassSchema& cls)
     auto unpaused = [&](const char* row) {
         return "NOT EXISTS (SELECT 1 FROM " + pause + " WHERE " + row + "." + key + " > \"after\")";
     };
+    std::string queueColumns;
+    for (const auto& name : names)
+        queueColumns += ", " + name + " TEXT";
     const std::string trigger = "CREATE TRIGGER IF NOT EXISTS ";
-    const std::string insertNew = "INSERT INTO " + search + "(rowid" + joined("") + ") VALUES (new." + key +
-                                  joined("new.") + "); ";
-    // An external-content index forgets a row through the values it indexed.
-    const std::string deleteOld = "INSERT INTO " + search + "(" + search + ", rowid" + joined("") +
-                                  ") VALUES ('delete', old." + key + joined("old.") + "); ";
+    auto queued = [&](const char* row, bool removes) {
+        return "INSERT INTO " + queue + " (\"row\", \"removes\"" + joined("") + ") VALUES (" + row + "." + key +
+               (removes ? ", 1" : ", 0") + joined(std::string(row) + ".") + "); ";
+    };
     return {
         "CREATE TABLE IF NOT EXISTS " + pause + " (\"after\" INTEGER NOT NULL) STRICT",
+        "CREATE TABLE IF NOT EXISTS " + queue +
+            " (\"order\" INTEGER PRIMARY KEY, \"row\" INTEGER NOT NULL, \"removes\" INTEGER NOT NULL" +
+            queueColumns + ") STRICT",
         trigger + sqlName(cls.searchTable() + "_insert") + " AFTER INSERT ON " + table + " WHEN " + unpaused("new") +
-            " BEGIN " + insertNew + "END",
+            " BEGIN " + queued("new", false) + "END",
         trigger + sqlName(cls.searchTable() + "_delete") + " AFTER DELETE ON " + table + " WHEN " + unpaused("old") +
-            " BEGIN " + deleteOld + "END",
+            " BEGIN " + queued("old", true) + "END",
         // Most updates of a row leave its names alone: those cost nothing here.
         trigger + sqlName(cls.searchTable() + "_update") + " AFTER UPDATE ON " + table + " WHEN (" + changed +
-            ") AND " + unpaused("old") + " BEGIN " + deleteOld + insertNew + "END",
+            ") AND " + unpaused("old") + " BEGIN " + queued("old", true) + queued("new", false) + "END",
     };
 }
+
+// The names of a search table's triggers after the search table's own.
+constexpr const char* searchTriggerSuffixes[] = {"_insert", "_delete", "_update"};
 
 // The search table of a class over the folded copies of its word-searched
 // columns, its triggers, and its first filling from the rows already stored.
@@ -479,9 +499,13 @@ std::vector<const ListSchema*> LibrarySchema::lists() const
 }
 
 std::vector<std::string> LibrarySchema::reconcileStatements(const std::map<std::string, std::set<std::string>>& tables,
-                                                            const std::set<std::string>& indexes) const
+                                                            const std::set<std::string>& indexes,
+                                                            const std::set<std::string>& triggers) const
 {
     std::vector<std::string> statements;
+    if (!tables.count(std::string(valuesTable)))
+        statements.push_back("CREATE TABLE " + sqlName(valuesTable) +
+                             " (\"name\" TEXT PRIMARY KEY, \"value\" INTEGER NOT NULL) STRICT, WITHOUT ROWID");
     auto index = [&](const std::string& table, const std::string& suffix, const std::vector<std::string>& columns) {
         std::string name = table + "_" + suffix;
         if (!indexes.count(name))
@@ -544,13 +568,17 @@ std::vector<std::string> LibrarySchema::reconcileStatements(const std::map<std::
         if (!tables.count(search)) {
             for (auto& statement : createSearchTable(cls))
                 statements.push_back(std::move(statement));
-        } else if (!tables.count(cls.searchPauseTable())) {
-            // A search table of the version before the pause: its triggers never pause.
-            for (const char* trigger : {"_insert", "_delete", "_update"})
-                statements.push_back("DROP TRIGGER IF EXISTS " + sqlName(search + trigger));
+            continue;
+        }
+        // The triggers of an older version (which wrote the search table
+        // itself) are taken out before this when the file opens: they are
+        // not the schema's.
+        const bool complete = tables.count(cls.searchPauseTable()) && tables.count(cls.searchQueueTable()) &&
+                              std::all_of(std::begin(searchTriggerSuffixes), std::end(searchTriggerSuffixes),
+                                          [&](const char* suffix) { return triggers.count(search + suffix) > 0; });
+        if (!complete)
             for (auto& statement : createSearchTriggers(cls))
                 statements.push_back(std::move(statement));
-        }
     }
     return statements;
 }

@@ -80,15 +80,24 @@ struct ClassSchema {
     // The table that pauses the search table's triggers within a write (see
     // Database::pauseSearchIndex()); empty when there is no search table.
     std::string searchPauseTable() const;
+    // The table where the search table's triggers queue what the rows'
+    // changes take out of the index and put into it, in order, until the
+    // write moves them into the search table (Database::Impl::flushSearchIndexes());
+    // empty when there is no search table. The triggers cannot write the
+    // search table themselves: the schema may not use a virtual table.
+    std::string searchQueueTable() const;
 };
 
 class LibrarySchema {
 public:
-    static constexpr std::int64_t version = 16;
+    static constexpr std::int64_t version = 17;
     // Marks a file as a Glyphora library ("GLYP").
     static constexpr std::int32_t applicationId = 0x474C5950;
     // The hidden INTEGER PRIMARY KEY of every class table.
     static constexpr std::string_view keyColumn = "_key";
+    // The table of the numbers the library keeps about its own data
+    // (Database::storedNumber()), by name.
+    static constexpr std::string_view valuesTable = "library_values";
 
     static const LibrarySchema& shared();
 
@@ -104,9 +113,13 @@ public:
     // indexes made; nothing when all is there. A missing unique column cannot
     // be added to a table that exists; that throws Database::DatabaseError::openFailed.
     // A folded copy that is added here is empty: the store fills it (fillFolded).
-    // A missing search table is made with its triggers and filled from the rows.
+    // A missing search table is made with its triggers and filled from the
+    // rows; a missing trigger of one that exists is made.
     std::vector<std::string> reconcileStatements(const std::map<std::string, std::set<std::string>>& tables,
-                                                 const std::set<std::string>& indexes) const;
+                                                 const std::set<std::string>& indexes,
+                                                 const std::set<std::string>& triggers) const;
+    // The statements that make the whole schema in an empty file.
+    std::vector<std::string> creationStatements() const { return reconcileStatements({}, {}, {}); }
 
 private:
     LibrarySchema();

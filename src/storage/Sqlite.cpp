@@ -224,6 +224,16 @@ Connection::Connection(const std::filesystem::path& file, Mode mode)
         db_ = nullptr;
         raiseFailure(failure == Failure::failed ? Failure::cannotOpen : failure);
     }
+    // A library file may come from anywhere: what its schema holds (a
+    // trigger, a view, a default or a check) may not call the program's SQL
+    // functions, nor any of SQLite's that are not free of side effects, nor
+    // write virtual tables. Set before anything of the file is read.
+    int trusted = 1;
+    if (sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) != SQLITE_OK || trusted != 0) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        raiseFailure(Failure::cannotOpen);
+    }
 }
 
 Connection::~Connection()

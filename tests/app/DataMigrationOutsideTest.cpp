@@ -71,7 +71,7 @@ TEST_F(DataMigrationOutsideTest, AnEarlyLibraryIsBroughtToTheCurrentVersionWithI
     NoWork progression;
     migrator.migrate(progression);
 
-    EXPECT_EQ(defaults->object(DataMigrator::versionKey)->integerReading(), 19);
+    EXPECT_EQ(store.db->storedNumber(DataMigrator::libraryVersionName), 19);
     const auto folderAfter = store.record("folder");
     ASSERT_TRUE(folderAfter);
     EXPECT_EQ(folderAfter->storableType(), StorableBookmarkType::importedDirectory);

@@ -28,7 +28,8 @@ struct NoWork final : ProgressUpdatable {
 };
 
 // A scratch library with its own preferences file, holding `version` under
-// the data version key (nothing when absent).
+// the data version key of older versions (nothing when absent), which the
+// library takes as its own when it has none.
 struct OldLibrary : TagLibrary {
     std::shared_ptr<UserDefaults> defaults =
         scratchDefaults("prefs");
@@ -53,11 +54,8 @@ struct OldLibrary : TagLibrary {
         outside.migrateLayoutPresets = [this] { layoutPresets(); };
         return std::make_unique<DataMigrator>(defaults, previousAppVersion, outside, db->configuration());
     }
-    std::optional<std::int64_t> storedVersion() const
-    {
-        auto value = defaults->object(DataMigrator::versionKey);
-        return value ? value->integerReading() : std::nullopt;
-    }
+    // The data version the library keeps.
+    std::optional<std::int64_t> storedVersion() const { return db->storedNumber(DataMigrator::libraryVersionName); }
     void importedFile(const std::string& path, std::int64_t migration)
     {
         auto stored = bookmark(path, path, StorableBookmarkType::implicitlyImportedFile);
@@ -361,7 +359,11 @@ TEST(DataMigrationRun, TheImportedAdobeFontsFolderTagTakesItsFixedName)
     }
 }
 
-TEST(DataMigrationRun, ActiveFontsGetAnApproximateDateOrTheSystemDateWhenProtected)
+// Active fonts without a date get an approximate one, or the system date
+// when they cannot be deactivated; a date already stored, recorded when the
+// font was activated or by an earlier run, stays as it is, also when the
+// step runs a second time.
+TEST(DataMigrationRun, ActiveFontsWithoutADateGetAnApproximateDateOrTheSystemDateWhenProtected)
 {
     using Determination = ActivationRepo::ActivationMeta::Determination;
     OldLibrary lib(15);
@@ -373,6 +375,7 @@ TEST(DataMigrationRun, ActiveFontsGetAnApproximateDateOrTheSystemDateWhenProtect
     for (const auto& [id, file] : {std::pair{"user", userFile.key}, std::pair{"system", systemFile.key}}) {
         auto font = lib.font(id, "", {"glyphora/active"}, Link<ManagedBookmark>(file));
         lib.db->write([&] { lib.db->modify<ManagedFont>(font.key, [&](ManagedFont& f) { f.activated = exact; }); });
+        lib.font(std::string(id) + " undated", "", {"glyphora/active"}, Link<ManagedBookmark>(file));
     }
     auto idleFile = lib.bookmark("i", "/home/u/fonts/C.otf", StorableBookmarkType::implicitlyImportedFile);
     auto idle = lib.font("idle", "", {}, Link<ManagedBookmark>(idleFile.key));
@@ -380,18 +383,62 @@ TEST(DataMigrationRun, ActiveFontsGetAnApproximateDateOrTheSystemDateWhenProtect
 
     DataMigrator::Outside outside;
     outside.isProtected = [](const std::filesystem::path& file) { return file.string().starts_with("/usr/"); };
+    outside.scriptsFolder = lib.scriptsFolder;
     DataMigrator migrator(lib.defaults, 0, outside, lib.db->configuration());
     NoWork progression;
     migrator.migrate(progression);
 
-    auto user = storedRecord<ManagedFont>(*lib.db, "user").activated;
-    ASSERT_TRUE(user);
-    EXPECT_EQ(ActivationRepo::ActivationMeta::determination(*user), Determination::approximate);
-    EXPECT_GT(*user, exact);
-    EXPECT_EQ(storedRecord<ManagedFont>(*lib.db, "system").activated,
+    auto undated = storedRecord<ManagedFont>(*lib.db, "user undated").activated;
+    ASSERT_TRUE(undated);
+    EXPECT_EQ(ActivationRepo::ActivationMeta::determination(*undated), Determination::approximate);
+    EXPECT_GT(*undated, exact);
+    EXPECT_EQ(storedRecord<ManagedFont>(*lib.db, "system undated").activated,
               std::optional<Date>(ActivationRepo::systemActivationDate));
-    // A font that is not active keeps the date of its last activation.
-    EXPECT_EQ(storedRecord<ManagedFont>(*lib.db, "idle").activated, std::optional<Date>(exact));
+    // Dates stored before the run, of active and of inactive fonts, stay.
+    for (const char* id : {"user", "system", "idle"})
+        EXPECT_EQ(storedRecord<ManagedFont>(*lib.db, id).activated, std::optional<Date>(exact)) << id;
+
+    // Run again (a library whose data version was lost): nothing moves.
+    lib.db->write([&] { lib.db->storeNumber(DataMigrator::libraryVersionName, 0); });
+    DataMigrator again(lib.defaults, 0, outside, lib.db->configuration());
+    again.migrate(progression);
+    EXPECT_EQ(storedRecord<ManagedFont>(*lib.db, "user undated").activated, undated);
+    for (const char* id : {"user", "system", "idle"})
+        EXPECT_EQ(storedRecord<ManagedFont>(*lib.db, id).activated, std::optional<Date>(exact)) << id;
+}
+
+// The data version lives in the library: preferences that are lost or
+// reset (no key, or an older value) start no run, and a library without a
+// version of its own takes the one the preferences kept, once.
+TEST(DataMigrationRun, TheDataVersionIsTheLibrarysOwnAndIsTakenFromThePreferencesOnce)
+{
+    OldLibrary lib(19);
+    {
+        auto migrator = lib.migrator();
+        EXPECT_EQ(migrator->currentVersion(), 19);
+        EXPECT_FALSE(migrator->needsMigration());
+    }
+    EXPECT_EQ(lib.storedVersion(), 19);
+
+    for (const std::optional<std::int64_t>& preferences : {std::optional<std::int64_t>(), std::optional<std::int64_t>(3)}) {
+        lib.defaults->remove(DataMigrator::versionKey);
+        if (preferences)
+            lib.defaults->set(DataMigrator::versionKey, *preferences);
+        auto migrator = lib.migrator();
+        EXPECT_EQ(migrator->currentVersion(), 19);
+        EXPECT_FALSE(migrator->needsMigration());
+        EXPECT_EQ(lib.storedVersion(), 19);
+    }
+
+    // A run stores the version in the library, never in the preferences.
+    OldLibrary fresh(std::nullopt);
+    EXPECT_EQ(fresh.migrator()->currentVersion(), 0);
+    EXPECT_EQ(fresh.storedVersion(), std::nullopt);
+    NoWork progression;
+    fresh.migrator()->migrate(progression);
+    EXPECT_EQ(fresh.storedVersion(), 19);
+    EXPECT_FALSE(fresh.defaults->object(DataMigrator::versionKey).has_value());
+    EXPECT_FALSE(fresh.migrator()->needsMigration());
 }
 
 TEST(DataMigrationRun, TheScriptsFolderBookmarkBecomesAWritableScriptsFolderBookmark)

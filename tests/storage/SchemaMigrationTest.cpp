@@ -165,9 +165,10 @@ TEST(SchemaMigration, AFailedMigrationLeavesTheFileByteForByte)
     const Case cases[] = {
         {"the migration throws, WAL file", "wal", "", true},
         {"the migration throws, rollback-journal file", "delete", "", true},
-        // A view of the old version still reads the column.
+        // A column of the old version computed from another: SQLite cannot drop that one first.
         {"an obsolete column cannot be dropped", "delete",
-         "ALTER TABLE tag ADD COLUMN owner INTEGER; CREATE VIEW tag_owner AS SELECT owner FROM tag;", false},
+         "ALTER TABLE tag ADD COLUMN owner INTEGER; ALTER TABLE tag ADD COLUMN mark INTEGER GENERATED ALWAYS AS (owner) VIRTUAL;",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -279,7 +280,8 @@ bool FontRequestServer::start()
         }
         ::unlink(path.c_str());
     }
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Not blocking: the listener takes every waiting connection, then reads.
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listening < 0 || ::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
         || ::chmod(path.c_str(), 0600) != 0 || ::listen(listening, 16) != 0) {
         Support::logger().warning({"Could not serve font requests", path.string(), std::strerror(errno)});
@@ -304,7 +306,8 @@ void FontRequestServer::stop()
     }
     listener_.join();
     {
-        // The clients see the wake-up too and end their reads at once.
+        // The answers under way end with their handlers, or when their
+        // client has not read them within the read time.
         std::unique_lock lock(clientsMutex_);
         clientsDone_.wait(lock, [this] { return clients_ == 0; });
     }
@@ -318,41 +321,166 @@ void FontRequestServer::stop()
 
 void FontRequestServer::listen(std::stop_token stop)
 {
+    using Clock = std::chrono::steady_clock;
+    std::vector<Waiting> waiting;
+    std::vector<pollfd> watched;
     while (!stop.stop_requested()) {
-        pollfd watched[2] = {{socket_, POLLIN, 0}, {wakeup_, POLLIN, 0}};
-        const int ready = ::poll(watched, wakeup_ >= 0 ? 2 : 1, static_cast<int>(options_.slice.count()));
-        if (ready <= 0 || stop.stop_requested() || !(watched[0].revents & POLLIN))
-            continue;
-        const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) {
-            // Out of descriptors: wait a slice rather than spin on the
-            // connection still waiting in the queue.
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                pollfd wake{wakeup_, POLLIN, 0};
-                ::poll(&wake, wakeup_ >= 0 ? 1 : 0, 100);
-            }
-            continue;
+        watched.assign({{socket_, POLLIN, 0}, {wakeup_, POLLIN, 0}});
+        auto timeout = options_.slice;
+        const auto now = Clock::now();
+        for (const auto& client : waiting) {
+            watched.push_back({client.connection, POLLIN, 0});
+            timeout = std::min(timeout, std::chrono::duration_cast<std::chrono::milliseconds>(client.deadline - now) +
+                                            std::chrono::milliseconds(1));
         }
-        {
-            std::lock_guard lock(clientsMutex_);
-            if (clients_ >= maxClients) {
-                Support::logger().warning({"Too many font requests at once: one refused"});
-                sendAll(connection, errorLine("busy"));
-                ::close(connection);
+        timeout = std::max(timeout, std::chrono::milliseconds(0));
+        const int ready = ::poll(watched.data(), static_cast<nfds_t>(watched.size()), static_cast<int>(timeout.count()));
+        if (stop.stop_requested())
+            break;
+        if (ready < 0 && errno != EINTR)
+            continue;
+        // The connections that sent something, from the last so that the
+        // indexes of the others stay.
+        for (std::size_t index = waiting.size(); index-- > 0;) {
+            if (ready <= 0 || !(watched[index + 2].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
+            const ReadState state = readSome(waiting[index]);
+            if (state == ReadState::waiting)
+                continue;
+            Waiting client = std::move(waiting[index]);
+            waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(index));
+            if (state == ReadState::complete) {
+                dispatch(std::move(client));
+            } else {
+                Support::logger().warning({"Font request not read in time", static_cast<std::int64_t>(client.peer.pid)});
+                answerNow(client.connection, errorLine(malformed("no complete line in time")));
             }
-            ++clients_;
         }
-        try {
-            std::thread([this, connection] {
-                serve(connection);
-                clientDone(connection);
-            }).detach();
-        } catch (const std::system_error& error) {
-            Support::logger().warning({"Could not serve a font request", error.what()});
-            clientDone(connection);
+        // The read time is for the whole line: a client that trickles it in
+        // is cut off as one that sends nothing.
+        const auto after = Clock::now();
+        std::erase_if(waiting, [&](const Waiting& client) {
+            if (client.deadline > after)
+                return false;
+            Support::logger().warning({"Font request not read in time", static_cast<std::int64_t>(client.peer.pid)});
+            answerNow(client.connection, errorLine(malformed("no complete line in time")));
+            return true;
+        });
+        if (ready > 0 && (watched[0].revents & POLLIN)) {
+            // The connections waiting to be taken, a bounded number a turn so
+            // that the waiting ones are read in between.
+            for (int taken = 0; taken < maxClients && acceptOne(waiting); ++taken) {
+            }
         }
     }
+    for (const auto& client : waiting)
+        ::close(client.connection);
+}
+
+bool FontRequestServer::acceptOne(std::vector<Waiting>& waiting)
+{
+    const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (connection < 0) {
+        // Out of descriptors: wait a moment rather than spin on the
+        // connection still waiting in the queue.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            pollfd wake{wakeup_, POLLIN, 0};
+            ::poll(&wake, wakeup_ >= 0 ? 1 : 0, 100);
+        }
+        return false;
+    }
+    const auto peer = options_.credentials(connection);
+    if (!peer) {
+        Support::logger().warning({"Font request without peer credentials"});
+        ::close(connection);
+        return true;
+    }
+    if (peer->uid != ::geteuid()) {
+        answerNow(connection, answer({}, *peer));
+        return true;
+    }
+    if (waiting.size() >= maxWaiting) {
+        // The one that has waited longest makes room: clients that hold
+        // their connections open without a line cannot keep others out.
+        const auto longest = std::min_element(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) {
+            return a.deadline < b.deadline;
+        });
+        Support::logger().warning({"Too many font requests waiting: the longest waiting one was cut",
+                                   static_cast<std::int64_t>(longest->peer.pid)});
+        answerNow(longest->connection, errorLine("busy"));
+        waiting.erase(longest);
+    }
+    Waiting client{connection, *peer, {}, std::chrono::steady_clock::now() + options_.readTimeout};
+    // A client that wrote its line before it was taken is answered now.
+    switch (readSome(client)) {
+    case ReadState::waiting: waiting.push_back(std::move(client)); break;
+    case ReadState::complete: dispatch(std::move(client)); break;
+    case ReadState::incomplete:
+        Support::logger().warning({"Font request not read in time", static_cast<std::int64_t>(peer->pid)});
+        answerNow(connection, errorLine(malformed("no complete line in time")));
+        break;
+    }
+    return true;
+}
+
+FontRequestServer::ReadState FontRequestServer::readSome(Waiting& client)
+{
+    char buffer[4096];
+    while (client.line.size() <= maxLineBytes) {
+        const auto got = ::recv(client.connection, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return ReadState::waiting;
+        if (got <= 0)
+            // The client closed its side: what it sent before is its line.
+            return got == 0 && !client.line.empty() ? ReadState::complete : ReadState::incomplete;
+        client.line.append(buffer, static_cast<std::size_t>(got));
+        if (const auto end = client.line.find('\n'); end != std::string::npos) {
+            client.line.resize(end);
+            return ReadState::complete;
+        }
+    }
+    // More than the limit is malformed at once.
+    return ReadState::complete;
+}
+
+void FontRequestServer::dispatch(Waiting client)
+{
+    {
+        std::lock_guard lock(clientsMutex_);
+        if (clients_ >= maxClients) {
+            Support::logger().warning({"Too many font requests at once: one refused"});
+            answerNow(client.connection, errorLine("busy"));
+            return;
+        }
+        ++clients_;
+    }
+    // The answer is written on the client's own thread, waiting at most the
+    // read time for a client that does not read it.
+    const int flags = ::fcntl(client.connection, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(client.connection, F_SETFL, flags & ~O_NONBLOCK);
+    const auto limit = std::chrono::duration_cast<std::chrono::microseconds>(options_.readTimeout);
+    timeval sendTimeout{static_cast<time_t>(limit.count() / 1'000'000),
+                        static_cast<suseconds_t>(limit.count() % 1'000'000)};
+    ::setsockopt(client.connection, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof(sendTimeout));
+    try {
+        std::thread([this, connection = client.connection, peer = client.peer, line = std::move(client.line)] {
+            sendAll(connection, answer(line, peer));
+            clientDone(connection);
+        }).detach();
+    } catch (const std::system_error& error) {
+        Support::logger().warning({"Could not serve a font request", error.what()});
+        clientDone(client.connection);
+    }
+}
+
+void FontRequestServer::answerNow(int connection, const std::string& text)
+{
+    // A short line into the socket's empty buffer; never waits on the client.
+    [[maybe_unused]] const auto sent = ::send(connection, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(connection);
 }
 
 void FontRequestServer::clientDone(int connection)
@@ -361,59 +489,6 @@ void FontRequestServer::clientDone(int connection)
     std::lock_guard lock(clientsMutex_);
     --clients_;
     clientsDone_.notify_all();
-}
-
-void FontRequestServer::serve(int connection) const
-{
-    const auto peer = options_.credentials(connection);
-    if (!peer) {
-        Support::logger().warning({"Font request without peer credentials"});
-        return;
-    }
-    if (peer->uid != ::geteuid()) {
-        sendAll(connection, answer({}, *peer));
-        return;
-    }
-    // One line within the read time; more than the limit is malformed at once.
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + options_.readTimeout;
-    char buffer[4096];
-    bool complete = false;
-    while (line.size() <= maxLineBytes) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        pollfd watched[2] = {{connection, POLLIN, 0}, {wakeup_, POLLIN, 0}};
-        if (::poll(watched, wakeup_ >= 0 ? 2 : 1, static_cast<int>(left.count())) <= 0)
-            break;
-        if (watched[1].revents & POLLIN)
-            return; // stopping
-        if (!(watched[0].revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
-        const auto got = ::recv(connection, buffer, sizeof(buffer), 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            complete = got == 0 && !line.empty();
-            break;
-        }
-        line.append(buffer, static_cast<std::size_t>(got));
-        if (const auto end = line.find('\n'); end != std::string::npos) {
-            line.resize(end);
-            complete = true;
-            break;
-        }
-    }
-    if (line.size() > maxLineBytes) {
-        sendAll(connection, answer(line, *peer));
-        return;
-    }
-    if (!complete) {
-        Support::logger().warning({"Font request not read in time", static_cast<std::int64_t>(peer->pid)});
-        sendAll(connection, errorLine(malformed("no complete line in time")));
-        return;
-    }
-    sendAll(connection, answer(line, *peer));
 }
 
 } // namespace glyphora

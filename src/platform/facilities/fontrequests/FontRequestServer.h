@@ -20,11 +20,18 @@
 // connection closes. Requests of the program's own process are answered with
 // no paths.
 //
-// The listener's own thread accepts connections and waits in slices of 10
-// seconds until stopped. Each connection is read on a thread of its own, so
-// that a client that sends nothing delays no other: at most maxClients at
-// once (a connection past them is answered {"error":"busy"} at once), each
-// within the read time. The handlers run on those threads, one at a time.
+// The listener's own thread accepts connections, reads them and waits in
+// slices of 10 seconds until stopped. Each connection has the read time for
+// its whole line from the moment it is accepted, however it trickles in; the
+// listener reads every connection as its bytes arrive, so that a client
+// that sends nothing, or a byte now and then, delays no other and a line
+// sent at once is read at once. At most maxWaiting connections wait for
+// their line: a connection past them takes the place of the one that has
+// waited longest, which is answered {"error":"busy"}. A complete line is
+// answered on a thread of its own, at most maxClients at once (a line past
+// them is answered {"error":"busy"} at once); the handlers run on those
+// threads, one at a time, and an answer the client does not read within the
+// read time is dropped.
 
 #include <sys/types.h>
 
@@ -66,6 +73,7 @@ public:
     static constexpr std::size_t maxNames = 1000;
     static constexpr std::size_t maxNameBytes = 512;
     static constexpr int maxClients = 32;
+    static constexpr std::size_t maxWaiting = 128;
 
     struct Handlers {
         // The font files for a name or family request; on the listener's thread.
@@ -115,8 +123,24 @@ public:
     std::string answer(std::string_view line, const PeerCredentials& peer) const;
 
 private:
+    // A connection whose line is still arriving; the listener's own.
+    struct Waiting {
+        int connection = -1;
+        PeerCredentials peer;
+        std::string line;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    enum class ReadState { waiting, complete, incomplete };
+
     void listen(std::stop_token stop);
-    void serve(int connection) const;
+    // Takes a new connection; false when there was none to take.
+    bool acceptOne(std::vector<Waiting>& waiting);
+    // Reads what has arrived, without waiting.
+    static ReadState readSome(Waiting& client);
+    // Answers a complete line (or one past the limit) on a thread of its own.
+    void dispatch(Waiting client);
+    // Answers a connection from the listener, without waiting, and closes it.
+    static void answerNow(int connection, const std::string& text);
     // Ends one client's thread: closes its connection and counts it out.
     void clientDone(int connection);
 

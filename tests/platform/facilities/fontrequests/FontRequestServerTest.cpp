@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -192,27 +194,45 @@ TEST(FontRequestServerPaths, TheSocketLivesInTheRuntimeFolder)
     EXPECT_EQ(requesterName(0), "unknown 0");
 }
 
-// Ten clients that connect and send nothing no longer hold up a ping (served
-// one at a time, each waited the whole read time), and past maxClients a
-// connection is told the server is busy instead of queueing.
-TEST_F(FontRequestServerTest, IdleClientsDelayNoOtherAndTheirNumberIsBounded)
+// A connection to the socket that sends nothing yet.
+int connectTo(const fs::path& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    return fd;
+}
+
+// What the server answered on a connection, waiting at most the time.
+std::string answerOn(int fd, std::chrono::milliseconds wait)
+{
+    std::string answer;
+    char buffer[256];
+    for (pollfd watched{fd, POLLIN, 0}; ::poll(&watched, 1, static_cast<int>(wait.count())) > 0;) {
+        const auto got = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (got <= 0)
+            break;
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    return answer;
+}
+
+// Clients that connect and send nothing delay no ping (once served one at
+// a time, each waited the whole read time), and however many there are,
+// they keep no ping out: past maxWaiting the one that has waited longest
+// is told the server is busy and makes room.
+TEST_F(FontRequestServerTest, IdleClientsDelayNoOtherAndCannotKeepOthersOut)
 {
     auto made = options(neighbour);
     made.readTimeout = std::chrono::seconds(30);
     FontRequestServer server(handlers(), made);
     ASSERT_TRUE(server.start());
     const auto path = server.socketPath();
-    const auto connectIdle = [&] {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-        return fd;
-    };
     std::vector<int> idle;
     for (int i = 0; i < 10; ++i)
-        idle.push_back(connectIdle());
+        idle.push_back(connectTo(path));
     // Answered while every idle client still waits (their read time is 30 s).
     std::atomic<bool> answered = false;
     std::thread ping([&] {
@@ -224,21 +244,75 @@ TEST_F(FontRequestServerTest, IdleClientsDelayNoOtherAndTheirNumberIsBounded)
     EXPECT_TRUE(answered) << "a ping waited behind idle clients";
     ping.join();
 
-    for (int i = static_cast<int>(idle.size()); i < FontRequestServer::maxClients; ++i)
-        idle.push_back(connectIdle());
-    // Give the listener time to hand every connection to its thread.
-    for (int waited = 0; waited < 50; ++waited) {
-        const std::string busy = askFontRequests(path, "{\"op\":\"ping\"}\n");
-        if (busy == "{\"error\":\"busy\"}\n")
-            break;
-        ASSERT_EQ(busy, "{\"result\":\"pong\"}\n");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_EQ(askFontRequests(path, "{\"op\":\"ping\"}\n"), "{\"error\":\"busy\"}\n");
+    while (idle.size() < FontRequestServer::maxWaiting + 8)
+        idle.push_back(connectTo(path));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(askFontRequests(path, "{\"op\":\"ping\"}\n"), "{\"result\":\"pong\"}\n") << i;
+    // The first to come were the first to go.
+    EXPECT_EQ(answerOn(idle.front(), std::chrono::seconds(10)), "{\"error\":\"busy\"}\n");
     // Stopping ends the clients' reads rather than waiting out their read time.
     server.stop();
     for (int fd : idle)
         ::close(fd);
+}
+
+// Clients that trickle their line in, a byte every half second, and come
+// back at once when they are cut off: each is cut off at the end of the
+// read time for its whole line however regularly its bytes come, and
+// however many they are, a ping is answered meanwhile.
+TEST_F(FontRequestServerTest, ClientsThatTrickleTheirLinesInAreCutOffAndKeepNoPingOut)
+{
+    auto made = options(neighbour);
+    made.readTimeout = std::chrono::milliseconds(1500);
+    FontRequestServer server(handlers(), made);
+    ASSERT_TRUE(server.start());
+    const auto path = server.socketPath();
+    std::atomic<bool> stopping = false;
+    std::mutex answersMutex;
+    std::vector<std::string> trickleAnswers;
+    std::vector<std::thread> tricklers;
+    for (int i = 0; i < 40; ++i)
+        tricklers.emplace_back([&] {
+            while (!stopping) {
+                const int fd = connectTo(path);
+                std::string answer;
+                // A byte every half second until the server answers.
+                for (int sent = 0; !stopping && sent < 100; ++sent) {
+                    ::send(fd, "{", 1, MSG_NOSIGNAL);
+                    answer = answerOn(fd, std::chrono::milliseconds(500));
+                    if (!answer.empty())
+                        break;
+                }
+                ::close(fd);
+                std::lock_guard lock(answersMutex);
+                trickleAnswers.push_back(answer);
+            }
+        });
+    // Every trickler has held its connection for a while.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::vector<std::string> pings;
+    for (int i = 0; i < 20; ++i) {
+        pings.push_back(askFontRequests(path, "{\"op\":\"ping\"}\n"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (int waited = 0; waited < 200; ++waited) {
+        std::lock_guard lock(answersMutex);
+        if (trickleAnswers.size() >= 40)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    stopping = true;
+    for (auto& trickler : tricklers)
+        trickler.join();
+    for (const auto& answer : pings)
+        EXPECT_EQ(answer, "{\"result\":\"pong\"}\n");
+    ASSERT_GE(trickleAnswers.size(), 40u);
+    for (const auto& answer : trickleAnswers) {
+        if (!answer.empty()) { // a trickler stopped by the test
+            EXPECT_EQ(answer, "{\"error\":\"malformed request: no complete line in time\"}\n");
+        }
+    }
+    server.stop();
 }
 
 // The listener waits in long slices; stopping wakes it out of the one under
