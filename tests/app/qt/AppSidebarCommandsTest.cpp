@@ -29,6 +29,7 @@
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainWindow.h"
+#include "window/qt/TitlebarManager.h"
 #include "window/qt/ToolsBar.h"
 #include "foundation/Preferences.h"
 #include "platform/facilities/fontreg/FontRegistry.h"
@@ -42,6 +43,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -234,6 +236,74 @@ TEST(AppSidebarCommands, TagsAreMadeNestedRenamedAndDeletedFromTheMenus)
         ASSERT_EQ(dialogs.seen().size(), 1u);
     }
     EXPECT_TRUE(w.stored(Tag::custom("Clients")));
+}
+
+// Deleting the tag that the list shows, or the tag it is nested in, leaves
+// the list showing every font: the title names no tag that is gone.
+TEST(AppSidebarCommands, TheTitleLeavesADeletedTag)
+{
+    SidebarCommandWorld w;
+    struct Case {
+        const char* shown;
+        const char* deleted;
+    };
+    for (const Case& c : {Case{"Clients", "Clients"}, Case{"Clients/Acme", "Clients"}}) {
+        SCOPED_TRACE(std::string(c.shown) + " when deleting " + c.deleted);
+        w.choose(std::nullopt, QStringLiteral("onCreateTag"));
+        w.typeName(QStringLiteral("Clients/Acme"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Clients/Acme")) >= 0; }));
+        w.clickOnce(Tag::custom(c.shown));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::custom(c.shown)}; }));
+        const QString name = toQString(Tag::custom(c.shown).displayName());
+        // The title item makes a new label for a new title: read it afresh.
+        auto title = [&] { return w.factory->mainWindow()->titlebar().titleLabel().text(); };
+        ASSERT_TRUE(testing::processEventsUntil([&] { return title() == name; }, 3000)) << title().toStdString();
+
+        testing::ScriptedDialogs dialogs;
+        dialogs.press(QStringLiteral("Delete"));
+        w.choose(Tag::custom(c.deleted), QStringLiteral("onDeleteTags:"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !w.stored(Tag::custom(c.shown)); }));
+        EXPECT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::all()}; }))
+            << w.shownTags().front().id();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return title() == toQString(Tag::all().displayName()); }, 3000))
+            << title().toStdString();
+        EXPECT_EQ(w.outline().selectedRowNumbers(), std::set<int>{w.row(Tag::all())});
+    }
+}
+
+// Renaming a tag to the name of another keeps both as they were, and the
+// popover says why under the name, until the name is edited.
+TEST(AppSidebarCommands, RenamingATagToANameInUseSaysWhy)
+{
+    SidebarCommandWorld w;
+    for (const char* name : {"Clients", "Partners"}) {
+        w.choose(std::nullopt, QStringLiteral("onCreateTag"));
+        w.typeName(QString::fromUtf8(name));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom(name)) >= 0; }));
+    }
+    w.choose(Tag::custom("Partners"), QStringLiteral("onRenameTag:"));
+    ASSERT_TRUE(w.nameField());
+    w.typeName(QStringLiteral("Clients"));
+    // Nothing changed, and the popover stays with the text as typed.
+    EXPECT_TRUE(w.stored(Tag::custom("Partners")));
+    EXPECT_TRUE(w.stored(Tag::custom("Clients")));
+    ASSERT_TRUE(w.nameField());
+    EXPECT_EQ(w.nameField()->text(), QStringLiteral("Clients"));
+    auto* popover = w.controller().popovers()->popover()->popover();
+    auto* refusal = popover->findChild<QLabel*>(QStringLiteral("nameRefusal"));
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->isVisibleTo(popover));
+    EXPECT_TRUE(refusal->text().contains(QStringLiteral("\u201cClients\u201d exists already"))) << refusal->text().toStdString();
+    // The popover holds the whole message.
+    EXPECT_GE(popover->height(), refusal->mapTo(popover, QPoint(0, refusal->height())).y());
+    glyphora::testing::saveShot(*popover, QStringLiteral("app-sidebar-rename-refused"));
+    // Editing the name takes the message away; a free name renames.
+    QTest::keyClick(w.nameField(), Qt::Key_S);
+    EXPECT_FALSE(refusal->isVisibleTo(popover));
+    QTest::keyClick(w.nameField(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.stored(Tag::custom("Clientss")));
+    EXPECT_FALSE(w.stored(Tag::custom("Partners")));
 }
 
 // The rename field holds the tag's whole path; a plain new name renames the
