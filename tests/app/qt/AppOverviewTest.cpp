@@ -112,6 +112,26 @@ std::multiset<std::string> appOverviewDrawnTitles(GridView& grid)
     return titles;
 }
 
+// Whether a drawn title could be read as `name`: its pieces in order, each
+// ellipsis standing for at least one character.
+bool appOverviewCouldReadAs(const QString& drawn, const QString& name)
+{
+    const QStringList pieces = drawn.split(QChar(0x2026));
+    if (pieces.size() < 2)
+        return drawn == name;
+    if (!name.startsWith(pieces.front()) || !name.endsWith(pieces.back()))
+        return false;
+    qsizetype position = pieces.front().size();
+    const qsizetype last = name.size() - pieces.back().size();
+    for (qsizetype k = 1; k + 1 < pieces.size(); ++k) {
+        const qsizetype found = name.indexOf(pieces[k], position + 1);
+        if (found < 0 || found + pieces[k].size() > last)
+            return false;
+        position = found + pieces[k].size();
+    }
+    return last - position >= 1;
+}
+
 } // namespace
 
 TEST(AppOverview, TheMainWindowShowsEveryFaceTitledInTheGridAndSwapsToTheListInPlace)
@@ -435,7 +455,7 @@ TEST(AppOverview, ColourFacesPreviewInColour)
 // A name too long for its cell is cut in the middle and keeps its end, and
 // hovering it shows the whole name; a name that fits is drawn whole with no
 // tool tip.
-TEST(AppOverview, CutCellNamesKeepTheirEndAndShowATip)
+TEST(AppOverview, CutCellNamesReadAsTheirFontsAndShowATip)
 {
     Preferences::shared().set(std::int64_t{8}, Preferences::previewSize());
     AppOverviewWorld w(Overview::Display::grid);
@@ -459,11 +479,10 @@ TEST(AppOverview, CutCellNamesKeepTheirEndAndShowATip)
         }
         ++cut;
         EXPECT_TRUE(cell->isTitleElided());
-        const qsizetype ellipsis = drawn.indexOf(QChar(0x2026));
-        EXPECT_GE(ellipsis, 0) << drawn.toStdString();
-        EXPECT_TRUE(whole.startsWith(drawn.left(ellipsis))) << drawn.toStdString();
-        EXPECT_TRUE(whole.endsWith(drawn.mid(ellipsis + 1))) << drawn.toStdString();
-        EXPECT_FALSE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+        EXPECT_GE(drawn.indexOf(QChar(0x2026)), 0) << drawn.toStdString();
+        // It reads as its own name (cells this narrow may not tell every
+        // name apart; the default size does, in the test below).
+        EXPECT_TRUE(appOverviewCouldReadAs(drawn, whole)) << drawn.toStdString();
         EXPECT_LE(QFontMetricsF(cell->font()).horizontalAdvance(drawn), cell->titleRect().width() + 40);
         const QPoint at = cell->titleRect().center().toPoint();
         QHelpEvent help(QEvent::ToolTip, at, cell->mapToGlobal(at));
@@ -473,6 +492,50 @@ TEST(AppOverview, CutCellNamesKeepTheirEndAndShowATip)
     }
     EXPECT_GT(cut, 0);
     testing::saveShot(w.window(), "appOverviewCutNames");
+}
+
+// Families of a series whose names differ only in the middle ("... Sans
+// R09" and "... Sans Mono R09"), grouped in the grid at the default size:
+// their cells' names read differently, each as its own family only.
+TEST(AppOverview, GridNamesTellFamiliesThatDifferInTheMiddleApart)
+{
+    std::vector<std::string> fonts = testing::TemporaryLibrary::defaultFonts();
+    for (const char* file : {"GlyphoraTestSansR09-Regular.ttf", "GlyphoraTestSansR09-Bold.ttf",
+                             "GlyphoraTestSansMonoR09-Regular.ttf", "GlyphoraTestSansMonoR09-Bold.ttf"})
+        fonts.push_back(file);
+    AppLibraryWorld w(fonts, nullptr, [] {
+        Preferences& prefs = Preferences::shared();
+        prefs.set(true, Preferences::collapseFamilies());
+        prefs.set(false, Preferences::hideMissingGlyphs());
+        prefs.set(std::int64_t{44}, Preferences::previewSize());
+        Overview::save(Overview::Display::grid, prefs);
+    });
+    auto grid = [&] { return dynamic_cast<OverviewGridController*>(w.coordinator->overviewCoordinator()->overview->controller().get()); };
+    const QString sans = QStringLiteral("Glyphora Test Sans R09");
+    const QString mono = QStringLiteral("Glyphora Test Sans Mono R09");
+    auto cellOf = [&](const QString& family) -> PreviewGridCell* {
+        if (!grid())
+            return nullptr;
+        for (GridCell* cell : grid()->gridController().gridView().visibleCells())
+            if (auto* preview = dynamic_cast<PreviewGridCell*>(cell);
+                preview && preview->shownTitle() && toQString(*preview->shownTitle()) == family)
+                return preview;
+        return nullptr;
+    };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return cellOf(sans) && cellOf(mono); }, 10000));
+    // A family's cell counts its two faces, and its name is cut.
+    for (PreviewGridCell* cell : {cellOf(sans), cellOf(mono)}) {
+        EXPECT_EQ(cell->familyCount(), 2);
+        EXPECT_TRUE(cell->isTitleElided()) << cell->drawnTitle().toStdString();
+    }
+    ASSERT_TRUE(testing::processEventsUntil([&] { return cellOf(sans)->drawnTitle() != cellOf(mono)->drawnTitle(); },
+                                            3000))
+        << cellOf(sans)->drawnTitle().toStdString();
+    EXPECT_TRUE(appOverviewCouldReadAs(cellOf(sans)->drawnTitle(), sans));
+    EXPECT_FALSE(appOverviewCouldReadAs(cellOf(sans)->drawnTitle(), mono)) << cellOf(sans)->drawnTitle().toStdString();
+    EXPECT_TRUE(appOverviewCouldReadAs(cellOf(mono)->drawnTitle(), mono));
+    EXPECT_FALSE(appOverviewCouldReadAs(cellOf(mono)->drawnTitle(), sans)) << cellOf(mono)->drawnTitle().toStdString();
+    testing::saveShot(w.window(), "appOverviewSeriesNames");
 }
 
 // Dragging the toolbar's size slider: once the slider rests, every preview
