@@ -16,6 +16,9 @@
 #include "app/qt/ToolbarSearch.h"
 #include "fileops/FontDelegate.h"
 #include "search/qt/SearchController.h"
+#include "sidebar/qt/TokenSearchField.h"
+#include "ui/qt/Switcher.h"
+#include "search/qt/FilterBar.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
 #include "storage/ManagedBookmark.h"
@@ -402,6 +405,72 @@ TEST(AppOverview, ANewSourceIsFilteredByTheSearchFieldsText)
     QTest::mouseClick(field.clearButton(), Qt::LeftButton);
     EXPECT_TRUE(testing::processEventsUntil([&] { return cells() >= faces; }));
     EXPECT_TRUE(w.overview()->source().filters.empty());
+}
+
+// A list that the search leaves empty says why, in the grid and in the list:
+// the search's words and the source's fonts it hides; over a source without
+// fonts, that the search is still on. A filter of the filter bar shows in the
+// idle field and in the message.
+TEST(AppOverview, AnEmptyListNamesTheSearchThatEmptiedIt)
+{
+    for (const Overview::Display display : {Overview::Display::grid, Overview::Display::list}) {
+        SCOPED_TRACE(display == Overview::Display::grid ? "grid" : "list");
+        AppOverviewWorld w(display);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("Synchronizing done") > 0; }));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::active()) >= 0; }));
+        const std::size_t faces = w.library.fonts().size();
+        auto shows = [&](const QString& text) {
+            const QStringList texts = w.shownTexts();
+            return std::any_of(texts.begin(), texts.end(), [&](const QString& shown) { return shown.contains(text); });
+        };
+        auto showsAll = [&](std::initializer_list<QString> texts) {
+            return std::all_of(texts.begin(), texts.end(), shows);
+        };
+
+        TokenSearchField& field = w.factory->toolbarSearch()->controller().searchField();
+        w.window().activateWindow();
+        field.setFocus();
+        QTest::keyClicks(&field, "zzzz");
+        EXPECT_TRUE(testing::processEventsUntil([&] {
+            return showsAll({QStringLiteral("No Fonts Match the Search"), QStringLiteral("\u201czzzz\u201d"),
+                             QStringLiteral("None of the %1 fonts in \u201cAll\u201d").arg(faces)});
+        })) << w.shownTexts().join(QLatin1Char('|')).toStdString();
+        testing::saveShot(w.window(), "appOverviewSearchEmpty");
+
+        // The search stays on over a source without fonts.
+        w.click(Tag::active());
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::active()}; }));
+        EXPECT_TRUE(testing::processEventsUntil([&] {
+            return showsAll({QStringLiteral("No Fonts"), QStringLiteral("\u201cActivated\u201d has no fonts"),
+                             QStringLiteral("\u201czzzz\u201d")});
+        })) << w.shownTexts().join(QLatin1Char('|')).toStdString();
+        w.click(Tag::all());
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::all()}; }));
+
+        // The words gone, a filter of the bar that no font passes.
+        QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+        field.setFocus();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.factory->toolbarSearch()->controller().suggestionsShown(); }));
+        Switcher& weights = w.factory->toolbarSearch()->controller().filterBar().group(FilterState::Group::weight);
+        ColorButton* black = weights.buttons().back();
+        QTest::mouseClick(black, Qt::LeftButton, Qt::NoModifier, black->rect().center());
+        field.clearFocus();
+        w.outline().setFocus();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return field.placeholderText() == QStringLiteral("Filtered: Black"); }))
+            << field.placeholderText().toStdString();
+        EXPECT_TRUE(field.toolTip().contains(QStringLiteral("Black"))) << field.toolTip().toStdString();
+        EXPECT_TRUE(testing::processEventsUntil([&] {
+            return showsAll({QStringLiteral("No Fonts Match the Search"), QStringLiteral("matches Black")});
+        })) << w.shownTexts().join(QLatin1Char('|')).toStdString();
+        testing::saveShot(w.window(), "appOverviewFilterEmpty");
+        // Turned off, the field reads "Search" again.
+        field.setFocus();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.factory->toolbarSearch()->controller().suggestionsShown(); }));
+        QTest::mouseClick(black, Qt::LeftButton, Qt::NoModifier, black->rect().center());
+        field.clearFocus();
+        w.outline().setFocus();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return field.placeholderText() == QStringLiteral("Search"); }));
+    }
 }
 
 // The share of a picture's pixels that are strongly coloured (not grey).
