@@ -188,6 +188,52 @@ FilterMenu specificFeaturesMenu(const FilterState& state, std::size_t featureGro
     return menu;
 }
 
+std::vector<std::string> activeFilterNames(const FilterState& state, bool hideMissingGlyphs,
+                                           const LanguageLocalizer& localizer)
+{
+    using G = FilterState::Group;
+    std::vector<std::string> names;
+    for (const G group : FilterState::allGroups) {
+        for (std::size_t option = 0; option < FilterState::optionCount(group); ++option) {
+            if (!state.isSelected(group, option))
+                continue;
+            // A feature group with features of its own chosen is named by those.
+            if (group == G::features && option < FilterState::featureGroups().size() &&
+                std::any_of(FilterState::featureGroups()[option].begin(), FilterState::featureGroups()[option].end(),
+                            [&](const FontFeature& feature) {
+                                return std::find(state.specificFeatureFilters().begin(),
+                                                 state.specificFeatureFilters().end(),
+                                                 feature) != state.specificFeatureFilters().end();
+                            }))
+                continue;
+            // "Normal" names a width and a slant alike.
+            if (group == G::width && option == 1)
+                names.push_back(tr("filters.width.normal.named", "Normal Width", "An active filter, named alone"));
+            else if (group == G::slant && option == 0)
+                names.push_back(tr("filters.slant.normal.named", "Upright", "An active filter, named alone"));
+            else
+                names.push_back(optionToolTip(group, option));
+        }
+    }
+    for (const auto& entry : advancedMenu(state, {})) {
+        if (entry.submenu.empty() && !entry.item.isSeparator() && !entry.alternate &&
+            (entry.mixed || entry.item.checked.value_or(false)) &&
+            std::holds_alternative<FeatureFilter>(entry.choice.value))
+            names.push_back(entry.mixed ? formatLocalized(tr("filters.advanced.not", "Not %@",
+                                                             "An advanced filter that excludes fonts, named alone"),
+                                                          {entry.item.title})
+                                        : entry.item.title);
+    }
+    for (const auto& language : state.languageFilters())
+        names.push_back(localizer.localizedName(language.code).value_or(language.code));
+    for (const auto& feature : state.specificFeatureFilters())
+        names.push_back(feature.displayName());
+    if (hideMissingGlyphs)
+        names.push_back(tr("filters.missingGlyphs.named", "Fonts That Show the Preview Text",
+                           "The filter hiding fonts without every glyph of the preview text, named alone"));
+    return names;
+}
+
 std::string optionToolTip(FilterState::Group group, std::size_t option)
 {
     using G = FilterState::Group;

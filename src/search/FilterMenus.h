@@ -88,6 +88,12 @@ FilterMenu specificFeaturesMenu(const FilterState& state, std::size_t featureGro
 // The tool tip of an option button of the bar.
 std::string optionToolTip(FilterState::Group group, std::size_t option);
 
+// The filters of the bar that are on, each as the user reads it ("Bold",
+// "Variable", "Not Monospaced", a language's name), in the bar's order, then
+// the missing-glyphs filter when it is on.
+std::vector<std::string> activeFilterNames(const FilterState& state, bool hideMissingGlyphs,
+                                           const LanguageLocalizer& localizer);
+
 // Sorts the rows by title, in the order a file manager lists names.
 void sortByTitle(FilterMenu& rows);
 

@@ -4,6 +4,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
 #include "library/NameFilter.h"
+#include "search/FilterMenus.h"
 
 #include <algorithm>
 #include <set>
@@ -104,6 +105,33 @@ SearchModel::Filters SearchModel::allFilters() const
     for (auto& filter : filterState_.currentFilters())
         filters.push_back(std::move(filter));
     return filters;
+}
+
+std::vector<std::string> SearchModel::describe(const LanguageLocalizer& localizer) const
+{
+    std::vector<std::string> parts;
+    std::size_t budget = maximumTextBytes;
+    for (const auto& component : components_) {
+        if (const Tag* tag = component.asToken()) {
+            // A tag of the user's by its whole path, as its token reads.
+            parts.push_back("#" + (tag->kind() == Tag::Kind::custom ? tag->name() : tag->displayName()));
+            continue;
+        }
+        const std::string_view text = utf8Prefix(*component.asText(), budget);
+        budget -= text.size();
+        const std::string words = searchedWords(text);
+        if (!words.empty())
+            parts.push_back("“" + words + "”");
+    }
+    for (auto& name : describeFilterBar(localizer))
+        parts.push_back(std::move(name));
+    return parts;
+}
+
+std::vector<std::string> SearchModel::describeFilterBar(const LanguageLocalizer& localizer) const
+{
+    return filtermenus::activeFilterNames(filterState_, Preferences::shared().boolValue(Preferences::hideMissingGlyphs()),
+                                          localizer);
 }
 
 bool SearchModel::isFiltering() const

@@ -10,6 +10,7 @@
 // Main thread only (the thread of its queue); callbacks run there.
 
 #include "library/FilterState.h"
+#include "library/LanguageLocalizer.h"
 #include "library/Tag.h"
 #include "library/TagSuggestions.h"
 #include "ui/SchedulingHelpers.h"
@@ -72,6 +73,13 @@ public:
     // Whether the field shows itself filtering: any filter, or hiding fonts
     // with missing glyphs.
     bool isFiltering() const;
+    // What filters the list, as the user reads it: each run of typed words in
+    // quotes, each token as "#" and its tag's name, then the filter bar's
+    // filters that are on (filtermenus::activeFilterNames). Empty when
+    // nothing filters.
+    std::vector<std::string> describe(const LanguageLocalizer& localizer) const;
+    // The filter bar's part of describe() alone.
+    std::vector<std::string> describeFilterBar(const LanguageLocalizer& localizer) const;
 
     // Recomputes the list and delivers it after 0 ms (immediately) or 200 ms;
     // a later call replaces a delivery still waiting.

@@ -37,8 +37,9 @@ public:
     // The stored custom tag made from the name (found when it exists); none
     // when the tag storage refuses the name.
     virtual std::optional<Tag> createTag(const std::string& name) = 0;
-    // Whether the rename was stored.
-    virtual bool rename(const Tag& tag, const std::string& name) = 0;
+    // Whether the rename was stored; when it was not, `refusal` says why, as
+    // the user reads it (a tag of that name exists, say).
+    virtual bool rename(const Tag& tag, const std::string& name, std::string& refusal) = 0;
     // Tags the dropped fonts, or imports the dropped files (with the tag when
     // there is one).
     virtual void performDrop(const DroppedItems& items, const std::optional<Tag>& tag, DragOperation operation) = 0;

@@ -12,6 +12,9 @@
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
+#include "storage/SanitizedTag.h"
+#include "foundation/Error.h"
+#include "foundation/Localization.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -36,6 +39,24 @@ bool isFrontSource(const Tag& tag)
 }
 
 std::string hiddenKey(const Tag& tag) { return "#" + tag.id(); }
+
+// Whether `tag` (an inverse: its inner tag) goes when `removed` goes: a tag
+// of the user's nested in it, or a folder below a linked folder.
+bool goesWith(const Tag& tag, const Tag& removed)
+{
+    const Tag& shown = tag.kind() == Tag::Kind::inverse && tag.inner() ? *tag.inner() : tag;
+    if (shown.kind() == Tag::Kind::custom && removed.kind() == Tag::Kind::custom)
+        return shown.name().starts_with(removed.name() + "/");
+    if (shown.kind() != Tag::Kind::subdir)
+        return false;
+    // A linked folder's id is its path behind one more "/".
+    std::string path = removed.id();
+    if (removed.kind() == Tag::Kind::directory && path.starts_with("//"))
+        path.erase(0, 1);
+    else if (removed.kind() != Tag::Kind::subdir)
+        return false;
+    return shown.id().starts_with(path + "/");
+}
 
 } // namespace
 
@@ -331,17 +352,31 @@ std::optional<Tag> SidebarCoordinator::createTag(const std::string& name)
 
 bool SidebarCoordinator::rename(const Tag& tag, const std::string& newName)
 {
+    std::string refusal;
+    return rename(tag, newName, refusal);
+}
+
+bool SidebarCoordinator::rename(const Tag& tag, const std::string& newName, std::string& refusal)
+{
     Logger::info({"Rename tag", tag.id(), newName});
     auto stored = tagStorage_->getManagedTag(tag);
     if (!stored) {
         Logger::warning({"Could not find tag to rename", tag.id()});
+        refusal = tr("sidebar.rename.missing", "The tag is no longer in the library.",
+                     "Why a tag could not be renamed: it was deleted meanwhile");
         return false;
     }
     Tag renamed = tag;
     try {
         renamed = tagStorage_->rename(*stored, newName);
+    } catch (const Error<TagRepo::RenameError>& error) {
+        Logger::warning({"Could not rename tag", error.what()});
+        refusal = renameRefusal(error.code, tag, newName);
+        return false;
     } catch (const std::exception& error) {
         Logger::warning({"Could not rename tag", error.what()});
+        refusal = tr("sidebar.rename.failed", "The library could not store the new name.",
+                     "Why a tag could not be renamed: the library's file could not be written");
         return false;
     }
     if (!selection_.contains(tag))
@@ -353,6 +388,33 @@ bool SidebarCoordinator::rename(const Tag& tag, const std::string& newName)
     tags.push_back(renamed);
     select(tags);
     return true;
+}
+
+std::string SidebarCoordinator::renameRefusal(TagRepo::RenameError code, const Tag& tag, const std::string& newName)
+{
+    switch (code) {
+    case TagRepo::RenameError::duplicate: {
+        // The name itself is taken, or the new name of a tag inside it.
+        const auto cleaned = SanitizedTag::fromText(newName);
+        if (cleaned && tagStorage_->getManagedTag(Tag::custom(cleaned->name)))
+            return formatLocalized(tr("sidebar.rename.exists", "A tag named “%@” exists already.",
+                                      "Why a tag could not be renamed: the name is another tag's"),
+                                   {cleaned->name});
+        return formatLocalized(tr("sidebar.rename.exists.inside",
+                                  "A tag inside “%@” would take the name of a tag that exists.",
+                                  "Why a tag could not be renamed: a tag nested in it would get a name in use"),
+                               {tag.displayName()});
+    }
+    case TagRepo::RenameError::invalidName:
+        return tr("sidebar.rename.invalid",
+                  "A tag’s name cannot be empty, begin with “!” or “#”, or be nested or "
+                  "long beyond what the library holds.",
+                  "Why a tag could not be renamed: the name breaks one of these rules");
+    case TagRepo::RenameError::notAllowed:
+        return tr("sidebar.rename.notAllowed", "This tag belongs to Glyphora and keeps its name.",
+                  "Why a tag could not be renamed: it is one of the program's own");
+    }
+    return {};
 }
 
 void SidebarCoordinator::remove(const std::vector<Tag>& tags)
@@ -385,7 +447,14 @@ void SidebarCoordinator::remove(const std::vector<Tag>& tags)
                 takingFonts.push_back(tag);
         if (!takingFonts.empty())
             self->deactivate(takingFonts);
-        self->updateSelection({}, removing, false);
+        // The tags nested in them go too: the list must not go on showing
+        // (and naming) one of those.
+        std::vector<Tag> leaving = removing;
+        for (const Tag& selected : self->selection_)
+            if (std::any_of(removing.begin(), removing.end(),
+                            [&](const Tag& removed) { return goesWith(selected, removed); }))
+                leaving.push_back(selected);
+        self->updateSelection({}, leaving, false);
     };
     action->remove(tags);
 }

@@ -18,6 +18,7 @@
 #include "library/Tag.h"
 #include "sidebar/NewTagDrop.h"
 #include "storage/FontKeys.h"
+#include "storage/TagRepo.h"
 #include "sidebar/SidebarAppCommands.h"
 #include "sidebar/SidebarCommands.h"
 #include "ui/DropResult.h"
@@ -238,7 +239,8 @@ public:
     std::optional<Tag> createTag(const std::string& name) override;
     // False (with a warning) when the tag has no stored tag or the store
     // refuses the name. A selected tag is selected again under its new name.
-    bool rename(const Tag& tag, const std::string& newName) override;
+    bool rename(const Tag& tag, const std::string& newName);
+    bool rename(const Tag& tag, const std::string& newName, std::string& refusal) override;
     // A drop named on the new-tag area: the fonts get the tag, files are
     // imported (with the tag when there is one).
     void performDrop(const DroppedItems& items, const std::optional<Tag>& tag, DragOperation operation) override;
@@ -279,6 +281,9 @@ protected:
     void subscribe();
 
 private:
+    // Why the store refused a rename, as the user reads it.
+    std::string renameRefusal(TagRepo::RenameError code, const Tag& tag, const std::string& newName);
+
     struct Subscriptions;
 
     std::vector<Tag> selectionList() const;

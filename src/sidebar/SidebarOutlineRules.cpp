@@ -117,16 +117,23 @@ SidebarSelectionChange sidebarClickChange(const std::vector<Tag>& selectedTags,
 SidebarSelectedState sidebarSelectedState(const Tag& tag, const std::unordered_set<Tag>& selection,
                                           std::optional<int> row, const std::set<int>& outlineRows)
 {
-    const bool rowSelected = row && outlineRows.contains(*row);
+    return sidebarSelectedState(tag, selection,
+                                row ? std::optional<bool>(outlineRows.contains(*row)) : std::optional<bool>());
+}
+
+SidebarSelectedState sidebarSelectedState(const Tag& tag, const std::unordered_set<Tag>& selection,
+                                          std::optional<bool> rowSelected)
+{
+    const bool shown = rowSelected.value_or(false);
     if (selection.contains(tag)) {
-        if (tag.isOwnedByUser() || !row)
+        if (tag.isOwnedByUser() || !rowSelected)
             return {true, false};
-        return {rowSelected, false};
+        return {shown, false};
     }
     if (selection.contains(SidebarCoordinator::counterpart(tag))) {
-        if (tag.isOwnedByUser() || !row)
+        if (tag.isOwnedByUser() || !rowSelected)
             return {true, true};
-        return {rowSelected, rowSelected};
+        return {shown, shown};
     }
     return {};
 }

@@ -96,5 +96,13 @@ struct SidebarSelectedState {
 // the rows selected in the outline.
 SidebarSelectedState sidebarSelectedState(const Tag& tag, const std::unordered_set<Tag>& selection,
                                           std::optional<int> row, const std::set<int>& outlineRows);
+// The same with what the outline shows of the tag's own row: none when the
+// tag has no node, else whether its row is shown selected (false while a
+// closed row hides it). A tag the program owns is shown selected, or as its
+// inverse, only on a row the outline selects: "User" and "System" are each
+// other's inverses and both have rows, and the row of the one not selected
+// must not read as the other.
+SidebarSelectedState sidebarSelectedState(const Tag& tag, const std::unordered_set<Tag>& selection,
+                                          std::optional<bool> rowSelected);
 
 } // namespace glyphora

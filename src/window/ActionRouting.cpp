@@ -16,6 +16,12 @@ bool isCommandEnabled(const ResponderChain& chain, MenuCommand command)
     return target && target->validateCommand(command);
 }
 
+std::optional<bool> commandState(const ResponderChain& chain, MenuCommand command)
+{
+    CommandResponder* target = commandTarget(chain, command);
+    return target ? target->commandState(command) : std::nullopt;
+}
+
 bool sendCommand(const ResponderChain& chain, MenuCommand command)
 {
     CommandResponder* target = commandTarget(chain, command);

@@ -7,6 +7,7 @@
 
 #include "window/MenuCommand.h"
 
+#include <optional>
 #include <vector>
 
 namespace glyphora {
@@ -19,6 +20,9 @@ public:
     // Whether the command can run now; asked only of the handler.
     virtual bool validateCommand(MenuCommand) const { return true; }
     virtual void performCommand(MenuCommand command) = 0;
+    // Whether a command that switches something on and off (Full Screen) is
+    // on now, for its item's check mark; none for a command that does not.
+    virtual std::optional<bool> commandState(MenuCommand) const { return std::nullopt; }
 };
 
 // Null entries in a chain are skipped.
@@ -28,6 +32,8 @@ using ResponderChain = std::vector<CommandResponder*>;
 CommandResponder* commandTarget(const ResponderChain& chain, MenuCommand command);
 // Whether the command's menu item is enabled.
 bool isCommandEnabled(const ResponderChain& chain, MenuCommand command);
+// Whether the command's switch is on, as its handler tells; none when it has no handler or no switch.
+std::optional<bool> commandState(const ResponderChain& chain, MenuCommand command);
 // Runs the command on its handler when that validates it; answers whether it ran.
 bool sendCommand(const ResponderChain& chain, MenuCommand command);
 

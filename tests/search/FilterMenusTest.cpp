@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace glyphora;
@@ -204,6 +205,42 @@ TEST_F(FilterMenusTest, SpecificFeaturesOfOneGroup)
     EXPECT_EQ(menu[0].item.checked, std::optional(false));
     EXPECT_EQ(menu[1].item.title, superiors.displayName());
     EXPECT_TRUE(filtermenus::specificFeaturesMenu(state, 5).empty());
+}
+
+// The filters that are on, named as the user reads them outside the bar: an
+// option that reads alike in two groups says which, an excluded format is
+// "Not …", a language by its name, and the preview-text filter last.
+TEST_F(FilterMenusTest, ActiveFiltersAreNamedInTheBarsOrder)
+{
+    using G = FilterState::Group;
+    EXPECT_TRUE(filtermenus::activeFilterNames(state, false, localizer).empty());
+    struct Step {
+        std::function<void()> turnOn;
+        std::string named;
+    };
+    const auto rare = FontFeature::ligature(FontFeature::Ligature::rareLigatures);
+    const Step steps[] = {
+        {[&] { state.click(G::weight, 3); }, "Bold"},
+        {[&] { state.click(G::width, 1); }, "Normal Width"},
+        {[&] { state.click(G::slant, 0); }, "Upright"},
+        {[&] { state.click(G::display, 0); }, "Variable"},
+        {[&] { filtermenus::apply(state, FilterChoice{FeatureFilter("OpenType", true)}); }, "Not OpenType Tables"},
+        {[&] { filtermenus::apply(state, FilterChoice{FeatureFilter("TrueType", false)}); }, "TrueType Outlines"},
+        {[&] { filtermenus::apply(state, FilterChoice{FilterChoice::Language{"cs"}}); }, "Czech"},
+        {[&] { filtermenus::apply(state, FilterChoice{rare}); }, rare.displayName()},
+    };
+    std::vector<std::string> expected;
+    for (const Step& step : steps) {
+        step.turnOn();
+        expected.push_back(step.named);
+        EXPECT_EQ(filtermenus::activeFilterNames(state, false, localizer), expected);
+    }
+    expected.push_back("Fonts That Show the Preview Text");
+    EXPECT_EQ(filtermenus::activeFilterNames(state, true, localizer), expected);
+    // Clicked again, an option is off and unnamed.
+    state.click(G::weight, 3);
+    expected.erase(expected.begin());
+    EXPECT_EQ(filtermenus::activeFilterNames(state, true, localizer), expected);
 }
 
 TEST(FilterMenusToolTips, EveryOptionButtonHasOne)

@@ -77,6 +77,21 @@ TEST_F(SearchModelTest, TextRunsAndTokensBecomeFiltersInOrder)
     }
 }
 
+// What filters the list, told in words: each run of words quoted as it
+// filters (half-typed tag words left out), each token by its tag, then the
+// filter bar's filters.
+TEST_F(SearchModelTest, TheSearchIsToldInWords)
+{
+    const LanguageLocalizer localizer("en");
+    EXPECT_TRUE(model->describe(localizer).empty());
+    model->textDidChange({C::text("  Gara   mond #se"), C::token(Tag::custom("Clients/Acme")), C::text(" bold")});
+    EXPECT_EQ(model->describe(localizer), (std::vector<std::string>{"“Gara mond”", "#Clients/Acme", "“bold”"}));
+    EXPECT_TRUE(model->describeFilterBar(localizer).empty());
+    model->filterState().click(FilterState::Group::weight, 3);
+    EXPECT_EQ(model->describe(localizer), (std::vector<std::string>{"“Gara mond”", "#Clients/Acme", "“bold”", "Bold"}));
+    EXPECT_EQ(model->describeFilterBar(localizer), std::vector<std::string>{"Bold"});
+}
+
 TEST_F(SearchModelTest, ScopesComeFromThePreferencesAndNoneMeansName)
 {
     auto& preferences = Preferences::shared();

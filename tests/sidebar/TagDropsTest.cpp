@@ -22,7 +22,7 @@ public:
             return std::nullopt;
         return Tag::custom(name);
     }
-    bool rename(const Tag&, const std::string&) override { return true; }
+    bool rename(const Tag&, const std::string&, std::string&) override { return true; }
     void performDrop(const DroppedItems& items, const std::optional<Tag>& tag, DragOperation operation) override
     {
         drops.push_back((tag ? tag->id() : std::string("<untagged>")) + " op" + std::to_string(operation) + " files" +

@@ -63,9 +63,15 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/ManagedFont.h"
+#include "foundation/Localization.h"
+#include "library/Container.h"
+#include "library/LanguageLocalizer.h"
+#include "library/MainStorage.h"
+#include "ui/qt/QtConversions.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -294,6 +300,59 @@ OverviewLoader::EmptyReasons remoteSyncReasons()
     return reasons;
 }
 
+// A list that the search leaves empty says so, with what the search holds
+// (the typed words, the tokens, the filter bar's filters), and whether the
+// source has fonts the search hides or none at all: a search left over from
+// before, or one that hides what a drop has just added, is otherwise hard to
+// tell from a source without fonts.
+std::optional<OverviewMessage> searchEmptyReason(const Overview::Source& source, const ToolbarSearch* search,
+                                                 MainStorage& storage)
+{
+    if (source.filters.empty() && !source.filterMissingGlyphs)
+        return std::nullopt;
+    const LanguageLocalizer localizer(toUtf8(QLocale().name()));
+    std::vector<std::string> parts = search ? search->model().describe(localizer) : std::vector<std::string>{};
+    std::string held;
+    for (const auto& part : parts)
+        held += (held.empty() ? "" : ", ") + part;
+    if (held.empty())
+        held = tr("overview.search.some", "a search", "What holds the list's search when it cannot be named");
+    std::string name;
+    std::optional<std::size_t> count;
+    for (const Tag& tag : source.tags) {
+        name += (name.empty() ? "" : ", ") + tag.displayName();
+        const std::size_t fonts = storage.makeContainer(tag)->count();
+        count = source.tags.size() == 1 ? fonts : std::max(count.value_or(0), fonts);
+    }
+    OverviewMessage message;
+    if (count.value_or(0) == 0) {
+        message.title = tr("overview.empty.title", "No Fonts", "Shown in place of the font list when its source has no fonts");
+        message.messages = {formatLocalized(tr("overview.empty.searching", "“%@” has no fonts, and the search holds %@.",
+                                               "The list's source is empty while a search is on: its name, then "
+                                               "what the search holds"),
+                                            {name, held})};
+        return message;
+    }
+    message.title = tr("overview.search.empty.title", "No Fonts Match the Search",
+                       "Shown in place of the font list when the search hides every font of its source");
+    if (source.tags.size() != 1)
+        message.messages = {formatLocalized(tr("overview.search.empty.message.many",
+                                               "No font in “%@” matches %@. Clear the search to see them.",
+                                               "Why the list is empty: the sources' names, what the search holds"),
+                                            {name, held})};
+    else if (*count == 1)
+        message.messages = {formatLocalized(tr("overview.search.empty.message.one",
+                                               "The font in “%@” does not match %@. Clear the search to see it.",
+                                               "Why the list is empty: the source's name, what the search holds"),
+                                            {name, held})};
+    else
+        message.messages = {formatLocalized(
+            tr("overview.search.empty.message", "None of the %@ fonts in “%@” matches %@. Clear the search to see them.",
+               "Why the list is empty: the number of the source's fonts, its name, what the search holds"),
+            {std::to_string(*count), name, held})};
+    return message;
+}
+
 // A list whose source a visible import is filling shows the import's
 // rotating messages and its progress until it is over.
 OverviewLoader::RunningImports runningImports()
@@ -321,6 +380,20 @@ OverviewLoader::RunningImports runningImports()
 
 } // namespace
 
+OverviewLoader::EmptyReasons DesktopCoordinatorFactory::emptyReasons(const std::shared_ptr<MainStorage>& storage)
+{
+    OverviewLoader::EmptyReasons reasons = remoteSyncReasons();
+    // The factory outlives the coordinators it makes: the application keeps it.
+    reasons.reason = [this, remote = std::move(reasons.reason),
+                      weakStorage = std::weak_ptr<MainStorage>(storage)](const Overview::Source& source) {
+        if (auto message = remote(source))
+            return message;
+        auto held = weakStorage.lock();
+        return held ? searchEmptyReason(source, search_.get(), *held) : std::nullopt;
+    };
+    return reasons;
+}
+
 std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinator(
     std::shared_ptr<Router> router, std::shared_ptr<MainStorage> storage, std::shared_ptr<FontDelegate> fontDelegate)
 {
@@ -346,7 +419,7 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
         std::make_shared<OverviewViewFactory>(prefs, storage),
         detail,
         OverviewLoader::libraryLoaders(storage, OverviewLoader::librarySources(storage, std::move(isSystemFile)),
-                                       remoteSyncReasons(), runningImports()),
+                                       emptyReasons(storage), runningImports()),
         &prefs,
         fontActions};
     auto overview = OverviewCoordinator::make(std::move(services));

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include "app/qt/ToolbarSearch.h"
 #include "window/MainViewTitle.h"
+#include "window/OverviewLoader.h"
 
 #include <filesystem>
 #include <functional>
@@ -143,6 +144,10 @@ private:
     void installDuplicateFinder(const std::shared_ptr<FontDelegate>& delegate);
     // The coordinator's pairing studio, made on first use; none once the coordinator is gone.
     PairingStudio* pairingStudio() const;
+
+    // Why an overview list is empty: a remote location's failed sync, or the
+    // search that hides the source's fonts.
+    OverviewLoader::EmptyReasons emptyReasons(const std::shared_ptr<MainStorage>& storage);
 
     // The main content's new-tag, Quick Collection, family and pairing
     // actions, answered by the members this factory made.

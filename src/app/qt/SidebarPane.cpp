@@ -107,16 +107,20 @@ SidebarPane::SidebarPane(ContainerView& pane, std::shared_ptr<SidebarCoordinator
     // tag it inverts) and the drag highlight the controller keeps. Selection
     // changes and the counts of selected rows are the controller's.
     std::weak_ptr<SidebarCoordinator> weak = coordinator_;
-    delegate_->isSelected = [weak](const Tag& tag) -> std::pair<bool, bool> {
-        auto coordinator = weak.lock();
-        if (!coordinator)
+    // A row made for a tag reads the controller's rule, which asks the
+    // outline too: "User" and "System" both have rows, and the one not
+    // selected must not take the other's title and count.
+    delegate_->isSelected = [this](const Tag& tag) -> std::pair<bool, bool> {
+        if (!controller_)
             return {false, false};
-        const auto& selection = coordinator->selection();
-        if (selection.contains(tag))
-            return {true, false};
-        if (selection.contains(SidebarCoordinator::counterpart(tag)))
-            return {true, true};
-        return {false, false};
+        const SidebarSelectedState state = controller_->selectedState(tag);
+        return {state.selected, state.secondary};
+    };
+    // A row selected by a command or the keys shows the selection and its count.
+    controller_->showSelectedRow = [this](const QModelIndex& row, bool secondary) {
+        if (TagCellView* cell = delegate_->existingTagCell(row))
+            delegate_->select(*cell, TagCellState::State::selected(secondary ? TagCellState::Selection::secondary
+                                                                              : TagCellState::Selection::primary));
     };
     delegate_->isHighlighted = [this](const Tag& tag) { return cellHighlight(controller_->highlight(tag)); };
     // A selected row counts the fonts of its tag.

@@ -16,13 +16,17 @@ ToolbarSearch::ToolbarSearch(ToolsBar& tools, Services services)
     // The field owns its width follower.
     width_ = new SearchFieldWidth(*field, model_);
     std::weak_ptr<SearchModel> model = model_;
-    model_->onChange = [field = QPointer<TokenSearchField>(field), width = width_, model,
+    SearchController* controller = controller_.get();
+    model_->onChange = [field = QPointer<TokenSearchField>(field), width = width_, model, controller,
                         show = std::move(services.showFilters)](const SearchModel::Filters& filters) {
         if (show)
             show(filters);
         auto alive = model.lock();
-        if (field && alive)
+        if (field && alive) {
             field->setFiltering(alive->isFiltering());
+            // The controller lives as long as the field: the model's callback goes with this object.
+            controller->showFilterSummary();
+        }
         // The filter bar's changes reach the width only here.
         if (width)
             width->update();

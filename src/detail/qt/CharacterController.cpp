@@ -101,6 +101,9 @@ CharacterController::CharacterController(FontItem font, const DisplayConfig& con
     grid_->setGridLayout(GridView::Layout::fill);
     grid_->hide();
     layout->addWidget(grid_);
+    // Ctrl+C in the grid copies the current cell's character.
+    grid_->installEventFilter(this);
+    grid_->setCurrentIndexReader([this] { return current_; });
 
     magnifier_ = std::make_unique<Magnifier>(8, 600, Magnifier::Scaling::logarithmic(0.8), Preferences::shared(),
                                              Preferences::previewSizeDetailCharacters());
@@ -265,6 +268,8 @@ void CharacterController::applyTheme()
 
 void CharacterController::reload(bool toTop, bool animated)
 {
+    // Another list of characters: the index no longer names the character clicked.
+    setCurrent(std::nullopt);
     grid_->stopCellAnimations();
     if (toTop)
         grid_->relayout(GridScrollPos::top());
@@ -363,6 +368,16 @@ bool CharacterController::eventFilter(QObject* watched, QEvent* event)
     if (watched == searchField_ && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         return handleEscape();
+    if (watched == grid_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) && current_) {
+        // The grid takes Ctrl+C before any shortcut of the window does.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        copyCurrent();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -399,7 +414,28 @@ GridCell* CharacterController::configure(GridCell& gridCell, GridView&)
     cell.configure(cellConfig(item), std::nullopt);
     cell.setValid(true);
     cell.setToolTip(QString::fromStdString(CharacterCellMenu::label(item, model_->glyphNames())));
+    cell.setCurrent(current_ && *current_ == cell.index);
     return &cell;
+}
+
+void CharacterController::setCurrent(std::optional<std::int64_t> index)
+{
+    if (index == current_)
+        return;
+    for (std::optional<std::int64_t> shown : {current_, index})
+        if (shown && grid_)
+            if (GridCell* cell = grid_->cellAt(*shown))
+                static_cast<CharacterGridCell&>(cell->view()).setCurrent(shown == index);
+    current_ = index;
+}
+
+bool CharacterController::copyCurrent()
+{
+    if (!current_ || *current_ < 0 || static_cast<std::size_t>(*current_) >= model_->characters().size())
+        return false;
+    // As the cell menu's Copy Character: rich text in the font, with its plain text.
+    QGuiApplication::clipboard()->setMimeData(mimeDataForCell(*current_, true).release());
+    return true;
 }
 
 void CharacterController::didPlace(GridCell& gridCell, bool, GridView&)
@@ -413,6 +449,7 @@ void CharacterController::didPlace(GridCell& gridCell, bool, GridView&)
 void CharacterController::gridCellClicked(GridCell& cell, Qt::KeyboardModifiers)
 {
     Support::logger().debug({"Clicked char/glyph", std::to_string(cell.index)});
+    setCurrent(cell.index);
     // A click ends the search field's edit; the keys go on from the grid.
     grid_->setFocus(Qt::MouseFocusReason);
 }

@@ -91,6 +91,11 @@ public:
     std::unique_ptr<QMenu> makeCellMenu(std::int64_t index, bool altHeld);
     // What a copy or a drag of the cell carries, with Alt held or not.
     std::unique_ptr<QMimeData> mimeDataForCell(std::int64_t index, bool altHeld) const;
+    // The cell last clicked, which Ctrl+C copies as Copy Character does;
+    // none before a click and after the characters change.
+    std::optional<std::int64_t> currentIndex() const { return current_; }
+    // Copies the current cell's character; false without one.
+    bool copyCurrent();
     // Runs a drag of a cell; QDrag::exec unless a test replaces it.
     std::function<Qt::DropAction(QDrag&)> dragExecutor;
     // The keys held now, for drags; the application's keyboard state unless
@@ -119,8 +124,11 @@ private:
     CharacterExportRequest exportRequest(const CharacterItem& item) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void setCurrent(std::optional<std::int64_t> index);
+
     FontItem font_;
     DisplayConfig config_;
+    std::optional<std::int64_t> current_;
     std::shared_ptr<CharactersModel> model_;
     QPointer<QWidget> view_;
     GridView* grid_ = nullptr;

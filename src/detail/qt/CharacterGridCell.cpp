@@ -1,8 +1,11 @@
 #include "detail/qt/CharacterGridCell.h"
 
+#include "ui/Theme.h"
 #include "ui/qt/CellRevealEffect.h"
+#include "ui/qt/ColorResolution.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace glyphora {
 
@@ -23,6 +26,26 @@ void CharacterGridCell::mouseReleaseEvent(QMouseEvent* event)
 {
     modifiers_ = event->modifiers();
     PreviewCellDraggable::mouseReleaseEvent(event);
+}
+
+void CharacterGridCell::setCurrent(bool current)
+{
+    if (current == current_)
+        return;
+    current_ = current;
+    update();
+}
+
+void CharacterGridCell::paintEvent(QPaintEvent* event)
+{
+    PreviewCellDraggable::paintEvent(event);
+    if (!current_)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(toQColor(Theme::current().Selection), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
 }
 
 void CharacterGridCell::reveal(double duration, double delay, double dx, double dy)

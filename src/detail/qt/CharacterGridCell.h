@@ -24,8 +24,12 @@ public:
     QString accessibleName() const override { return toolTip(); }
     void reveal(double duration, double delay, double dx, double dy) override;
     void stopAnimations() override;
+    // The cell the tab's keys act on (Ctrl+C copies its character): framed.
+    bool isCurrent() const { return current_; }
+    void setCurrent(bool current);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -36,6 +40,7 @@ private:
 
     Qt::KeyboardModifiers modifiers_;
     QPoint pressPosition_;
+    bool current_ = false;
 };
 
 } // namespace glyphora

@@ -4,6 +4,8 @@
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "storage/ManagedFamily.h"
+#include "platform/base/dispatch/MainQueue.h"
+#include "ui/qt/TitlesInView.h"
 
 #include <QPointer>
 
@@ -21,6 +23,33 @@ GridRepo::GridRepo(std::shared_ptr<Container> container, std::shared_ptr<GridSel
 {
     if (!imageSources_)
         imageSources_ = [] { return std::make_unique<EngineImageSource>(); };
+    titlesInView_ = std::make_shared<TitlesInView>([this] {
+        std::vector<QString> titles;
+        if (titlesGrid_)
+            for (GridCell* cell : titlesGrid_->visibleCells())
+                if (const auto& title = static_cast<PreviewGridCell&>(cell->view()).shownTitle())
+                    titles.push_back(QString::fromStdString(*title));
+        return titles;
+    });
+}
+
+void GridRepo::titlesChanged() const
+{
+    titlesInView_->invalidate();
+    if (titlesUpdatePending_ || !titlesGrid_)
+        return;
+    titlesUpdatePending_ = true;
+    std::weak_ptr<int> alive = alive_;
+    QPointer<GridView> grid = titlesGrid_;
+    DispatchQueue::main().async([this, alive, grid] {
+        if (alive.expired())
+            return;
+        titlesUpdatePending_ = false;
+        if (!grid)
+            return;
+        for (GridCell* cell : grid->visibleCells())
+            static_cast<PreviewGridCell&>(cell->view()).updateDrawnTitle();
+    });
 }
 
 GridRepo::~GridRepo() = default;
@@ -203,9 +232,11 @@ QSize GridRepo::cellSize(std::int64_t, GridView& grid)
 
 GridCell* GridRepo::newCell(GridView&) { return new PreviewGridCell(imageSources_()); }
 
-GridCell* GridRepo::configure(GridCell& cell, GridView&)
+GridCell* GridRepo::configure(GridCell& cell, GridView& grid)
 {
     auto& preview = static_cast<PreviewGridCell&>(cell);
+    titlesGrid_ = &grid;
+    preview.setTitlesInView(titlesInView_);
     if (const FontItem* found = item(cell.index)) {
         fill(preview, *found);
     } else {
@@ -221,6 +252,7 @@ GridCell* GridRepo::configure(GridCell& cell, GridView&)
         preview.configure(displayConfig_, std::nullopt);
     }
     updateSelectionLook(preview);
+    titlesChanged();
     if (showsReveal_ && std::find(revealed_.begin(), revealed_.end(), &preview) == revealed_.end())
         revealed_.emplace_back(&preview);
     return &cell;
@@ -266,6 +298,7 @@ void GridRepo::fill(PreviewGridCell& cell, const FontItem& item, const std::vect
     cell.setTitle(family.value_or(names.localizedDisplayName.value_or(names.displayName)));
     // The name is known now; the picture follows when it is drawn.
     cell.showTitle();
+    titlesChanged();
     cell.setActivationState(activation(cell.index, fonts));
     // A cell that stands for a family (families grouped) shows their number.
     const bool shown = container_ && cell.index >= 0 && static_cast<std::size_t>(cell.index) < container_->count();
@@ -364,6 +397,8 @@ void GridRepo::updateSelectionLooks(GridView& grid) const
 void GridRepo::prepare(const std::vector<std::int64_t>& indices, int, GridView& grid)
 {
     shownRange_ = grid.displayedIndices();
+    titlesGrid_ = &grid;
+    titlesChanged();
     forgetFarItems(grid);
     std::vector<std::int64_t> missing;
     for (const std::int64_t row : indices)

@@ -32,6 +32,7 @@
 namespace glyphora {
 
 class PreviewGridCell;
+class TitlesInView;
 
 class GridRepo final : public GridViewDataSource {
 public:
@@ -151,6 +152,12 @@ private:
     // The names of the families read from the store, by key.
     mutable std::unordered_map<ObjectKey, std::string> familyNames_;
     std::optional<GridIndexRange> shownRange_;
+    // The names of the displayed cells, which a cut title keeps apart from;
+    // the cells whose cut they change are told once per turn of the loop.
+    void titlesChanged() const;
+    std::shared_ptr<TitlesInView> titlesInView_;
+    QPointer<GridView> titlesGrid_;
+    mutable bool titlesUpdatePending_ = false;
     // Answers that arrive after the repo is gone are dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

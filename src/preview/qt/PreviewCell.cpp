@@ -12,6 +12,7 @@
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/TemplateImages.h"
 #include "ui/qt/TitleElision.h"
+#include "ui/qt/TitlesInView.h"
 #include "ui/qt/UiText.h"
 
 #include <QEvent>
@@ -396,8 +397,35 @@ QString PreviewCell::drawnTitle() const
 {
     if (!shownTitle_)
         return {};
+    const double width = titleRect().width();
+    const std::uint64_t version = titlesInView_ ? titlesInView_->version() : 0;
+    if (drawnTitle_ && drawnTitle_->title == *shownTitle_ && drawnTitle_->width == width &&
+        drawnTitle_->version == version)
+        return drawnTitle_->text;
     const QFontMetricsF metrics(titleFont(font()));
-    return elidedTitle(toQString(*shownTitle_), metrics, titleRect().width());
+    const QString title = toQString(*shownTitle_);
+    QString text = titlesInView_ ? elidedTitle(title, metrics, width, titlesInView_->titles())
+                                 : elidedTitle(title, metrics, width);
+    drawnTitle_ = DrawnTitle{*shownTitle_, width, version, text};
+    return text;
+}
+
+void PreviewCell::setTitlesInView(std::shared_ptr<TitlesInView> titles)
+{
+    if (titles == titlesInView_)
+        return;
+    titlesInView_ = std::move(titles);
+    drawnTitle_.reset();
+    update(titleRect().toAlignedRect());
+}
+
+void PreviewCell::updateDrawnTitle()
+{
+    if (!shownTitle_ || !drawnTitle_ || !titlesInView_ || drawnTitle_->version == titlesInView_->version())
+        return;
+    const QString before = drawnTitle_->text;
+    if (drawnTitle() != before)
+        update(titleRect().toAlignedRect());
 }
 
 bool PreviewCell::isTitleElided() const { return shownTitle_ && drawnTitle() != toQString(*shownTitle_); }
@@ -530,7 +558,8 @@ void PreviewCell::paintEvent(QPaintEvent*)
     const QRectF area = shownTitle_ ? titleRect() : QRectF();
     const QColor label = toQColor(theme().Label);
     const QColor border = toQColor(borderColor_);
-    std::string key = shownTitle_ ? *shownTitle_ : std::string();
+    // The title as cut: the names in view may cut the same title otherwise.
+    std::string key = shownTitle_ ? toUtf8(drawnTitle()) : std::string();
     key += '\0';
     key += std::to_string(area.x()) + ' ' + std::to_string(area.y()) + ' ' + std::to_string(area.width()) + ' ' +
            std::to_string(area.height()) + ' ' + std::to_string(label.rgba()) + ' ' + std::to_string(border.rgba()) +
@@ -544,9 +573,9 @@ void PreviewCell::paintEvent(QPaintEvent*)
             layer.setRenderHint(QPainter::TextAntialiasing);
             layer.setFont(titleFont(font()));
             layer.setPen(label);
-            // A name too long for the title's width is cut in the middle,
-            // keeping the end that tells it from its neighbours; the whole
-            // name is the title's tool tip.
+            // A name too long for the title's width is cut where it keeps
+            // what tells it from the names around it; the whole name is the
+            // title's tool tip.
             layer.drawText(area, (isRTL() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
                            drawnTitle());
             layer.restore();

@@ -14,7 +14,9 @@
 #include "ui/CellConfig.h"
 #include "ui/qt/HoverManager.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +24,7 @@ namespace glyphora {
 
 class ActionIndicator;
 class ActivationIndicator;
+class TitlesInView;
 class ColorButton;
 class FontDragSource;
 
@@ -106,6 +109,11 @@ public:
     // tool tip.
     QString drawnTitle() const;
     bool isTitleElided() const;
+    // The names shown with this cell (a grid's), which a cut title keeps
+    // apart from; none: the title is cut on its own.
+    void setTitlesInView(std::shared_ptr<TitlesInView> titles);
+    // Repaints the title when the names in view changed how it is cut.
+    void updateDrawnTitle();
     ActivationIndicator& activationIndicator() { return *activationIndicator_; }
     ColorButton* familyButton() const { return familyButton_; }
     ColorButton* compareButton() const { return compareButton_; }
@@ -158,6 +166,15 @@ private:
     std::unique_ptr<ActionIndicator> actionIndicator_;
     ColorButton* familyButton_ = nullptr;
     ColorButton* compareButton_ = nullptr;
+    std::shared_ptr<TitlesInView> titlesInView_;
+    // The last cut: its title, width and names' version, and the text drawn.
+    struct DrawnTitle {
+        std::string title;
+        double width = -1;
+        std::uint64_t version = 0;
+        QString text;
+    };
+    mutable std::optional<DrawnTitle> drawnTitle_;
 };
 
 } // namespace glyphora

@@ -1,12 +1,14 @@
 #include "search/qt/SearchController.h"
 
 #include "search/qt/FilterBar.h"
+#include "ui/qt/QtConversions.h"
 #include "ui/qt/Slider.h"
 #include "ui/qt/UiText.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QLocale>
 #include <QMouseEvent>
 
 #include <functional>
@@ -74,7 +76,7 @@ QString editingPlaceholder()
 SearchController::SearchController(std::shared_ptr<SearchModel> model, QWidget* fieldParent)
     : model_(std::move(model)), field_(new TokenSearchField(fieldParent))
 {
-    field_->setPlaceholderText(idlePlaceholder());
+    showFilterSummary();
     // Its placeholder changes while it edits; its name stays.
     field_->setAccessibleName(idlePlaceholder());
     field_->onClearAction = [this] { clear(); };
@@ -167,10 +169,37 @@ void SearchController::startSearch()
 
 void SearchController::stopSearch()
 {
-    if (field_)
-        field_->setPlaceholderText(idlePlaceholder());
+    showFilterSummary();
     removeDismissMonitor();
     closeSuggestions();
+}
+
+void SearchController::showFilterSummary()
+{
+    if (!field_)
+        return;
+    const LanguageLocalizer localizer(toUtf8(QLocale().name()));
+    auto join = [](const std::vector<std::string>& parts) {
+        QStringList texts;
+        for (const auto& part : parts)
+            texts << toQString(part);
+        return texts.join(QStringLiteral(", "));
+    };
+    const auto everything = model_->describe(localizer);
+    field_->setToolTip(everything.empty()
+                           ? QString()
+                           : uiText("tools.search.summary", "Showing only fonts that match: %1",
+                                    "Tool tip of the search field while it filters; %1 lists the search and filters")
+                                 .arg(join(everything)));
+    // While it edits, the filter bar shows itself under the field.
+    if (field_->hasFocus())
+        return;
+    const auto bar = model_->describeFilterBar(localizer);
+    field_->setPlaceholderText(bar.empty() ? idlePlaceholder()
+                                           : uiText("tools.search.filtered", "Filtered: %1",
+                                                    "Placeholder of the idle search field while filters of its "
+                                                    "filter bar are on; %1 lists them")
+                                                 .arg(join(bar)));
 }
 
 void SearchController::closeSuggestions()

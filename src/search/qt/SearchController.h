@@ -10,7 +10,8 @@
 // editing ends or on a right click or scroll elsewhere in the window. The
 // filter bar over the model's filter state rides at its top: its controls
 // never take the focus from the field, and a menu it opens does not end the
-// editing.
+// editing. With the panel closed, the field names the filter bar's filters
+// that are on in place of its "Search" placeholder.
 //
 // Main thread only; the model's queue is the main queue.
 
@@ -56,6 +57,10 @@ public:
     void clear();
 
     void setEnabled(bool enabled);
+    // Tells what filters the list where the user sees it with the panel
+    // closed: the filter bar's filters in the idle field's placeholder, the
+    // whole search in the field's tool tip. After every delivery of filters.
+    void showFilterSummary();
 
 private:
     void textDidChange();

@@ -27,7 +27,10 @@ GeneralSettingsController::GeneralSettingsController(Preferences& prefs, std::sh
         preferenceBinding(prefs, Preferences::cellActionPrimary(), s), s));
     layout->addWidget(new Settings::Toggle(
         uiText("settings.general.sidebar", "Sidebar:", ""),
-        uiText("settings.general.sidebar.swipe", "Swipe to expand/collapse sidebar", ""), std::nullopt,
+        uiText("settings.general.sidebar.swipe", "Scroll sideways with two fingers to show or hide the sidebar",
+               "Setting: a horizontal two-finger scroll on a touchpad (or a sideways wheel) opens and closes the "
+               "sidebar"),
+        std::nullopt,
         preferenceBinding(prefs, Preferences::gestureExpandSidebar(), s), s));
     layout->addWidget(new Settings::Toggle(
         std::nullopt, uiText("settings.general.sidebar.expand", "Immediately expand sidebar when dragging", ""),

@@ -415,6 +415,7 @@ void SidebarController::applySelection()
     auto delegate = this->delegate();
     const auto rows = visibleRows();
     QItemSelection selection;
+    std::vector<std::pair<QPersistentModelIndex, bool>> shown;
     if (delegate && tree_) {
         std::unordered_map<const TagTree*, int> rowOfNode;
         for (std::size_t row = 0; row < rows.size(); ++row)
@@ -424,12 +425,21 @@ void SidebarController::applySelection()
             const auto found = rowOfNode.find(&node);
             return found == rowOfNode.end() ? -1 : found->second;
         };
-        for (const auto& selected : sidebarSelectionRows(delegate->selection(), *tree_, rowOf))
-            selection.select(rows[static_cast<std::size_t>(selected.row)], rows[static_cast<std::size_t>(selected.row)]);
+        for (const auto& selected : sidebarSelectionRows(delegate->selection(), *tree_, rowOf)) {
+            const QModelIndex& index = rows[static_cast<std::size_t>(selected.row)];
+            selection.select(index, index);
+            shown.emplace_back(index, selected.secondary);
+        }
     }
     applyingSelection_ = true;
     outline_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     applyingSelection_ = false;
+    // A row the outline selected keeps the look its cell had before (only a
+    // click says whether it is the inverse): each kept row now shows the
+    // selection as the coordinator holds it, with its count.
+    if (showSelectedRow)
+        for (const auto& [index, secondary] : shown)
+            showSelectedRow(index, secondary);
     outline_->viewport()->update();
 }
 
@@ -475,7 +485,23 @@ void SidebarController::selectionChanged(const QItemSelection& selected, const Q
     const bool alternate = QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier);
     const auto change = sidebarClickChange(added, removed, selectedRowSet, selectedRows(rows), alternate);
     delegate->updateSelection(change.adding, change.removing, change.replacing);
+    // Rows the keyboard selected have had no click to set their look.
+    showSelectionOnCells();
     outline_->viewport()->update();
+}
+
+void SidebarController::showSelectionOnCells()
+{
+    if (!showSelectedRow)
+        return;
+    for (const QModelIndex& index : outline_->selectionModel()->selectedRows()) {
+        const auto node = model_->node(index);
+        if (!node || !node->tag())
+            continue;
+        const SidebarSelectedState state = selectedState(*node->tag());
+        if (state.selected)
+            showSelectedRow(index, state.secondary);
+    }
 }
 
 SidebarSelectedState SidebarController::selectedState(const Tag& tag) const
@@ -483,7 +509,22 @@ SidebarSelectedState SidebarController::selectedState(const Tag& tag) const
     auto delegate = this->delegate();
     if (!delegate)
         return {};
-    return sidebarSelectedState(tag, delegate->selection(), row(tag), selectedRows(visibleRows()));
+    // Asked for each row as it is first drawn: the tag's own index answers
+    // without a walk over every open row.
+    std::optional<bool> rowSelected;
+    if (const auto node = tree_ ? tree_->find(tag) : nullptr) {
+        const QModelIndex index = model_->indexOf(*node);
+        rowSelected = index.isValid() && isShown(index) && outline_->selectionModel()->isSelected(index);
+    }
+    return sidebarSelectedState(tag, delegate->selection(), rowSelected);
+}
+
+bool SidebarController::isShown(const QModelIndex& index) const
+{
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        if (!outline_->isExpanded(parent))
+            return false;
+    return true;
 }
 
 // --- Drag feedback

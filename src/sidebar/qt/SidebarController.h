@@ -120,6 +120,9 @@ public:
 
     // How a tag's row shows the selection, and its highlight during a drag.
     SidebarSelectedState selectedState(const Tag& tag) const;
+    // Told, after applySelection() selected the rows, of each row that shows
+    // the selection and whether as the inverse: its cell shows it so.
+    std::function<void(const QModelIndex& row, bool secondary)> showSelectedRow;
     TagHighlight highlight(const Tag& tag) const;
 
 
@@ -133,8 +136,12 @@ private:
     std::shared_ptr<SidebarControllerDelegate> delegate() const { return delegate_.lock(); }
     // Every open row's index, top to bottom.
     std::vector<QModelIndex> visibleRows() const;
+    // Whether every row above the index is open.
+    bool isShown(const QModelIndex& index) const;
     std::set<int> selectedRows(const std::vector<QModelIndex>& rows) const;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    // Each selected row's cell shows the selection as the coordinator holds it.
+    void showSelectionOnCells();
     void expansionChanged(const QModelIndex& index, bool collapsed);
     void setItemExpanded(const std::shared_ptr<TagTree>& item, bool expanded, bool withChildren);
     // Lists the sub-locations of a location before it opens; reloads it when they changed.

@@ -123,14 +123,17 @@ void TagNamingPopovers::beginRename(const Tag& tag, int row)
     name->setParent(view);
     PopoverController& popover = open(view);
     PopoverController* shown = &popover;
-    name->onConfirm = [this, shown, tag](const QString& text) {
+    name->onConfirm = [this, shown, tag, name](const QString& text) {
         const std::string newName = TagRename::newName(tag, toUtf8(text));
         auto coordinator = delegate.lock();
-        if (coordinator && coordinator->rename(tag, newName)) {
+        std::string refusal;
+        if (coordinator && coordinator->rename(tag, newName, refusal)) {
             Logger::info({"Renamed", tag.id(), newName});
             if (popover_.get() == shown)
                 shown->close();
         } else {
+            // The shake says no; the line under the field says why.
+            name->showRefusal(toQString(refusal));
             shake(shown);
         }
     };

@@ -5,7 +5,10 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/PopoverView.h"
 
+#include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace glyphora {
 
@@ -55,7 +58,37 @@ QLineEdit* NameViewController::textField()
     textField_->setPalette(palette);
     textField_->setFrame(false);
     connect(textField_, &QLineEdit::returnPressed, this, [this] { onChange(); });
+    // A refusal is about the text as it was.
+    connect(textField_, &QLineEdit::textEdited, this, [this] { showRefusal({}); });
     return textField_;
+}
+
+void NameViewController::showRefusal(const QString& message)
+{
+    if (!view_ || (message.isEmpty() && (!refusal_ || refusal_->isHidden())))
+        return;
+    const int inset = static_cast<int>(popoversizes::nameInset);
+    const int width = static_cast<int>(popoversizes::nameFieldWidth);
+    const int height = static_cast<int>(popoversizes::nameFieldHeight);
+    if (!refusal_) {
+        refusal_ = new QLabel(view_);
+        refusal_->setObjectName(QStringLiteral("nameRefusal"));
+        refusal_->setWordWrap(true);
+        QFont small = refusal_->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        refusal_->setFont(small);
+        QPalette palette = refusal_->palette();
+        palette.setColor(QPalette::WindowText, toQColor(Theme::current().Label));
+        refusal_->setPalette(palette);
+    }
+    refusal_->setText(message);
+    refusal_->setVisible(!message.isEmpty());
+    const int below = message.isEmpty() ? 0 : refusal_->heightForWidth(width) + inset / 2;
+    refusal_->setGeometry(inset, inset + height + inset / 2, width, std::max(0, below - inset / 2));
+    view_->setFixedSize(width + 2 * inset, height + 2 * inset + below);
+    // The popover's frame takes the content's new size.
+    if (QWidget* frame = view_->window(); frame && frame != view_)
+        frame->adjustSize();
 }
 
 void NameViewController::focus()

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 
 namespace glyphora {
@@ -29,6 +30,11 @@ public:
     // In a window: the field takes the focus with the caret at the end.
     // Nothing before the popover is shown.
     void focus();
+    // Says under the field why the name was refused (the popover grows to
+    // hold it), until the text changes; an empty message takes it away.
+    void showRefusal(const QString& message);
+    // The refusal shown; null before the first.
+    QLabel* refusalLabel() const { return refusal_; }
 
 private:
     void onChange();
@@ -36,6 +42,7 @@ private:
     QPointer<PopoverView> view_;
     QPointer<QWidget> viewWidget_;
     QPointer<QLineEdit> textField_;
+    QPointer<QLabel> refusal_;
 };
 
 } // namespace glyphora

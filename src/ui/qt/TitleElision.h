@@ -1,13 +1,29 @@
 #pragma once
-// A name cut to one line of a given width so that names which differ only
-// at their end still differ when cut. Font names in a family or a series
-// share their start ("Noto Sans Mono", "Noto Sans Mono Condensed", "Noto
-// Sans R03" and "Noto Sans R04"): an ellipsis at the end shows the same text
-// for all of them. The name is cut in the middle instead, and its last word
-// is kept whole when it fits with at least one character of the start; when
-// it does not, as much of the end as fits is shown after the ellipsis.
+// A name cut to one line of a given width so that it still tells the font
+// from the others in view. Font names in a family or a series share their
+// start ("Noto Sans Mono", "Noto Sans Mono Condensed", "Noto Sans R03" and
+// "Noto Sans R04"), and copies of a family differ only at their end ("DejaVu
+// Sans R09", "DejaVu Sans Mono R09"): an ellipsis at the end shows the same
+// text for many of them, and one in the middle that keeps the last word shows
+// the same text for the copies of two families.
+//
+// Without other names the name is cut in the middle, and its last word is
+// kept whole when it fits with at least one character of the start; when it
+// does not, as much of the end as fits is shown after the ellipsis.
+//
+// With the other names in view, the cut keeps what tells the name from each
+// of them: of the cuts that fit and that could not stand for any other name
+// (each ellipsis standing for at least one character), the first of these,
+// each with as much of the start as fits: the start alone, with the
+// ellipsis at the end; the start and the last words, as few as tell it apart;
+// the start, a run of words from the middle and the last words; the start and
+// as much of the end as fits. The family's first words thus come first
+// wherever the width allows, and the words that differ stay. When no cut
+// tells the name apart, it is cut as without other names.
 
 #include <QString>
+
+#include <vector>
 
 class QFontMetricsF;
 
@@ -16,5 +32,8 @@ namespace glyphora {
 // The text as it fits `width`: unchanged when it fits, else cut as above,
 // never wider than `width` (empty when not even the ellipsis fits).
 QString elidedTitle(const QString& text, const QFontMetricsF& metrics, double width);
+// The same, told apart from `others` (names equal to `text` are left out).
+QString elidedTitle(const QString& text, const QFontMetricsF& metrics, double width,
+                    const std::vector<QString>& others);
 
 } // namespace glyphora

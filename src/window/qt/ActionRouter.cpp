@@ -73,6 +73,13 @@ void ActionRouter::WindowCommands::performCommand(MenuCommand command)
     }
 }
 
+std::optional<bool> ActionRouter::WindowCommands::commandState(MenuCommand command) const
+{
+    if (command == MenuCommand::toggleFullScreen && window)
+        return window->isFullScreen();
+    return std::nullopt;
+}
+
 namespace {
 
 const char* const attachedProperty = "glyphoraContentResponders";
@@ -130,6 +137,11 @@ bool ActionRouter::send(ViewAction action, ActionSender& sender)
 bool ActionRouter::isEnabled(MenuCommand command) const
 {
     return isCommandEnabled(chain(), command);
+}
+
+std::optional<bool> ActionRouter::state(MenuCommand command) const
+{
+    return commandState(chain(), command);
 }
 
 bool ActionRouter::send(MenuCommand command)

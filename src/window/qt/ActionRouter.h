@@ -34,6 +34,8 @@ public:
     // The chain as it stands now, first responder first.
     ResponderChain chain() const;
     bool isEnabled(MenuCommand command) const;
+    // Whether the command's switch is on now (Full Screen); none for a command without one.
+    std::optional<bool> state(MenuCommand command) const;
     // Answers whether a responder ran the command.
     bool send(MenuCommand command);
 
@@ -57,6 +59,7 @@ private:
         QPointer<QWidget> window;
         bool handlesCommand(MenuCommand command) const override;
         void performCommand(MenuCommand command) override;
+        std::optional<bool> commandState(MenuCommand command) const override;
     };
 
     QWidget& mainWindow_;

@@ -101,10 +101,16 @@ void MainMenu::validate(QMenu& menu)
         auto command = commandOf(*action);
         if (!command)
             continue;
-        if (*command == MenuCommand::quit)
+        if (*command == MenuCommand::quit) {
             action->setEnabled(static_cast<bool>(quitHandler_));
-        else
-            action->setEnabled(router_.isEnabled(*command));
+            continue;
+        }
+        action->setEnabled(router_.isEnabled(*command));
+        // A switch (Full Screen) shows whether it is on for the window it acts on.
+        const std::optional<bool> on = router_.state(*command);
+        action->setCheckable(on.has_value());
+        if (on)
+            action->setChecked(*on);
     }
 }
 

@@ -37,7 +37,8 @@ public:
     // The item that sends the command, or null.
     QAction* itemFor(MenuCommand command) const;
 
-    // Enables the menu's command items as the router validates them now.
+    // Enables the menu's command items as the router validates them now, and
+    // checks the switches (Full Screen) that are on.
     void validate(QMenu& menu);
 
     static int tagOf(const QAction& action);

@@ -233,6 +233,13 @@ void MainWindow::performCommand(MenuCommand command)
     }
 }
 
+std::optional<bool> MainWindow::commandState(MenuCommand command) const
+{
+    if (command == MenuCommand::toggleFullScreen)
+        return isFullScreen();
+    return std::nullopt;
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     if (!placed_)

@@ -67,6 +67,7 @@ public:
     // The window's commands: close, minimise, full screen.
     bool handlesCommand(MenuCommand command) const override;
     void performCommand(MenuCommand command) override;
+    std::optional<bool> commandState(MenuCommand command) const override;
 
 signals:
     // Full screen was entered or left.

@@ -322,6 +322,53 @@ TEST(AppDetailPane, CopyGlyphPutsPdfSvgAndAnImageOnTheClipboard)
     EXPECT_TRUE(copied->urls().isEmpty());
 }
 
+// Ctrl+C in the Characters tab copies the character of the cell clicked, as
+// the cell menu's Copy Character does; another click moves the frame and the
+// copy to its cell, and a new list of characters leaves none to copy.
+TEST(AppDetailPane, CtrlCCopiesTheClickedCharacter)
+{
+    AppLibraryWorld w({"GlyphoraTestCharacters-Regular.ttf"}, nullptr, [] {
+        Preferences::shared().set(std::int64_t{2}, Preferences::preferredDetailContentView());
+    });
+    DetailController* pane = appDetailOpenOnly(w);
+    ASSERT_TRUE(pane);
+    auto* tab = dynamic_cast<CharacterController*>(pane->shownController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return tab->grid().visibleCells().size() >= 2; }, 10000));
+    const auto& characters = tab->model()->characters();
+    auto cellAt = [&](std::int64_t index) { return dynamic_cast<CharacterGridCell*>(tab->grid().cellAt(index)); };
+    QApplication::setActiveWindow(&w.window());
+
+    // Nothing clicked: Ctrl+C leaves the clipboard alone.
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    tab->grid().setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&tab->grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+    for (const std::int64_t index : {std::int64_t{1}, std::int64_t{0}}) {
+        SCOPED_TRACE(index);
+        CharacterGridCell* cell = cellAt(index);
+        ASSERT_TRUE(cell);
+        QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
+        ASSERT_TRUE(testing::processEventsUntil([&] { return tab->grid().hasFocus(); }));
+        EXPECT_TRUE(cell->isCurrent());
+        EXPECT_FALSE(cellAt(1 - index)->isCurrent());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->text(), QString::fromStdString(characters[std::size_t(index)].stringValue));
+        // Rich text in the font, as Copy Character gives it.
+        EXPECT_TRUE(copied->formats().contains(QStringLiteral("text/rtf"))) << copied->formats().join(' ').toStdString();
+    }
+
+    // Another list: no cell is current any more.
+    tab->searchField().setText(QStringLiteral("B"));
+    QTest::keyClick(&tab->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !tab->currentIndex().has_value(); }));
+    for (GridCell* cell : tab->grid().visibleCells())
+        EXPECT_FALSE(static_cast<CharacterGridCell&>(cell->view()).isCurrent());
+}
+
 // The cell menu while it is open: Alt pressed shows the SVG copy in place of
 // "Copy Glyph", released shows "Copy Glyph" again; the menu stays open and
 // "Copy Glyph" carries its icon. A cell dragged before its preview is drawn

@@ -18,6 +18,9 @@
 #include "ui/qt/PopoverController.h"
 #include "ui/FontItemDescriptor.h"
 #include "window/qt/MainViewController.h"
+#include "app/qt/ToolbarSearch.h"
+#include "search/qt/SearchController.h"
+#include "sidebar/qt/TokenSearchField.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -25,6 +28,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include <algorithm>
@@ -311,6 +315,41 @@ TEST(AppDropMessages, TheTitleStripSaysWhatADropOnTheWindowOrTheSidebarWouldDo)
     EXPECT_EQ(view.windowTitle(), idle);
     QDragLeaveEvent leave;
     QApplication::sendEvent(outline.viewport(), &leave);
+}
+
+// Fonts dropped on a list that a search empties are imported, and the list
+// that stays empty says that the search hides them, with the new number of
+// fonts: not a bare "No Fonts".
+TEST(AppDropMessages, ADropOnAListTheSearchEmptiesNamesTheSearch)
+{
+    FileDropWorld w;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("Synchronizing done") > 0; }));
+    TokenSearchField& field = w.factory->toolbarSearch()->controller().searchField();
+    w.window().activateWindow();
+    field.setFocus();
+    QTest::keyClicks(&field, "zzzz");
+    field.clearFocus();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !w.coordinator->overviewCoordinator()->overview->source().filters.empty(); }));
+
+    auto data = FileDropWorld::filesDrag("drop-filtered", {"GlyphoraTestWide-Regular.ttf", "GlyphoraTest-Regular.otf"});
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Import"));
+    MainViewController& view = w.factory->mainWindow()->mainView();
+    ASSERT_TRUE(FileDropWorld::dropOn(view, view.rect().center(), *data));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.holds("GlyphoraTestWide-Regular"); }));
+    // The list shows the import's fonts, which the search hides.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::recent()}; }));
+    auto shows = [&](const QString& text) {
+        const QStringList texts = w.shownTexts();
+        return std::any_of(texts.begin(), texts.end(), [&](const QString& shown) { return shown.contains(text); });
+    };
+    EXPECT_TRUE(testing::processEventsUntil([&] {
+        const QString fonts = QStringLiteral("None of the 2 fonts in \u201c%1\u201d")
+                                  .arg(QString::fromStdString(Tag::recent().displayName()));
+        return shows(QStringLiteral("No Fonts Match the Search")) && shows(QStringLiteral("\u201czzzz\u201d")) &&
+               shows(fonts);
+    })) << w.shownTexts().join(QLatin1Char('|')).toStdString();
+    testing::saveShot(w.window(), "app-drop-filtered");
 }
 
 TEST(AppBackupDrops, ABackupDroppedOnTheWindowOrATagAsksWhatToRestore)

@@ -28,6 +28,12 @@
 #include "support/qt/IntroWindow.h"
 #include "support/qt/SupportServices.h"
 #include "window/qt/MainMenu.h"
+#include "window/qt/OverviewGridController.h"
+#include "lists/qt/GridController.h"
+#include "ui/qt/GridView.h"
+#include "library/MainStorage.h"
+#include "library/Container.h"
+#include "navigation/Router.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +45,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 #include <QToolButton>
 
 #include <fstream>
@@ -165,6 +172,59 @@ TEST(AppHelp, F1ShowsTheHelpThatShipsWithTheProgramAndItsLinksLeadOn)
     emit help.browser()->anchorClicked(QUrl::fromLocalFile(QStringLiteral("/etc/hostname")));
     EXPECT_EQ(help.currentArticle(), "index");
     help.close();
+}
+
+// The shortcuts page says what Ctrl+A does in the font list: it selects the
+// shown fonts, and collects them only where a click collects.
+TEST(AppHelp, TheShortcutsPageSaysWhatCtrlADoesInTheList)
+{
+    NoServers none;
+    AppLibraryWorld world(testing::TemporaryLibrary::defaultFonts(), nullptr, [] {
+        Preferences& prefs = Preferences::shared();
+        prefs.set(std::int64_t{0}, Preferences::cellActionPrimary());
+        prefs.set(false, Preferences::collapseFamilies());
+        Overview::save(Overview::Display::grid, prefs);
+    });
+    world.factory->mainWindow()->menu().itemFor(MenuCommand::showHelp)->trigger();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return showsArticle(world, "index"); }));
+    HelpWindow& help = *helpWindow(world);
+    emit help.browser()->anchorClicked(help.browser()->source().resolved(QUrl(QStringLiteral("shortcuts.html"))));
+    ASSERT_EQ(help.currentArticle(), "shortcuts");
+    // The table's cells come a line each: the keys, then what they do.
+    QString row;
+    const QStringList lines = help.browser()->toPlainText().split(QLatin1Char('\n'));
+    for (qsizetype k = 0; k + 1 < lines.size(); ++k)
+        if (lines[k].contains(QStringLiteral("Ctrl+Shift+A")))
+            row = lines[k + 1];
+    EXPECT_TRUE(row.contains(QStringLiteral("Select all shown fonts, or none"))) << row.toStdString();
+    EXPECT_TRUE(row.contains(QStringLiteral("Quick Collection"))) << row.toStdString();
+    help.close();
+
+    auto grid = [&] {
+        return dynamic_cast<OverviewGridController*>(world.coordinator->overviewCoordinator()->overview->controller().get());
+    };
+    auto collected = [&] { return world.library.storage()->makeContainer(Tag::quickCollection())->count(); };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return grid() && grid()->gridController().gridView().cellCount() >= 3; }));
+    const std::size_t shown = std::size_t(grid()->gridController().gridView().cellCount());
+    QApplication::setActiveWindow(&world.window());
+    grid()->gridController().gridView().setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return grid()->gridController().gridView().hasFocus(); }));
+    // A click selects: Ctrl+A selects every shown font and collects none.
+    QTest::keyClick(&grid()->gridController().gridView(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid()->selectedFonts().size(), shown);
+    EXPECT_EQ(collected(), 0u);
+    QTest::keyClick(&grid()->gridController().gridView(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(grid()->selectedFonts().empty());
+
+    // A click collects: Ctrl+A adds the shown fonts to the Quick Collection.
+    Preferences::shared().set(std::int64_t{2}, Preferences::cellActionPrimary());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return grid() && grid()->gridController().selection().isCollectionMode; }));
+    grid()->gridController().gridView().setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&grid()->gridController().gridView(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return collected() == shown; })) << collected() << " of " << shown;
+    QTest::keyClick(&grid()->gridController().gridView(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return collected() == 0u; }));
+    Preferences::shared().set(std::int64_t{0}, Preferences::cellActionPrimary());
 }
 
 TEST(AppHelp, AboutShowsTheBuildsVersionTheDataFoldersAndTheLicences)

@@ -13,11 +13,13 @@
 #include "detail/qt/DetailController.h"
 #include "families/DuplicateFinder.h"
 #include "settings/qt/PreferencesWindowController.h"
+#include "window/MainMenuLayout.h"
 #include "window/qt/ActionRouter.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/ViewMenuActions.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QTest>
@@ -224,6 +226,41 @@ TEST(AppMenuStateKeys, OtherWindowsCloseOnCtrlWAndEscapeAndCtrl0ShowsTheLibrary)
         EXPECT_TRUE(testing::processEventsUntil(
             [&] { return QApplication::activeWindow() == &world->window(); }, 3000));
         window->close();
+    }
+}
+
+// View › Full Screen shows a check mark while the window it acts on fills
+// the screen: the main window, and another window in front (Settings).
+TEST(AppMenuStateKeys, FullScreenIsCheckedWhileItsWindowFillsTheScreen)
+{
+    const SweepState state{SweepState::Kind::oneFont};
+    auto world = testing::makeSweepWorld(state);
+    ASSERT_TRUE(testing::enterSweepState(*world, state));
+    MainMenu& menu = world->factory->mainWindow()->menu();
+    QAction* item = menu.itemFor(MenuCommand::toggleFullScreen);
+    ASSERT_TRUE(item);
+    QMenu* view = menu.menuWithTag(MenuTags::viewMenu);
+    ASSERT_TRUE(view);
+    auto shownChecked = [&] {
+        emit view->aboutToShow();
+        const bool checked = item->isCheckable() && item->isChecked();
+        emit view->aboutToHide();
+        return checked;
+    };
+    for (const Front front : {Front::mainWindow, Front::settings}) {
+        SCOPED_TRACE(menuStateName({state, front}));
+        QWidget* window = front == Front::mainWindow ? &world->window() : bringToFront(*world, front);
+        ASSERT_TRUE(window);
+        QApplication::setActiveWindow(window);
+        EXPECT_FALSE(shownChecked());
+        QTest::keyClick(window, Qt::Key_F11);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return window->isFullScreen(); }, 3000));
+        EXPECT_TRUE(shownChecked());
+        QTest::keyClick(window, Qt::Key_F11);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !window->isFullScreen(); }, 3000));
+        EXPECT_FALSE(shownChecked());
+        if (front != Front::mainWindow)
+            window->close();
     }
 }
 

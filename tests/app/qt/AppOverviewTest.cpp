@@ -16,6 +16,9 @@
 #include "app/qt/ToolbarSearch.h"
 #include "fileops/FontDelegate.h"
 #include "search/qt/SearchController.h"
+#include "sidebar/qt/TokenSearchField.h"
+#include "ui/qt/Switcher.h"
+#include "search/qt/FilterBar.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
 #include "storage/ManagedBookmark.h"
@@ -110,6 +113,26 @@ std::multiset<std::string> appOverviewDrawnTitles(GridView& grid)
             titles.insert(*preview->shownTitle());
     }
     return titles;
+}
+
+// Whether a drawn title could be read as `name`: its pieces in order, each
+// ellipsis standing for at least one character.
+bool appOverviewCouldReadAs(const QString& drawn, const QString& name)
+{
+    const QStringList pieces = drawn.split(QChar(0x2026));
+    if (pieces.size() < 2)
+        return drawn == name;
+    if (!name.startsWith(pieces.front()) || !name.endsWith(pieces.back()))
+        return false;
+    qsizetype position = pieces.front().size();
+    const qsizetype last = name.size() - pieces.back().size();
+    for (qsizetype k = 1; k + 1 < pieces.size(); ++k) {
+        const qsizetype found = name.indexOf(pieces[k], position + 1);
+        if (found < 0 || found + pieces[k].size() > last)
+            return false;
+        position = found + pieces[k].size();
+    }
+    return last - position >= 1;
 }
 
 } // namespace
@@ -384,6 +407,72 @@ TEST(AppOverview, ANewSourceIsFilteredByTheSearchFieldsText)
     EXPECT_TRUE(w.overview()->source().filters.empty());
 }
 
+// A list that the search leaves empty says why, in the grid and in the list:
+// the search's words and the source's fonts it hides; over a source without
+// fonts, that the search is still on. A filter of the filter bar shows in the
+// idle field and in the message.
+TEST(AppOverview, AnEmptyListNamesTheSearchThatEmptiedIt)
+{
+    for (const Overview::Display display : {Overview::Display::grid, Overview::Display::list}) {
+        SCOPED_TRACE(display == Overview::Display::grid ? "grid" : "list");
+        AppOverviewWorld w(display);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("Synchronizing done") > 0; }));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::active()) >= 0; }));
+        const std::size_t faces = w.library.fonts().size();
+        auto shows = [&](const QString& text) {
+            const QStringList texts = w.shownTexts();
+            return std::any_of(texts.begin(), texts.end(), [&](const QString& shown) { return shown.contains(text); });
+        };
+        auto showsAll = [&](std::initializer_list<QString> texts) {
+            return std::all_of(texts.begin(), texts.end(), shows);
+        };
+
+        TokenSearchField& field = w.factory->toolbarSearch()->controller().searchField();
+        w.window().activateWindow();
+        field.setFocus();
+        QTest::keyClicks(&field, "zzzz");
+        EXPECT_TRUE(testing::processEventsUntil([&] {
+            return showsAll({QStringLiteral("No Fonts Match the Search"), QStringLiteral("\u201czzzz\u201d"),
+                             QStringLiteral("None of the %1 fonts in \u201cAll\u201d").arg(faces)});
+        })) << w.shownTexts().join(QLatin1Char('|')).toStdString();
+        testing::saveShot(w.window(), "appOverviewSearchEmpty");
+
+        // The search stays on over a source without fonts.
+        w.click(Tag::active());
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::active()}; }));
+        EXPECT_TRUE(testing::processEventsUntil([&] {
+            return showsAll({QStringLiteral("No Fonts"), QStringLiteral("\u201cActivated\u201d has no fonts"),
+                             QStringLiteral("\u201czzzz\u201d")});
+        })) << w.shownTexts().join(QLatin1Char('|')).toStdString();
+        w.click(Tag::all());
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::all()}; }));
+
+        // The words gone, a filter of the bar that no font passes.
+        QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+        field.setFocus();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.factory->toolbarSearch()->controller().suggestionsShown(); }));
+        Switcher& weights = w.factory->toolbarSearch()->controller().filterBar().group(FilterState::Group::weight);
+        ColorButton* black = weights.buttons().back();
+        QTest::mouseClick(black, Qt::LeftButton, Qt::NoModifier, black->rect().center());
+        field.clearFocus();
+        w.outline().setFocus();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return field.placeholderText() == QStringLiteral("Filtered: Black"); }))
+            << field.placeholderText().toStdString();
+        EXPECT_TRUE(field.toolTip().contains(QStringLiteral("Black"))) << field.toolTip().toStdString();
+        EXPECT_TRUE(testing::processEventsUntil([&] {
+            return showsAll({QStringLiteral("No Fonts Match the Search"), QStringLiteral("matches Black")});
+        })) << w.shownTexts().join(QLatin1Char('|')).toStdString();
+        testing::saveShot(w.window(), "appOverviewFilterEmpty");
+        // Turned off, the field reads "Search" again.
+        field.setFocus();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.factory->toolbarSearch()->controller().suggestionsShown(); }));
+        QTest::mouseClick(black, Qt::LeftButton, Qt::NoModifier, black->rect().center());
+        field.clearFocus();
+        w.outline().setFocus();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return field.placeholderText() == QStringLiteral("Search"); }));
+    }
+}
+
 // The share of a picture's pixels that are strongly coloured (not grey).
 double appOverviewColouredShare(const QImage& picture)
 {
@@ -435,7 +524,7 @@ TEST(AppOverview, ColourFacesPreviewInColour)
 // A name too long for its cell is cut in the middle and keeps its end, and
 // hovering it shows the whole name; a name that fits is drawn whole with no
 // tool tip.
-TEST(AppOverview, CutCellNamesKeepTheirEndAndShowATip)
+TEST(AppOverview, CutCellNamesReadAsTheirFontsAndShowATip)
 {
     Preferences::shared().set(std::int64_t{8}, Preferences::previewSize());
     AppOverviewWorld w(Overview::Display::grid);
@@ -459,11 +548,10 @@ TEST(AppOverview, CutCellNamesKeepTheirEndAndShowATip)
         }
         ++cut;
         EXPECT_TRUE(cell->isTitleElided());
-        const qsizetype ellipsis = drawn.indexOf(QChar(0x2026));
-        EXPECT_GE(ellipsis, 0) << drawn.toStdString();
-        EXPECT_TRUE(whole.startsWith(drawn.left(ellipsis))) << drawn.toStdString();
-        EXPECT_TRUE(whole.endsWith(drawn.mid(ellipsis + 1))) << drawn.toStdString();
-        EXPECT_FALSE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+        EXPECT_GE(drawn.indexOf(QChar(0x2026)), 0) << drawn.toStdString();
+        // It reads as its own name (cells this narrow may not tell every
+        // name apart; the default size does, in the test below).
+        EXPECT_TRUE(appOverviewCouldReadAs(drawn, whole)) << drawn.toStdString();
         EXPECT_LE(QFontMetricsF(cell->font()).horizontalAdvance(drawn), cell->titleRect().width() + 40);
         const QPoint at = cell->titleRect().center().toPoint();
         QHelpEvent help(QEvent::ToolTip, at, cell->mapToGlobal(at));
@@ -473,6 +561,50 @@ TEST(AppOverview, CutCellNamesKeepTheirEndAndShowATip)
     }
     EXPECT_GT(cut, 0);
     testing::saveShot(w.window(), "appOverviewCutNames");
+}
+
+// Families of a series whose names differ only in the middle ("... Sans
+// R09" and "... Sans Mono R09"), grouped in the grid at the default size:
+// their cells' names read differently, each as its own family only.
+TEST(AppOverview, GridNamesTellFamiliesThatDifferInTheMiddleApart)
+{
+    std::vector<std::string> fonts = testing::TemporaryLibrary::defaultFonts();
+    for (const char* file : {"GlyphoraTestSansR09-Regular.ttf", "GlyphoraTestSansR09-Bold.ttf",
+                             "GlyphoraTestSansMonoR09-Regular.ttf", "GlyphoraTestSansMonoR09-Bold.ttf"})
+        fonts.push_back(file);
+    AppLibraryWorld w(fonts, nullptr, [] {
+        Preferences& prefs = Preferences::shared();
+        prefs.set(true, Preferences::collapseFamilies());
+        prefs.set(false, Preferences::hideMissingGlyphs());
+        prefs.set(std::int64_t{44}, Preferences::previewSize());
+        Overview::save(Overview::Display::grid, prefs);
+    });
+    auto grid = [&] { return dynamic_cast<OverviewGridController*>(w.coordinator->overviewCoordinator()->overview->controller().get()); };
+    const QString sans = QStringLiteral("Glyphora Test Sans R09");
+    const QString mono = QStringLiteral("Glyphora Test Sans Mono R09");
+    auto cellOf = [&](const QString& family) -> PreviewGridCell* {
+        if (!grid())
+            return nullptr;
+        for (GridCell* cell : grid()->gridController().gridView().visibleCells())
+            if (auto* preview = dynamic_cast<PreviewGridCell*>(cell);
+                preview && preview->shownTitle() && toQString(*preview->shownTitle()) == family)
+                return preview;
+        return nullptr;
+    };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return cellOf(sans) && cellOf(mono); }, 10000));
+    // A family's cell counts its two faces, and its name is cut.
+    for (PreviewGridCell* cell : {cellOf(sans), cellOf(mono)}) {
+        EXPECT_EQ(cell->familyCount(), 2);
+        EXPECT_TRUE(cell->isTitleElided()) << cell->drawnTitle().toStdString();
+    }
+    ASSERT_TRUE(testing::processEventsUntil([&] { return cellOf(sans)->drawnTitle() != cellOf(mono)->drawnTitle(); },
+                                            3000))
+        << cellOf(sans)->drawnTitle().toStdString();
+    EXPECT_TRUE(appOverviewCouldReadAs(cellOf(sans)->drawnTitle(), sans));
+    EXPECT_FALSE(appOverviewCouldReadAs(cellOf(sans)->drawnTitle(), mono)) << cellOf(sans)->drawnTitle().toStdString();
+    EXPECT_TRUE(appOverviewCouldReadAs(cellOf(mono)->drawnTitle(), mono));
+    EXPECT_FALSE(appOverviewCouldReadAs(cellOf(mono)->drawnTitle(), sans)) << cellOf(mono)->drawnTitle().toStdString();
+    testing::saveShot(w.window(), "appOverviewSeriesNames");
 }
 
 // Dragging the toolbar's size slider: once the slider rests, every preview

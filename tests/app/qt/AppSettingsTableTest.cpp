@@ -59,6 +59,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QFileDialog>
+#include <QWheelEvent>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -533,15 +534,37 @@ const SettingCase settingCases[] = {
          EXPECT_NE(toQColor(Theme::forStyle(DisplayTheme::Style::day, SRGBColor{0.1, 0.5, 0.9, 1}, true).Base),
                    toQColor(Theme::forStyle(DisplayTheme::Style::day, SRGBColor{0.1, 0.5, 0.9, 1}, false).Base));
      }},
-    {"SwipeToExpandTheSidebarTurnsTheGestureOnAndOff", Overview::Display::grid,
+    // The setting names what the desktop delivers: a touchpad's two-finger
+    // scroll sideways, which X11 gives as plain horizontal wheel events.
+    {"ScrollingSidewaysShowsAndHidesTheSidebarAsTheSettingSays", Overview::Display::grid,
      [](AppLibraryWorld& world) {
          SplitView* split = &world.factory->mainWindow()->splitViewController().view();
+         auto scrollSideways = [split](int pixels) {
+             const QPointF position(split->width() / 2.0, split->height() / 2.0);
+             QWheelEvent event(position, split->mapToGlobal(position), QPoint(pixels, 0), QPoint(pixels * 2, 0),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(split, &event);
+             return event.isAccepted();
+         };
+         ASSERT_FALSE(split->isCollapsed());
          for (const bool on : {false, true}) {
              SCOPED_TRACE(on);
              ASSERT_TRUE(setToggle(world, PreferenceTabManager::generalId,
-                                   QStringLiteral("Swipe to expand/collapse sidebar"), on));
+                                   QStringLiteral("Scroll sideways with two fingers to show or hide the sidebar"), on));
              EXPECT_EQ(Preferences::shared().boolValue(Preferences::gestureExpandSidebar()), on);
              EXPECT_TRUE(testing::processEventsUntil([&] { return split->isGestureEnabled() == on; }));
+             const double width = split->paneWidth();
+             EXPECT_EQ(scrollSideways(-40), on);
+             scrollSideways(-40);
+             if (!on) {
+                 EXPECT_EQ(split->paneWidth(), width);
+                 continue;
+             }
+             EXPECT_TRUE(testing::processEventsUntil([&] { return split->isCollapsed(); }));
+             // And back.
+             scrollSideways(40);
+             scrollSideways(40);
+             EXPECT_TRUE(testing::processEventsUntil([&] { return !split->isCollapsed() && split->paneWidth() == width; }));
          }
      }},
     // A drag reads these when it starts: what it reads is checked.

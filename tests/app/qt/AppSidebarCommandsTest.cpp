@@ -20,6 +20,7 @@
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "storage/Database.h"
 #include "storage/TagAttachRepo.h"
+#include "import/Importer.h"
 #include "backups/qt/BackupSavePanel.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/FontItemMimeData.h"
@@ -28,6 +29,7 @@
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainWindow.h"
+#include "window/qt/TitlebarManager.h"
 #include "window/qt/ToolsBar.h"
 #include "foundation/Preferences.h"
 #include "platform/facilities/fontreg/FontRegistry.h"
@@ -41,6 +43,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -48,6 +51,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -74,7 +78,8 @@ public:
 };
 
 struct SidebarCommandWorld : AppLibraryWorld {
-    SidebarCommandWorld()
+    explicit SidebarCommandWorld(const std::function<void()>& prepare = {})
+        : AppLibraryWorld(testing::TemporaryLibrary::defaultFonts(), nullptr, prepare)
     {
         window().resize(880, 900);
         EXPECT_TRUE(testing::processEventsUntil([&] { return row(Tag::manual()) >= 0; }));
@@ -231,6 +236,74 @@ TEST(AppSidebarCommands, TagsAreMadeNestedRenamedAndDeletedFromTheMenus)
         ASSERT_EQ(dialogs.seen().size(), 1u);
     }
     EXPECT_TRUE(w.stored(Tag::custom("Clients")));
+}
+
+// Deleting the tag that the list shows, or the tag it is nested in, leaves
+// the list showing every font: the title names no tag that is gone.
+TEST(AppSidebarCommands, TheTitleLeavesADeletedTag)
+{
+    SidebarCommandWorld w;
+    struct Case {
+        const char* shown;
+        const char* deleted;
+    };
+    for (const Case& c : {Case{"Clients", "Clients"}, Case{"Clients/Acme", "Clients"}}) {
+        SCOPED_TRACE(std::string(c.shown) + " when deleting " + c.deleted);
+        w.choose(std::nullopt, QStringLiteral("onCreateTag"));
+        w.typeName(QStringLiteral("Clients/Acme"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Clients/Acme")) >= 0; }));
+        w.clickOnce(Tag::custom(c.shown));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::custom(c.shown)}; }));
+        const QString name = toQString(Tag::custom(c.shown).displayName());
+        // The title item makes a new label for a new title: read it afresh.
+        auto title = [&] { return w.factory->mainWindow()->titlebar().titleLabel().text(); };
+        ASSERT_TRUE(testing::processEventsUntil([&] { return title() == name; }, 3000)) << title().toStdString();
+
+        testing::ScriptedDialogs dialogs;
+        dialogs.press(QStringLiteral("Delete"));
+        w.choose(Tag::custom(c.deleted), QStringLiteral("onDeleteTags:"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !w.stored(Tag::custom(c.shown)); }));
+        EXPECT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::all()}; }))
+            << w.shownTags().front().id();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return title() == toQString(Tag::all().displayName()); }, 3000))
+            << title().toStdString();
+        EXPECT_EQ(w.outline().selectedRowNumbers(), std::set<int>{w.row(Tag::all())});
+    }
+}
+
+// Renaming a tag to the name of another keeps both as they were, and the
+// popover says why under the name, until the name is edited.
+TEST(AppSidebarCommands, RenamingATagToANameInUseSaysWhy)
+{
+    SidebarCommandWorld w;
+    for (const char* name : {"Clients", "Partners"}) {
+        w.choose(std::nullopt, QStringLiteral("onCreateTag"));
+        w.typeName(QString::fromUtf8(name));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom(name)) >= 0; }));
+    }
+    w.choose(Tag::custom("Partners"), QStringLiteral("onRenameTag:"));
+    ASSERT_TRUE(w.nameField());
+    w.typeName(QStringLiteral("Clients"));
+    // Nothing changed, and the popover stays with the text as typed.
+    EXPECT_TRUE(w.stored(Tag::custom("Partners")));
+    EXPECT_TRUE(w.stored(Tag::custom("Clients")));
+    ASSERT_TRUE(w.nameField());
+    EXPECT_EQ(w.nameField()->text(), QStringLiteral("Clients"));
+    auto* popover = w.controller().popovers()->popover()->popover();
+    auto* refusal = popover->findChild<QLabel*>(QStringLiteral("nameRefusal"));
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->isVisibleTo(popover));
+    EXPECT_TRUE(refusal->text().contains(QStringLiteral("\u201cClients\u201d exists already"))) << refusal->text().toStdString();
+    // The popover holds the whole message.
+    EXPECT_GE(popover->height(), refusal->mapTo(popover, QPoint(0, refusal->height())).y());
+    glyphora::testing::saveShot(*popover, QStringLiteral("app-sidebar-rename-refused"));
+    // Editing the name takes the message away; a free name renames.
+    QTest::keyClick(w.nameField(), Qt::Key_S);
+    EXPECT_FALSE(refusal->isVisibleTo(popover));
+    QTest::keyClick(w.nameField(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.stored(Tag::custom("Clientss")));
+    EXPECT_FALSE(w.stored(Tag::custom("Partners")));
 }
 
 // The rename field holds the tag's whole path; a plain new name renames the
@@ -623,6 +696,154 @@ TEST(AppToolbarDrop, FontsDroppedWithoutATargetTagGoToTheFontMenusQuickAttach)
     EXPECT_TRUE(held->state().attachedTags.contains(Tag::custom("Display")));
     QTest::keyClick(&held->inputField(), Qt::Key_Return);
     EXPECT_TRUE(testing::processEventsUntil([&] { return w.count(Tag::custom("Display")) == 2; }));
+}
+
+} // namespace glyphora
+
+namespace glyphora {
+
+namespace {
+
+// The system's own DejaVu faces added by hand to the library, in place: the
+// "System" source lists them, "User" the fixture fonts.
+void importSystemFaces()
+{
+    std::vector<PreCandidate> candidates;
+    std::error_code ignored;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/usr/share/fonts/truetype/dejavu", ignored))
+        if (entry.path().extension() == ".ttf")
+            candidates.push_back({entry.path(), {}, false});
+    ASSERT_FALSE(candidates.empty()) << "no DejaVu faces under /usr/share/fonts/truetype/dejavu";
+    Importer importer({});
+    importer.import(candidates, nullptr, false, Importer::ImportType::explicitly);
+}
+
+// Every tag row, as drawn, names its own tag (the row that shows an inverse
+// selection, the inverse); only the row that shows the selection (`shown`,
+// as `selection`) has a count, that of its own tag's fonts.
+void expectRowsShowTheirOwnTags(SidebarCommandWorld& w, const Tag& shown, TagCellState::Selection selection)
+{
+    SidebarDelegate& delegate = w.factory->sidebarPane()->delegate();
+    int countedRows = 0;
+    for (int row = 0; row < w.outline().numberOfRows(); ++row) {
+        const QModelIndex index = w.outline().indexForRow(row);
+        const auto node = w.outline().sidebarModel()->node(index);
+        if (!node || !node->tag())
+            continue;
+        const Tag& tag = *node->tag();
+        SCOPED_TRACE("row " + std::to_string(row) + " of " + tag.id());
+        // The cell as the row's first paint makes it.
+        TagCellView* cell = delegate.tagCell(index);
+        ASSERT_TRUE(cell);
+        const TagCellState& state = cell->state();
+        const bool isShown = tag == shown;
+        const Tag named = isShown && selection == TagCellState::Selection::secondary ? SidebarCoordinator::counterpart(tag)
+                                                                                     : tag;
+        EXPECT_EQ(state.title(), named.displayName());
+        EXPECT_EQ(index.data(Qt::AccessibleTextRole).toString().toStdString(), named.displayName());
+        EXPECT_EQ(state.selection(), isShown ? selection : TagCellState::Selection::none);
+        if (isShown) {
+            ++countedRows;
+            // The count of the row's own tag's fonts, an inverse's too.
+            EXPECT_TRUE(testing::processEventsUntil(
+                [&] { return state.countText() == std::to_string(w.count(tag)); }, 5000))
+                << state.countText().value_or("no count") << " for " << w.count(tag);
+        } else {
+            EXPECT_FALSE(state.countText()) << *state.countText();
+        }
+    }
+    EXPECT_EQ(countedRows, 1);
+}
+
+} // namespace
+
+// "User" and "System" are each other's inverses and both have rows: the row
+// of the one that is not selected reads as itself after a start, a restart
+// and a new tag, never as the selected one with a count of its own.
+TEST(AppSidebarRows, EachSourceRowShowsItsOwnTitleAndCountAcrossRestarts)
+{
+    SidebarCommandWorld w(importSystemFaces);
+    const Tag user = Tag::user();
+    const Tag system = Tag::inverse(Tag::user());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(user) >= 0 && w.row(system) >= 0; }));
+    ASSERT_GT(w.count(user), 0u);
+    ASSERT_GT(w.count(system), 0u);
+
+    for (const Tag& chosen : {user, system}) {
+        SCOPED_TRACE(chosen.id());
+        w.clickOnce(chosen);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{chosen}; }));
+        expectRowsShowTheirOwnTags(w, chosen, TagCellState::Selection::primary);
+
+        w.restart();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{chosen}; }));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::manual()) >= 0; }));
+        expectRowsShowTheirOwnTags(w, chosen, TagCellState::Selection::primary);
+        glyphora::testing::saveShot(w.window(), QStringLiteral("app-sidebar-rows-after-restart"));
+    }
+
+    // A new tag rebuilds the rows.
+    w.choose(std::nullopt, QStringLiteral("onCreateTag"));
+    w.typeName(QStringLiteral("Headlines"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(Tag::custom("Headlines")) >= 0; }));
+    expectRowsShowTheirOwnTags(w, system, TagCellState::Selection::primary);
+}
+
+// A row selected by a command, not a click, shows its count and reads as the
+// inverse when the command chose the inverse.
+TEST(AppSidebarRows, ARowSelectedByACommandShowsItsCountAndLook)
+{
+    SidebarCommandWorld w;
+    const Tag headlines = Tag::custom("Headlines");
+    w.choose(std::nullopt, QStringLiteral("onCreateTag"));
+    w.typeName(QStringLiteral("Headlines"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.row(headlines) >= 0; }));
+    w.clickOnce(Tag::all());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::all()}; }));
+    QApplication::setActiveWindow(&w.window());
+    w.window().activateWindow();
+
+    // Ctrl+Shift+Down: the next row.
+    const auto next = w.controller().item(w.row(Tag::all()) + 1);
+    ASSERT_TRUE(next && next->tag());
+    w.outline().setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&w.outline(), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{*next->tag()}; }));
+    expectRowsShowTheirOwnTags(w, *next->tag(), TagCellState::Selection::primary);
+
+    // Alt with the digit the Source menu gives "User".
+    QAction* sourceItem = w.factory->mainWindow()->menu().itemWithTag(MenuTags::viewMenu, MenuTags::viewSource);
+    ASSERT_TRUE(sourceItem && sourceItem->menu());
+    emit sourceItem->menu()->aboutToShow();
+    QAction* userItem = SidebarCommandWorld::command(*sourceItem->menu(), QStringLiteral("onSelectTag:"),
+                                                     toQString(Tag::user().displayName()));
+    ASSERT_TRUE(userItem);
+    const QKeySequence userKey = userItem->shortcut();
+    emit sourceItem->menu()->aboutToHide();
+    ASSERT_EQ(userKey.count(), 1);
+    QApplication::processEvents();
+    QTest::keyClick(&w.outline(), Qt::Key(userKey[0].key()), userKey[0].keyboardModifiers());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shownTags() == std::vector<Tag>{Tag::user()}; }));
+    expectRowsShowTheirOwnTags(w, Tag::user(), TagCellState::Selection::primary);
+
+    // The context menu's "Show Fonts Without Headlines": the inverse on the tag's row.
+    w.choose(headlines, QStringLiteral("onSelectTags:"));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return w.shownTags() == std::vector<Tag>{Tag::inverse(headlines)}; }));
+    expectRowsShowTheirOwnTags(w, headlines, TagCellState::Selection::secondary);
+
+    // The keyboard in the sidebar: Up selects the row above.
+    const int above = w.row(headlines) - 1;
+    const auto aboveNode = w.controller().item(above);
+    ASSERT_TRUE(aboveNode);
+    w.outline().setCurrentIndex(w.outline().indexForRow(w.row(headlines)));
+    if (aboveNode->tag()) {
+        QTest::keyClick(&w.outline(), Qt::Key_Up);
+        ASSERT_TRUE(testing::processEventsUntil(
+            [&] { return w.shownTags() == std::vector<Tag>{*aboveNode->tag()}; }));
+        expectRowsShowTheirOwnTags(w, *aboveNode->tag(), TagCellState::Selection::primary);
+    }
 }
 
 } // namespace glyphora

@@ -148,10 +148,13 @@ public:
         created.push_back(name);
         return name.find('!') != std::string::npos ? std::nullopt : std::optional(Tag::custom(name));
     }
-    bool rename(const Tag& tag, const std::string& name) override
+    bool rename(const Tag& tag, const std::string& name, std::string& refusal) override
     {
         renamed.push_back(tag.id() + ">" + name);
-        return name.find('!') == std::string::npos;
+        if (name.find('!') == std::string::npos)
+            return true;
+        refusal = "no \"!\" in a name";
+        return false;
     }
     void performDrop(const DroppedItems& items, const std::optional<Tag>& tag, DragOperation operation) override
     {
