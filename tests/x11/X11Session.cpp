@@ -483,4 +483,37 @@ void X11Session::releaseButton()
     xcb_flush(connection_);
 }
 
+bool X11Session::typeKeys(const std::vector<std::uint32_t>& keysyms)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const xcb_keycode_t first = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, first, static_cast<std::uint8_t>(count)), nullptr);
+    if (!mapping)
+        return false;
+    const xcb_keysym_t* table = xcb_get_keyboard_mapping_keysyms(mapping);
+    const int perCode = mapping->keysyms_per_keycode;
+    const auto codeOf = [&](std::uint32_t keysym) -> std::optional<xcb_keycode_t> {
+        for (int code = 0; code < count; ++code)
+            for (int column = 0; column < perCode; ++column)
+                if (table[code * perCode + column] == keysym)
+                    return static_cast<xcb_keycode_t>(first + code);
+        return std::nullopt;
+    };
+    std::vector<xcb_keycode_t> codes;
+    for (const std::uint32_t keysym : keysyms)
+        if (const auto code = codeOf(keysym))
+            codes.push_back(*code);
+    std::free(mapping);
+    if (codes.size() != keysyms.size())
+        return false;
+    for (const xcb_keycode_t code : codes)
+        xcb_test_fake_input(connection_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        xcb_test_fake_input(connection_, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_flush(connection_);
+    return true;
+}
+
 } // namespace glyphora::x11test

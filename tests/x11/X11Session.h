@@ -94,6 +94,11 @@ public:
     void movePointer(int x, int y);
     void pressButton();
     void releaseButton();
+    // Keys typed together through XTEST, to the window with the keyboard:
+    // pressed in order and released in reverse (Control_L, Shift_L, c types
+    // Ctrl+Shift+C). False, typing nothing, when the keyboard has no key for
+    // one of the keysyms.
+    bool typeKeys(const std::vector<std::uint32_t>& keysyms);
 
     xcb_connection_t* connection() const { return connection_; }
 

@@ -222,7 +222,7 @@ std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow(
             qApp->installEventFilter(new EmptyPasteGuard(qApp));
         // A font dropped on another program's window switches the font of its selected text.
         FontDragger::setExternalDrop(switchFontAfterDrop);
-        mainWindow_ = std::make_shared<ShellMainWindow>(makeRouter());
+        mainWindow_ = std::make_shared<ShellMainWindow>(makeRouter(), themeManager_);
         mainWindow_->setQuitHandler(quit_);
         debugMenu_ = new DebugMenu(*mainWindow_->widget(), Preferences::shared(), [this] {
             if (debugUI_)
