@@ -126,5 +126,74 @@ TEST(AppDetailTabs, EscapeLeavesTheDetailAfterAClickInTheInfoTabsText)
         << "the next Escape leaves the detail";
 }
 
+// The Features tab and the Typography menu show one feature state: a row
+// switched on in the tab is on in the menu, an item chosen in the menu
+// switches its row, and Reset to Defaults switches every row it resets off.
+TEST(AppDetailTabs, TheFeaturesTabAndTheTypographyMenuShowOneFeatureState)
+{
+    auto w = oneFontWorld("GlyphoraTestGSUB-Regular.ttf", Detail::features);
+    DetailController* pane = openTheFont(*w);
+    ASSERT_TRUE(pane);
+    ASSERT_EQ(pane->currentDetail(), Detail::features);
+    auto* tab = dynamic_cast<FeatureController*>(pane->shownController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !tab->groups().empty(); }, 10000));
+    const auto row = [&](const char* tag) -> IndicatorHeaderView* {
+        for (const auto& group : tab->groups())
+            for (const auto& feature : group.features)
+                if (feature.title->objectName() == QLatin1String(tag))
+                    return feature.title;
+        return nullptr;
+    };
+    IndicatorHeaderView* smallCaps = row("smcp");
+    IndicatorHeaderView* discretionary = row("dlig");
+    ASSERT_TRUE(smallCaps && discretionary);
+    ASSERT_FALSE(smallCaps->isEnabled);
+    ASSERT_FALSE(discretionary->isEnabled);
+    const QString smallCapsTitle = smallCaps->label()->text();
+    const QString discretionaryTitle = discretionary->label()->text();
+    ToolsController& tools = w->factory->mainWindow()->tools().tools();
+    const auto toolsHave = [&](const char* tag) {
+        for (const DisplayFeature& feature : tools.displayConfig().features.enabledFeatures)
+            if (feature.rawValue() == tag)
+                return true;
+        return false;
+    };
+
+    // Switched on in the tab: the menu marks it, and the toolbar's settings hold it.
+    if (auto* scroll = qobject_cast<QScrollArea*>(pane->findChild<QScrollArea*>()))
+        scroll->ensureWidgetVisible(smallCaps);
+    QApplication::processEvents();
+    QTest::mouseClick(smallCaps, Qt::LeftButton, Qt::NoModifier, smallCaps->label()->geometry().center());
+    ASSERT_TRUE(smallCaps->isEnabled);
+    EXPECT_TRUE(toolsHave("smcp"));
+    QAction* menuSmallCaps = itemNamed(openedMenu(*w, MenuTags::typographyMenu), smallCapsTitle);
+    ASSERT_TRUE(menuSmallCaps);
+    EXPECT_TRUE(menuSmallCaps->isChecked()) << "Typography shows the feature the tab switched on";
+
+    // Chosen in the menu: the tab's row follows.
+    QAction* menuDiscretionary = itemNamed(openedMenu(*w, MenuTags::typographyMenu), discretionaryTitle);
+    ASSERT_TRUE(menuDiscretionary);
+    ASSERT_FALSE(menuDiscretionary->isChecked());
+    menuDiscretionary->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(discretionary->isEnabled) << "the tab's row follows the menu";
+    EXPECT_TRUE(smallCaps->isEnabled);
+
+    // Reset to Defaults: both rows, the menu and the pane's previews go back.
+    QAction* reset = itemNamed(openedMenu(*w, MenuTags::typographyMenu), QStringLiteral("Reset to Defaults"));
+    ASSERT_TRUE(reset);
+    reset->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(smallCaps->isEnabled);
+    EXPECT_FALSE(discretionary->isEnabled);
+    EXPECT_FALSE(toolsHave("smcp"));
+    for (const DisplayFeature& feature : pane->displayConfig().features.enabledFeatures)
+        EXPECT_NE(feature.rawValue(), "smcp") << "the header still draws small capitals";
+    menuSmallCaps = itemNamed(openedMenu(*w, MenuTags::typographyMenu), smallCapsTitle);
+    ASSERT_TRUE(menuSmallCaps);
+    EXPECT_FALSE(menuSmallCaps->isChecked());
+}
+
 } // namespace
 } // namespace glyphora
