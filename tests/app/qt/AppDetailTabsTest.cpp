@@ -195,5 +195,66 @@ TEST(AppDetailTabs, TheFeaturesTabAndTheTypographyMenuShowOneFeatureState)
     EXPECT_FALSE(menuSmallCaps->isChecked());
 }
 
+// The colour row of the Variations tab: each palette's preview stands over
+// the slider position of its palette, so that a click on it chooses that
+// palette (not a mix with its neighbour), and the value button lists the
+// palettes by the names the font gives them.
+TEST(AppDetailTabs, APalettesPreviewChoosesItsPaletteAndThePalettesAreNamed)
+{
+    auto w = oneFontWorld("GlyphoraTestColor-Regular.ttf", Detail::variations);
+    DetailController* pane = openTheFont(*w);
+    ASSERT_TRUE(pane);
+    ASSERT_EQ(pane->currentDetail(), Detail::variations);
+    auto* tab = dynamic_cast<VariationController*>(pane->shownController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !tab->shownRows().empty(); }, 10000));
+    VariationView& row = *tab->shownRows().front();
+    ASSERT_EQ(row.previews().size(), 2u) << "the font has two palettes";
+    ASSERT_TRUE(testing::processEventsUntil([&] { return row.isVisible() && row.slider().width() > 100; }, 3000));
+    QApplication::processEvents();
+    // One pixel of the knob's travel, in palettes.
+    const double pixel = 1.0 / (row.slider().width() - 2 * SliderGeometry::endInset);
+
+    // The pointer comes over the row, onto the second palette's preview, and
+    // clicks; then on to the first palette's preview, and clicks again.
+    bool entered = false;
+    QPoint last;
+    for (const int palette : {1, 0}) {
+        SCOPED_TRACE(palette);
+        PreviewCellLight& preview = *row.previews()[static_cast<std::size_t>(palette)];
+        const QPoint point = preview.mapTo(&row, preview.rect().center());
+        const QPoint halfway = entered ? (last + point) / 2 : point + QPoint(0, 4);
+        for (const QPoint at : {halfway, point}) {
+            const QPoint global = row.mapToGlobal(at);
+            QCursor::setPos(global);
+            if (!entered) {
+                QEnterEvent enter{QPointF(at), QPointF(at), QPointF(global)};
+                QApplication::sendEvent(&row, &enter);
+                entered = true;
+            }
+            QMouseEvent move{QEvent::MouseMove, QPointF(at), QPointF(global), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier};
+            QApplication::sendEvent(&row, &move);
+        }
+        last = point;
+        QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, point);
+        EXPECT_NEAR(row.value(), palette, 2 * pixel) << "the click chose a mix, or nothing";
+        EXPECT_EQ(row.valueLabel().text(), QString::number(palette));
+    }
+
+    // The value button opens the palettes by their names; one without a
+    // name reads "Palette".
+    QTest::mousePress(&row.valueLabel(), Qt::LeftButton);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return (menu = testing::shownMenu()) != nullptr; }, 3000));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles << action->text();
+    EXPECT_TRUE(titles.join('|').contains(QStringLiteral("Daylight"))) << titles.join('|').toStdString();
+    EXPECT_TRUE(titles.join('|').contains(QStringLiteral("Palette"))) << titles.join('|').toStdString();
+    menu->close();
+    QTest::mouseRelease(&row.valueLabel(), Qt::LeftButton);
+}
+
 } // namespace
 } // namespace glyphora
