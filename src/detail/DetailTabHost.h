@@ -33,6 +33,9 @@ public:
 
     // The Features tab chose features: the header preview shows them.
     virtual void tabChoseFeatures(const DisplayFeatures& features) = 0;
+    // The Features tab committed the switch of a feature: it joins the
+    // program's feature state, which comes back to the pane and its tab.
+    virtual void tabCommittedFeature(const DisplayFeature& feature, bool enabled) = 0;
     // The Variables tab changed the axes or the palette: the header preview
     // takes the variations and the palette of the configuration.
     virtual void tabChangedVariations(const DisplayConfig& config) = 0;

@@ -53,6 +53,8 @@ void FeatureChoice::setFeature(const DisplayFeature& feature, bool enabled, bool
         state_ = changed;
     if (onChangedFeatures)
         onChangedFeatures(changed);
+    if (!transient && onCommittedFeature)
+        onCommittedFeature(feature, enabled);
 }
 
 void FeatureChoice::takeDefaults(const std::vector<DisplayFeature>& defaults)
@@ -64,9 +66,15 @@ void FeatureChoice::takeDefaults(const std::vector<DisplayFeature>& defaults)
 
 void FeatureChoice::takeOver(const DisplayFeatures& features)
 {
+    // What went off outside goes off here; what is on outside is switched
+    // on. Features the outside never had (the face's own defaults) stay.
+    for (const DisplayFeature& feature : outside_.enabledFeatures)
+        if (!features.enabledFeatures.contains(feature))
+            state_.disable(feature);
     for (const DisplayFeature& feature : features.enabledFeatures)
         state_.enable(feature);
     state_.language = features.language;
+    outside_ = features;
 }
 
 } // namespace glyphora

@@ -37,26 +37,35 @@ std::string cssText(const DisplayFeature& feature);
 // the pane (onChangedFeatures), which hovering uses too without committing.
 class FeatureChoice {
 public:
-    explicit FeatureChoice(DisplayFeatures initial) : state_(std::move(initial)) {}
+    explicit FeatureChoice(DisplayFeatures initial) : state_(initial), outside_(std::move(initial)) {}
 
     const DisplayFeatures& state() const { return state_; }
     std::function<void(const DisplayFeatures&)> onChangedFeatures;
+    // A committed switch of one feature, after onChangedFeatures: where the
+    // program's one feature state takes it.
+    std::function<void(const DisplayFeature& feature, bool enabled)> onCommittedFeature;
 
     // A row's hover changed: sends the choice with the row's feature
     // switched the other way while hovering, as the row shows it when not.
     void hover(const DisplayFeature& feature, bool rowIsOn, bool hovering) const;
     // Switches the feature (enabling may drop excluded ones) and sends the
-    // result; unless transient, it becomes the committed choice.
+    // result; unless transient, it becomes the committed choice and the
+    // switch goes to onCommittedFeature too.
     void setFeature(const DisplayFeature& feature, bool enabled, bool transient);
     // A load finished: the face's defaults become the defaults and are
     // switched on. Sends nothing.
     void takeDefaults(const std::vector<DisplayFeature>& defaults);
-    // New features from outside: their enabled features are switched on over
-    // the current ones, and their language taken. Sends nothing.
+    // New features from outside (the program's feature state, which every
+    // committed switch reaches first): their enabled features are switched on
+    // over the current ones, a feature on in the last ones from outside but
+    // not in these is switched off (Reset to Defaults, the Typography menu),
+    // and their language is taken. Sends nothing.
     void takeOver(const DisplayFeatures& features);
 
 private:
     DisplayFeatures state_;
+    // The features last taken from outside (at first, the initial ones).
+    DisplayFeatures outside_;
 };
 
 } // namespace glyphora

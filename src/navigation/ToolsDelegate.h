@@ -28,6 +28,16 @@ public:
     virtual const DisplayConfig& displayConfig() const = 0;
 };
 
+// Where a content controller's own switch of a feature goes (a row of the
+// detail's Features tab): into the one feature state that the Typography
+// menu shows and Reset to Defaults clears. The chooser then hands the new
+// features to its delegate, as it does for the menu's items.
+class FeatureChooser {
+public:
+    virtual ~FeatureChooser() = default;
+    virtual void toggleFeature(const DisplayFeature& feature, bool enable) = 0;
+};
+
 class ToolsDelegate {
 public:
     virtual ~ToolsDelegate() = default;
@@ -35,6 +45,8 @@ public:
     // Where the controller reads the toolbar's configuration; the provider
     // outlives the delegate's use of it.
     virtual void setDisplayConfigProvider(const DisplayConfigProvider*) {}
+    // Where the controller's own feature switches go; held as the provider is.
+    virtual void setFeatureChooser(FeatureChooser*) {}
     virtual void setContent(const DisplayContent&) {}
     virtual void setPointSize(double) {}
     virtual void setTracking(double) {}

@@ -25,8 +25,10 @@ ToolsController::ToolsController(Preferences& prefs, ToolsControls* controls)
 void ToolsController::refreshForDelegate(ToolsDelegate* delegate)
 {
     delegate_ = delegate;
-    if (delegate_)
+    if (delegate_) {
         delegate_->setDisplayConfigProvider(this);
+        delegate_->setFeatureChooser(this);
+    }
     if (!controls_)
         return;
     controls_->setSearchEnabled(delegate_ && delegate_->isSearchEnabled());

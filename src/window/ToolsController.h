@@ -36,7 +36,7 @@ public:
     virtual void setViewOptionsShown(bool) {}
 };
 
-class ToolsController final : public DisplayConfigProvider {
+class ToolsController final : public DisplayConfigProvider, public FeatureChooser {
 public:
     // The view button's image when the delegate names none.
     static constexpr const char* defaultViewToggleImage = "gridListTemplate";
@@ -64,7 +64,7 @@ public:
     void setOptions(const DisplayOptions& options);
     void setTheme(const DisplayTheme& theme);
     // Switches the feature on or off in the configuration's features.
-    void toggleFeature(const DisplayFeature& feature, bool enable);
+    void toggleFeature(const DisplayFeature& feature, bool enable) override;
     // Puts the features in place of the configuration's own.
     void setFeatures(const DisplayFeatures& features);
     // The language the features shape for; none for the font's default.

@@ -271,17 +271,36 @@ TEST(FeatureChoiceChanges, HoverSendsTheOppositeWithoutCommittingAndClickCommits
     for (const char* raw : {"cv02", "ss01", "ss02"})
         EXPECT_TRUE(choice.state().enabledFeatures.contains(featureOf(raw))) << raw;
 
-    // Features from outside add to what is on.
+    // Features from outside add to what is on; one that leaves them (a
+    // reset elsewhere) goes off here too, and what they never held stays.
     DisplayFeatures outside;
+    outside.enabledFeatures = {featureOf("smcp"), featureOf("onum")};
+    choice.takeOver(outside);
+    EXPECT_TRUE(choice.state().enabledFeatures.contains(featureOf("smcp")));
+    EXPECT_TRUE(choice.state().enabledFeatures.contains(featureOf("onum")));
+    EXPECT_TRUE(choice.state().enabledFeatures.contains(featureOf("ss01")));
     outside.enabledFeatures = {featureOf("smcp")};
     choice.takeOver(outside);
+    EXPECT_FALSE(choice.state().enabledFeatures.contains(featureOf("onum")));
     EXPECT_TRUE(choice.state().enabledFeatures.contains(featureOf("smcp")));
     EXPECT_TRUE(choice.state().enabledFeatures.contains(featureOf("ss01")));
 
+    // A committed switch is told as one switch, after the change; a
+    // transient one only sent.
+    std::vector<std::pair<DisplayFeature, bool>> committedSwitches;
+    choice.onCommittedFeature = [&](const DisplayFeature& feature, bool enabled) {
+        committedSwitches.emplace_back(feature, enabled);
+        EXPECT_EQ(sent.back(), choice.state()) << "the change was sent first";
+    };
     const DisplayFeatures committed = choice.state();
     choice.setFeature(featureOf("onum"), true, true);
     EXPECT_EQ(choice.state(), committed) << "a transient change is only sent";
     EXPECT_TRUE(sent.back().enabledFeatures.contains(featureOf("onum")));
+    EXPECT_TRUE(committedSwitches.empty());
+    choice.setFeature(featureOf("smcp"), false, false);
+    ASSERT_EQ(committedSwitches.size(), 1u);
+    EXPECT_EQ(committedSwitches.front().first, featureOf("smcp"));
+    EXPECT_FALSE(committedSwitches.front().second);
 }
 
 } // namespace

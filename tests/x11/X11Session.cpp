@@ -549,4 +549,20 @@ bool X11Session::releaseKey(std::uint32_t keysym)
     return true;
 }
 
+bool X11Session::typeKeys(const std::vector<std::uint32_t>& keysyms)
+{
+    std::vector<xcb_keycode_t> codes;
+    for (const std::uint32_t keysym : keysyms)
+        if (const xcb_keycode_t code = keycodeOf(keysym))
+            codes.push_back(code);
+    if (codes.size() != keysyms.size())
+        return false;
+    for (const xcb_keycode_t code : codes)
+        xcb_test_fake_input(connection_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        xcb_test_fake_input(connection_, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_flush(connection_);
+    return true;
+}
+
 } // namespace glyphora::x11test

@@ -106,6 +106,11 @@ public:
     void releaseButton();
     bool pressKey(std::uint32_t keysym);
     bool releaseKey(std::uint32_t keysym);
+    // Keys typed together through XTEST, to the window with the keyboard:
+    // pressed in order and released in reverse (Control_L, Shift_L, c types
+    // Ctrl+Shift+C). False, typing nothing, when the keyboard has no key for
+    // one of the keysyms.
+    bool typeKeys(const std::vector<std::uint32_t>& keysyms);
 
     xcb_connection_t* connection() const { return connection_; }
 

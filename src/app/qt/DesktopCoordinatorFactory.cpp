@@ -229,7 +229,7 @@ std::shared_ptr<MainWindowPresenting> DesktopCoordinatorFactory::makeMainWindow(
         // A font dropped on a program the switcher drives switches the font
         // of its selected text, when the drag asks for that.
         FontDragger::setExternalSwitch({canSwitchFontsIn, switchFontAfterDrop});
-        mainWindow_ = std::make_shared<ShellMainWindow>(makeRouter());
+        mainWindow_ = std::make_shared<ShellMainWindow>(makeRouter(), themeManager_);
         mainWindow_->setQuitHandler(quit_);
         debugMenu_ = new DebugMenu(*mainWindow_->widget(), Preferences::shared(), [this] {
             if (debugUI_)

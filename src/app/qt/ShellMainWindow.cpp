@@ -30,7 +30,7 @@
 
 namespace glyphora {
 
-ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
+ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router, std::shared_ptr<ThemeManager> themes)
     : controller_(std::make_unique<MainWindowController>()),
       router_(std::make_unique<ActionRouter>(controller_->window())),
       menu_(std::make_unique<MainMenu>(controller_->window(), *router_)),
@@ -52,9 +52,8 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router)
     mainView_->setToolsView(tools_);
     // The View and Typography menus act on the content; the View menu's
     // first section follows the top screen.
-    std::shared_ptr<ThemeManager> themes;
     if (auto* application = dynamic_cast<GlyphoraApplication*>(QCoreApplication::instance());
-        application && application->theme())
+        !themes && application && application->theme())
         themes = application->theme()->manager();
     contentMenus_ = std::make_unique<MainContentMenus>(
         MainContentMenus::Parts{window, *router_, *menu_, mainView_->router(), *tools_, std::move(themes)});

@@ -28,13 +28,16 @@ class MainWindowController;
 class PreviewOptionsOverlay;
 class Router;
 class SplitViewController;
+class ThemeManager;
 class TitlebarManager;
 class ToolsBar;
 
 class ShellMainWindow final : public MainWindowPresenting, public CommandResponder {
 public:
-    // The main content area becomes the router's delegate.
-    explicit ShellMainWindow(std::shared_ptr<Router> router);
+    // The main content area becomes the router's delegate. `themes`: the
+    // program's theme manager, which the View menu's colours act on; none
+    // takes the application's.
+    explicit ShellMainWindow(std::shared_ptr<Router> router, std::shared_ptr<ThemeManager> themes = nullptr);
     ~ShellMainWindow() override;
 
     // Where the menu's Quit goes; until set, Quit is refused.

@@ -506,6 +506,12 @@ void DetailController::tabChoseFeatures(const DisplayFeatures& features)
     updatePreview(PreviewMode::immediate, std::nullopt, 0, true);
 }
 
+void DetailController::tabCommittedFeature(const DisplayFeature& feature, bool enabled)
+{
+    if (featureChooser_)
+        featureChooser_->toggleFeature(feature, enabled);
+}
+
 void DetailController::tabChangedVariations(const DisplayConfig& config)
 {
     lastDisplayConfig_.variations = config.variations;
@@ -588,6 +594,9 @@ void DetailController::setFeatures(const DisplayFeatures& features)
 {
     lastDisplayConfig_.features = features;
     forwardConfig();
+    // The Features tab takes them as its choice too: its rows follow.
+    if (contentController_)
+        contentController_->setFeatures(features);
 }
 
 void DetailController::setOptions(const DisplayOptions& options)

@@ -90,6 +90,7 @@ public:
     std::optional<ManagedFont> viewedStoredFont() const override;
     std::shared_ptr<DetailCoordinator> coordinator() const override { return coordinator_.lock(); }
     void tabChoseFeatures(const DisplayFeatures& features) override;
+    void tabCommittedFeature(const DisplayFeature& feature, bool enabled) override;
     void tabChangedVariations(const DisplayConfig& config) override;
     void tabChangedTextLayout() override;
 
@@ -120,6 +121,7 @@ public:
     // The pane starts from the provider's settings (held weakly: the
     // provider outlives its delegates).
     void setDisplayConfigProvider(const DisplayConfigProvider* provider) override;
+    void setFeatureChooser(FeatureChooser* chooser) override { featureChooser_ = chooser; }
     void setContent(const DisplayContent& content) override;
     void setPointSize(double size) override;
     void setTracking(double tracking) override;
@@ -206,6 +208,7 @@ private:
     Preferences& prefs_;
     DisplayConfig lastDisplayConfig_;
     const DisplayConfigProvider* displayConfigProvider_ = nullptr;
+    FeatureChooser* featureChooser_ = nullptr;
     bool isHiding_ = false;
     bool isAssembled_ = false;
     bool isSwitchingTabs_ = false;

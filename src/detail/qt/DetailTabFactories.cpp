@@ -161,8 +161,10 @@ DetailTabFactories programDetailTabs()
         return std::make_shared<CharacterController>(host.viewedFont(), host.displayConfig());
     };
     factories[Detail::features] = [](DetailTabHost& host) -> std::shared_ptr<DetailContentControlling> {
-        return makeFeatureController(host.viewedFont(), host.displayConfig(),
-                                     [&host](const DisplayFeatures& features) { host.tabChoseFeatures(features); });
+        return makeFeatureController(
+            host.viewedFont(), host.displayConfig(),
+            [&host](const DisplayFeatures& features) { host.tabChoseFeatures(features); },
+            [&host](const DisplayFeature& feature, bool enabled) { host.tabCommittedFeature(feature, enabled); });
     };
     factories[Detail::variations] = [](DetailTabHost& host) -> std::shared_ptr<DetailContentControlling> {
         auto tab = std::make_shared<VariationController>(host.viewedFont(), host.displayConfig(), familyItems(host));

@@ -75,6 +75,11 @@ FeatureController::~FeatureController()
         delete scriptSelectorButton_.data();
 }
 
+void FeatureController::setOnCommittedFeature(std::function<void(const DisplayFeature&, bool enabled)> handler)
+{
+    choice_.onCommittedFeature = std::move(handler);
+}
+
 void FeatureController::setOnChangedFeatures(std::function<void(const DisplayFeatures&)> handler)
 {
     choice_.onChangedFeatures = std::move(handler);
@@ -478,11 +483,14 @@ void FeatureController::moveUp(KeyScrollStep step)
     }
 }
 
-std::unique_ptr<DetailContentControlling> makeFeatureController(const FontItem& font, const DisplayConfig& config,
-                                                               std::function<void(const DisplayFeatures&)> onChanged)
+std::unique_ptr<DetailContentControlling>
+makeFeatureController(const FontItem& font, const DisplayConfig& config,
+                      std::function<void(const DisplayFeatures&)> onChanged,
+                      std::function<void(const DisplayFeature&, bool enabled)> onCommitted)
 {
     auto controller = std::make_unique<FeatureController>(font, config, actionQueue());
     controller->setOnChangedFeatures(std::move(onChanged));
+    controller->setOnCommittedFeature(std::move(onCommitted));
     return controller;
 }
 

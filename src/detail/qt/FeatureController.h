@@ -63,6 +63,8 @@ public:
 
     // Told of every hover and committed change of the features.
     void setOnChangedFeatures(std::function<void(const DisplayFeatures&)> handler);
+    // Told of every committed switch, after the change.
+    void setOnCommittedFeature(std::function<void(const DisplayFeature&, bool enabled)> handler);
 
     // DetailContentControlling. The first contentView() selects the
     // preferred script query, which starts the first load.
@@ -139,7 +141,9 @@ private:
 };
 
 // The tab as the detail pane makes it: loading on the shared action queue.
-std::unique_ptr<DetailContentControlling> makeFeatureController(const FontItem& font, const DisplayConfig& config,
-                                                               std::function<void(const DisplayFeatures&)> onChanged);
+std::unique_ptr<DetailContentControlling>
+makeFeatureController(const FontItem& font, const DisplayConfig& config,
+                      std::function<void(const DisplayFeatures&)> onChanged,
+                      std::function<void(const DisplayFeature&, bool enabled)> onCommitted);
 
 } // namespace glyphora

@@ -189,10 +189,10 @@ void InformationTable::activateLink(const QString& linkText)
 void InformationTable::keyPressEvent(QKeyEvent* event)
 {
     // Escape first ends the selection in a value (the table takes the focus
-    // back, so that the keys still reach the pane); with nothing to end, it
-    // goes on to the pane, which goes back.
+    // back, so that the keys still reach the pane); with nothing to end (the
+    // table itself holding the focus), it goes on to the pane, which goes back.
     if (event->key() == Qt::Key_Escape) {
-        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+        if (QWidget* focused = QApplication::focusWidget(); focused && focused != this && isAncestorOf(focused)) {
             focused->clearFocus();
             setFocus(Qt::OtherFocusReason);
             event->accept();

@@ -4,6 +4,7 @@
 #include "foundation/Preferences.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCellLight.h"
+#include "ui/SliderGeometry.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
@@ -170,16 +171,21 @@ void VariationView::layoutParts()
     minLabel_->setGeometry(slider.left() + 2, slider.bottom() + 1, slider.width() / 2, endLabelHeight);
     maxLabel_->setGeometry(slider.center().x(), slider.bottom() + 1, slider.right() - 2 - slider.center().x(),
                            endLabelHeight);
-    const QRect wrap(slider.left() + previewInset, previewTop, std::max(0, slider.width() - 2 * previewInset),
-                     previewSide);
-    previewsWrap_->setGeometry(wrap.adjusted(-previewSide / 2, 0, previewSide / 2, 0));
+    // The previews stand along the knob's travel (the track without half a
+    // knob at each end), each over the slider position of its value: a click
+    // on one chooses its value, not a mix with its neighbour's.
+    const double travelLeft = slider.left() + SliderGeometry::endInset;
+    const double travel = std::max(0.0, slider.width() - 2 * SliderGeometry::endInset);
+    const int wrapLeft = static_cast<int>(std::floor(travelLeft)) - previewSide / 2;
+    previewsWrap_->setGeometry(wrapLeft, previewTop, static_cast<int>(std::ceil(travel)) + previewSide + 1, previewSide);
     const auto positions = previewPositions(static_cast<std::int64_t>(previews_.size()),
                                             layoutDirection() == Qt::RightToLeft);
-    const int cellWidth = previews_.empty()
-                              ? 0
-                              : std::min(previewSide, std::max(1, wrap.width() / static_cast<int>(previews_.size())));
+    const int cellWidth =
+        previews_.empty()
+            ? 0
+            : std::min(previewSide, std::max(1, static_cast<int>(travel / static_cast<double>(previews_.size()))));
     for (std::size_t i = 0; i < previews_.size(); ++i) {
-        const double centre = previewSide / 2.0 + positions[i] * wrap.width();
+        const double centre = travelLeft + positions[i] * travel - wrapLeft;
         previews_[i]->setGeometry(static_cast<int>(std::round(centre - cellWidth / 2.0)), 0, cellWidth, previewSide);
     }
 }
@@ -236,6 +242,10 @@ void VariationView::reset()
 
 void VariationView::hoverStateChanged(const HoverState& state)
 {
+    // A drag follows the pointer wherever it goes; the hover starts afresh
+    // once it ends.
+    if (isDragging_)
+        return;
     if (state.hover) {
         if (!isHovering_) {
             isHovering_ = true;
@@ -319,12 +329,20 @@ void VariationView::mouseMoveEvent(QMouseEvent* event)
 
 void VariationView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (isDragging_) {
+    const bool dragged = isDragging_;
+    if (dragged) {
         confirmedValue_ = value_;
         isHovering_ = false;
     }
     isDragging_ = false;
     slider_->endDrag();
+    if (dragged) {
+        // The drag ended the hover; a new one starts with the pointer's next
+        // move over the row, from the value just confirmed, so that the next
+        // preview or place clicked is taken too.
+        hoverManager_.stopTracking();
+        hoverManager_.startTracking();
+    }
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -40,8 +40,6 @@ class VariationView : public QWidget, public Hoverable {
 public:
     // Previews are this many points high and at most as wide.
     static constexpr int previewSide = 50;
-    // The previews' strip is the slider's track inset by this on each side.
-    static constexpr int previewInset = 18;
 
     // `preferences` (the shared store when null) outlives the row.
     VariationView(std::shared_ptr<const VariationViewable> variation, double initialValue, const DisplayTheme& theme,

@@ -249,7 +249,7 @@ GridCell* GridRepo::configure(GridCell& cell, GridView& grid)
             static_cast<std::size_t>(cell.index) < container_->count())
             preview.setFamilyCount(static_cast<int>(fontsOf(cell.index).size()));
         preview.showTitle();
-        preview.configure(displayConfig_, std::nullopt);
+        preview.configure(displayConfig_, preview.title());
     }
     updateSelectionLook(preview);
     titlesChanged();
@@ -291,11 +291,13 @@ void GridRepo::fill(PreviewGridCell& cell, const FontItem& item, const std::vect
     if (!cell.fontItem() || cell.fontItem()->id() != item.id())
         cell.setImage(std::nullopt);
     cell.setFontItem(item);
-    cell.configure(displayConfig_, std::nullopt);
     const FontItem::CachedFontProps& names = item.cached();
     // A family's cell is named after the family, not the face that draws it.
     const auto family = container_ && container_->isGrouping() ? title(cell.index) : std::nullopt;
-    cell.setTitle(family.value_or(names.localizedDisplayName.value_or(names.displayName)));
+    const std::string name = family.value_or(names.localizedDisplayName.value_or(names.displayName));
+    // An empty preview text shows each cell's own name as its sample.
+    cell.configure(displayConfig_, name);
+    cell.setTitle(name);
     // The name is known now; the picture follows when it is drawn.
     cell.showTitle();
     titlesChanged();

@@ -20,7 +20,7 @@ std::shared_ptr<PreviewCellHandle> PreviewCellHandle::makeDetached(const Detache
     PreviewCell& cell = *owned;
     cell.setFontItem(spec.item);
     cell.setTitle(spec.title);
-    cell.configure(spec.config, std::nullopt);
+    cell.configure(spec.config, spec.title);
     cell.setGeometry(0, 0, static_cast<int>(spec.size.width), static_cast<int>(spec.size.height));
     if (spec.collectedState) {
         const auto selection = *spec.collectedState == 2 ? CellConfig::Selection::full : CellConfig::Selection::none;

@@ -118,11 +118,24 @@ void PreviewColorPanel::setColor(const SRGBColor& color)
 
 void PreviewColorPanel::show(bool makeKeyAndCentre)
 {
+    if (!QWidget::isVisible()) {
+        // Placed before it maps: the first time over the main window, as a
+        // dialog opens, later where it was, on the area. Left to the window
+        // system it opened at the screen's corner.
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
+        windowplacer::fitInside(*this);
+        if (windowplacer::wasPlaced(*this))
+            windowplacer::place(*this, false);
+        else
+            windowplacer::centreOverOwner(*this);
+    }
     QWidget::show();
+    // In front with the keyboard, so that Escape closes it at once.
     raise();
+    activateWindow();
     if (!makeKeyAndCentre)
         return;
-    activateWindow();
     // Centred on the main window's screen with its title bar and frame, and
     // no larger than that screen's available area.
     windowplacer::fitInside(*this);

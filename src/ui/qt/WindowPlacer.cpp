@@ -474,6 +474,14 @@ void place(QWidget& window, bool centre)
     markPlaced(window);
 }
 
+void centreOverOwner(QWidget& window)
+{
+    if (!windowSystemAllowsMoves())
+        return;
+    centreOnOwner(window);
+    markPlaced(window);
+}
+
 void placeForShowing(QWidget& window) { place(window, !wasPlaced(window)); }
 
 void markPlaced(QWidget& window) { window.setProperty(placedProperty, true); }

@@ -49,6 +49,11 @@ void fitInside(QWidget& window);
 // a window system that places windows itself (Wayland) or without an area.
 void place(QWidget& window, bool centre);
 
+// Places `window` before it shows, centred over the window it belongs to
+// (the area's centre when that is not shown), as a dialog opens, and marks
+// it placed. Does nothing where programs cannot move windows.
+void centreOverOwner(QWidget& window);
+
 // Places `window` as the first showing or a later one: the first call for a
 // window centres it, the later ones keep it on the area. A window whose
 // place came from its stored frame counts as placed (markPlaced).

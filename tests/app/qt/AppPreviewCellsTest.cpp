@@ -16,6 +16,8 @@
 #include "library/MainStorage.h"
 #include "library/Tag.h"
 #include "preview/qt/PreviewGridCell.h"
+#include "qt/SaveShot.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/qt/ActionIndicator.h"
 #include "ui/qt/ActivationIndicator.h"
 #include "ui/qt/GridView.h"

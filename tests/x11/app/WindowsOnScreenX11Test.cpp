@@ -10,12 +10,14 @@
 #include "X11Session.h"
 
 #include "AppLibraryWorld.h"
+#include "FixedAppearanceSource.h"
 #include "app/qt/PairingStudioMember.h"
 #include "app/qt/ShellMainWindow.h"
 #include "pairing/PairingModel.h"
 #include "pairing/qt/PairingWindow.h"
 #include "settings/qt/PreferenceTabManager.h"
 #include "settings/qt/PreferencesWindowController.h"
+#include "ui/qt/PreviewColorPanel.h"
 #include "window/MenuCommand.h"
 #include "window/qt/MainMenu.h"
 
@@ -25,6 +27,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include <sstream>
 
@@ -196,6 +200,43 @@ TEST_F(WindowsOnScreenX11, TheFolderImportDialogOpensCentredOverTheMainWindow)
     EXPECT_NEAR(centreX, mainCentreX, 4) << text(frame) << " over " << text(mainFrame);
     EXPECT_NEAR(centreY, mainCentreY, 4) << text(frame) << " over " << text(mainFrame);
     dialog->reject();
+}
+
+// Ctrl+Shift+C typed to the main window (View › Show Colors) opens the
+// colour panel centred over it with the keyboard, so that Escape typed next
+// closes it; opened again it takes the keyboard again.
+TEST_F(WindowsOnScreenX11, TheColourPanelOpensOverTheMainWindowAndEscapeClosesIt)
+{
+    // The program's theme manager, with which the colour panel comes.
+    AppLibraryWorld world(testing::TemporaryLibrary::defaultFonts(),
+                          ThemeManager::make(Preferences::shared(), std::make_shared<testing::FixedAppearanceSource>()));
+    std::string seen;
+    ASSERT_TRUE(staysInside(*session, world.window(), area, seen)) << "the main window: " << seen;
+    const auto mainFrame = session->frameOf(static_cast<xcb_window_t>(world.window().winId()));
+    ASSERT_TRUE(mainFrame);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return QApplication::activeWindow() == &world.window(); }))
+        << "the main window has the keyboard";
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        ASSERT_TRUE(session->typeKeys({XK_Control_L, XK_Shift_L, XK_c}));
+        PreviewColorPanel* panel = nullptr;
+        ASSERT_TRUE(testing::processEventsUntil([&] { return (panel = shownWindow<PreviewColorPanel>()) != nullptr; }));
+        ASSERT_TRUE(staysInside(*session, *panel, area, seen)) << "the colour panel: " << seen;
+        const auto frame = session->frameOf(static_cast<xcb_window_t>(panel->winId()));
+        ASSERT_TRUE(frame);
+        const int mainCentreX = mainFrame->x + mainFrame->width / 2;
+        const int mainCentreY = mainFrame->y + mainFrame->height / 2;
+        EXPECT_NEAR(frame->x + frame->width / 2, mainCentreX, 4) << text(frame) << " over " << text(mainFrame);
+        EXPECT_NEAR(frame->y + frame->height / 2, mainCentreY, 4) << text(frame) << " over " << text(mainFrame);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return QApplication::activeWindow() == panel; }, 5000))
+            << "the panel takes the keyboard";
+        ASSERT_TRUE(session->typeKeys({XK_Escape}));
+        EXPECT_TRUE(testing::processEventsUntil([&] { return !panel->isVisible(); }, 5000))
+            << "Escape closes the panel";
+        ASSERT_TRUE(testing::processEventsUntil([&] { return QApplication::activeWindow() == &world.window(); }))
+            << "the main window has the keyboard again";
+    }
 }
 
 // A window that takes its stored frame as it first shows, as the main
