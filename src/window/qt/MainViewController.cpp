@@ -176,7 +176,12 @@ bool MainViewController::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))
         return false;
-    return magnification_->handleMagnification(*static_cast<QInputEvent*>(event));
+    // A used event is accepted: the application hands an ignored wheel or
+    // gesture on to the parents of its widget, through this filter again.
+    if (!magnification_->handleMagnification(*static_cast<QInputEvent*>(event)))
+        return false;
+    event->accept();
+    return true;
 }
 
 } // namespace glyphora
