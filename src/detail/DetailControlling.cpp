@@ -9,6 +9,12 @@ std::optional<Detail> detailFromRaw(std::int64_t raw)
     return allDetails[static_cast<std::size_t>(raw)];
 }
 
+const std::vector<double>& detailZoomSteps()
+{
+    static const std::vector<double> sizes{8, 12, 16, 24, 36, 48, 60, 72, 96, 144, 200, 300, 400, 600};
+    return sizes;
+}
+
 std::vector<std::vector<Detail>> groupSwitcherItems(const std::vector<Detail>& details)
 {
     std::vector<std::vector<Detail>> groups;

@@ -50,6 +50,9 @@ std::optional<Detail> detailFromRaw(std::int64_t raw);
 constexpr bool isFamilyDetail(Detail detail) { return detailRawValue(detail) < 2; }
 // The digit of the tab's key (Ctrl+1 … Ctrl+7): its position plus one.
 constexpr int detailKeyDigit(Detail detail) { return static_cast<int>(detailRawValue(detail)) + 1; }
+// The sizes a wheel notch steps through in the tabs that keep a preview
+// size of their own (the family's previews, the characters), ascending.
+const std::vector<double>& detailZoomSteps();
 // The tabs grouped by kind, the groups in the order their kind is first met,
 // the tabs of a group in input order. For allDetails: the two family tabs,
 // then the five content tabs.

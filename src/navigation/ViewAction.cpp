@@ -6,7 +6,7 @@
 namespace glyphora {
 
 namespace {
-constexpr std::array<std::pair<ViewAction, std::string_view>, 34> actionNames{{
+constexpr std::array<std::pair<ViewAction, std::string_view>, 38> actionNames{{
     {ViewAction::toggleGridPreference, "toggleGridPreference"},
     {ViewAction::togglePreference, "togglePreference"},
     {ViewAction::toggleSelectionMode, "toggleSelectionMode"},
@@ -41,6 +41,10 @@ constexpr std::array<std::pair<ViewAction, std::string_view>, 34> actionNames{{
     {ViewAction::deselectAll, "deselectAll"},
     {ViewAction::quickAttach, "quickAttach"},
     {ViewAction::toggleSidebar, "toggleSidebar"},
+    {ViewAction::cut, "cut"},
+    {ViewAction::copy, "copy"},
+    {ViewAction::paste, "paste"},
+    {ViewAction::deleteSelection, "delete"},
 }};
 } // namespace
 

@@ -63,6 +63,12 @@ enum class ViewAction {
     quickAttach,
     // The key window's own: opens or closes its sidebar.
     toggleSidebar,
+    // The Edit menu's: answered by the view that holds what they act on
+    // (the text blocks of a text layout).
+    cut,
+    copy,
+    paste,
+    deleteSelection,
 };
 
 // A stable name, for logs and for the items' properties.

@@ -14,6 +14,7 @@ const ImageResource ImageResource::collectionMiniTemplate{"collectionMiniTemplat
 const ImageResource ImageResource::bulletMiniOpenTemplate{"bulletMiniOpenTemplate"};
 const ImageResource ImageResource::kindMixedTemplate{"kindMixedTemplate"};
 const ImageResource ImageResource::gridListTemplate{"gridListTemplate"};
+const ImageResource ImageResource::detailListTemplate{"detailListTemplate"};
 const ImageResource ImageResource::lockedMiniTemplate{"lockedMiniTemplate"};
 const ImageResource ImageResource::activatedLockTemplate{"activatedLockTemplate"};
 const ImageResource ImageResource::minusMiniTemplate{"minusMiniTemplate"};
@@ -54,7 +55,7 @@ const std::vector<ImageResource>& ImageResource::all()
         symbolFilterInverse,   symbolLocation,         markerSymbol,
         searchTemplate,        searchFillTemplate,     sidebarTemplate,        mergeTemplate,
         splitTemplate,         checkmarkTemplate,      vectorRectTemplate,
-        arrowLinkRightLight,   arrowLinkLeftLight,     appIcon,
+        arrowLinkRightLight,   arrowLinkLeftLight,     appIcon,                detailListTemplate,
     };
     return resources;
 }

@@ -36,6 +36,7 @@ struct ImageResource {
     static const ImageResource kindMixedTemplate;
     // The toolbar's view button when the content offers no image of its own.
     static const ImageResource gridListTemplate;
+    static const ImageResource detailListTemplate;
     // The activation indicator of rows and cells.
     static const ImageResource lockedMiniTemplate;
     static const ImageResource activatedLockTemplate;

@@ -41,19 +41,22 @@ void MagnificationGesture::endPinch()
     target_ = nullptr;
 }
 
-void MagnificationGesture::wheel(int angleDelta, bool alternative)
+bool MagnificationGesture::wheel(int angleDelta, bool alternative)
 {
+    alternative_ = alternative;
+    Magnifyable* target = provider_ ? provider_(*this) : nullptr;
+    if (!target)
+        return false;
     // A turn the other way starts counting afresh.
     if ((angleDelta > 0) != (wheelRemainder_ > 0) && wheelRemainder_ != 0)
         wheelRemainder_ = 0;
     wheelRemainder_ += angleDelta;
     const int steps = wheelRemainder_ / notch;
     if (steps == 0)
-        return;
+        return true;
     wheelRemainder_ -= steps * notch;
-    alternative_ = alternative;
-    if (Magnifyable* target = provider_ ? provider_(*this) : nullptr)
-        target->step(steps);
+    target->step(steps);
+    return true;
 }
 
 } // namespace glyphora

@@ -8,9 +8,11 @@
 // (120 units of angle); smaller deltas, as a touchpad sends, add up to
 // notches. Main thread only.
 
+#include "foundation/Geometry.h"
 #include "ui/Magnifier.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace glyphora {
@@ -53,19 +55,25 @@ public:
     double magnification() const { return magnification_; }
     // The pinch or notch runs with Alt held: the alternative target (tracking).
     bool isAlternative() const { return alternative_; }
+    // Where the pointer is, in screen coordinates, for the events that
+    // follow (a target may depend on the place); none when not known.
+    void setLocation(std::optional<Point> location) { location_ = location; }
+    const std::optional<Point>& location() const { return location_; }
 
     void beginPinch(bool alternative);
     void changePinch(double delta);
     void endPinch();
 
     // A wheel turned with Ctrl held, in eighths of a degree (120 a notch);
-    // positive zooms in.
-    void wheel(int angleDelta, bool alternative);
+    // positive zooms in. Answers whether there is a target for it; without
+    // one the turn is not counted.
+    bool wheel(int angleDelta, bool alternative);
 
 private:
     State state_ = State::possible;
     double magnification_ = 0;
     bool alternative_ = false;
+    std::optional<Point> location_;
     int wheelRemainder_ = 0;
     Magnifyable* target_ = nullptr;
     TargetProvider provider_;

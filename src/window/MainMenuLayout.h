@@ -3,7 +3,7 @@
 // other components find it by. Components of the program look items up by
 // tag and add their own (the import sources go under File's item 1, the view
 // and typography items at the top of View and Typography, the source list
-// under View's item 3). An item without a command is the place of a submenu
+// under View's item 3, the edit items into Edit). An item without a command is the place of a submenu
 // that a later component fills; until then it shows disabled.
 
 #include "window/MenuCommand.h"
@@ -18,6 +18,7 @@ struct MenuTags {
     // The menus, as items of the menu bar.
     static constexpr int applicationMenu = 100;
     static constexpr int fileMenu = 1000;
+    static constexpr int editMenu = 2000;
     static constexpr int viewMenu = 3000;
     static constexpr int typographyMenu = 12000;
     static constexpr int windowMenu = 13000;
@@ -54,7 +55,9 @@ struct MenuLayout {
     std::vector<MenuItemLayout> items;
 };
 
-// The menus in menu-bar order: application, File, View, Typography, Window, Help.
+// The menus in menu-bar order: application, File, Edit, View, Typography,
+// Window, Help. Edit's items are the content's (cut, copy, paste, delete),
+// which the content menus put in.
 const std::vector<MenuLayout>& mainMenuLayout();
 
 // The menu with the tag, or null.

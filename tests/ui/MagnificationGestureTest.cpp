@@ -102,17 +102,38 @@ TEST(MagnificationGesture, TargetIsAskedAtTheStartOfEachPinchAndForEachNotch)
     // After the end, stray zoom steps start a pinch of their own.
     gesture.changePinch(0.3);
     EXPECT_EQ(asked, 2);
-    gesture.wheel(240, false);
-    gesture.wheel(-120, true);
+    EXPECT_TRUE(gesture.wheel(240, false));
+    EXPECT_TRUE(gesture.wheel(-120, true));
     EXPECT_EQ(size.steps, std::vector<int>{2});
     EXPECT_EQ(tracking.steps, std::vector<int>{-1});
 
-    // Without a target nothing happens and nothing fails.
+    // Without a target nothing happens and nothing fails; the wheel's turn is
+    // left to whatever is under the pointer.
     gesture.setTargetProvider([](const MagnificationGesture&) -> Magnifyable* { return nullptr; });
     gesture.beginPinch(false);
     gesture.changePinch(0.5);
-    gesture.wheel(120, false);
+    EXPECT_FALSE(gesture.wheel(120, false));
     EXPECT_EQ(size.steps, std::vector<int>{2});
+}
+
+// The provider sees where the pointer is: a target may depend on the place.
+TEST(MagnificationGesture, TheTargetMayDependOnThePointersPlace)
+{
+    RecordingMagnifyable above, below;
+    MagnificationGesture gesture;
+    gesture.setTargetProvider([&](const MagnificationGesture& g) -> Magnifyable* {
+        if (!g.location())
+            return nullptr;
+        return g.location()->y < 100 ? &above : &below;
+    });
+    EXPECT_FALSE(gesture.wheel(120, false)) << "no place, no target";
+    gesture.setLocation(Point{10, 40});
+    EXPECT_TRUE(gesture.wheel(120, false));
+    gesture.setLocation(Point{10, 140});
+    gesture.beginPinch(false);
+    gesture.changePinch(0.1);
+    EXPECT_EQ(above.steps, std::vector<int>{1});
+    EXPECT_EQ(below.pinches, std::vector<double>{0.1});
 }
 
 } // namespace glyphora

@@ -25,8 +25,9 @@ TEST(MainMenuLayout, TheMenusComeInMenuBarOrderWithTheirTags)
     std::vector<int> tags;
     for (const MenuLayout& menu : mainMenuLayout())
         tags.push_back(menu.tag);
-    EXPECT_EQ(tags, (std::vector<int>{MenuTags::applicationMenu, MenuTags::fileMenu, MenuTags::viewMenu,
-                                      MenuTags::typographyMenu, MenuTags::windowMenu, MenuTags::helpMenu}));
+    EXPECT_EQ(tags, (std::vector<int>{MenuTags::applicationMenu, MenuTags::fileMenu, MenuTags::editMenu,
+                                      MenuTags::viewMenu, MenuTags::typographyMenu, MenuTags::windowMenu,
+                                      MenuTags::helpMenu}));
     EXPECT_EQ(MenuTags::fileMenu, 1000);
     EXPECT_EQ(MenuTags::viewMenu, 3000);
     EXPECT_EQ(MenuTags::typographyMenu, 12000);

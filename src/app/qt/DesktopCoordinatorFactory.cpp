@@ -75,6 +75,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTabWidget>
 
 namespace glyphora {
@@ -436,6 +437,8 @@ std::shared_ptr<OverviewMember> DesktopCoordinatorFactory::makeOverviewCoordinat
     // The toolbar's search filters the overview; its tags are the library's
     // folder and user tags, read afresh each time the suggestions open.
     makeMainWindow();
+    // A pinch or Ctrl+wheel over the overview zooms the toolbar's size.
+    route->setZoomTarget(&mainWindow_->tools().sliderZoom());
     ToolbarSearch::Services search;
     if (storage && storage->store()) {
         std::shared_ptr<TagStorage> tags = makeTagStorage(*storage->store());
@@ -627,12 +630,12 @@ std::shared_ptr<FontWindowMember> DesktopCoordinatorFactory::makeFontWindowMembe
         services.storage = coordinator->storage();
     services.fontDelegate = std::move(fontDelegate);
     services.themes = themeManager_;
-    // The View and Typography menus of the menu bar act on a pairing window
-    // while it is active, and show its settings.
+    // The Edit, View and Typography menus of the menu bar act on a pairing
+    // window while it is active, and show its settings.
     services.prepareWindow = [this](PairingWindow& window) {
         if (!mainWindow_)
             return;
-        for (int tag : {MenuTags::viewMenu, MenuTags::typographyMenu})
+        for (int tag : {MenuTags::editMenu, MenuTags::viewMenu, MenuTags::typographyMenu})
             if (QMenu* menu = mainWindow_->menu().menuWithTag(tag))
                 window.menuBar()->addMenu(menu);
         window.setPreviewColorChooser([this](const ActionSender& sender) {
@@ -774,6 +777,11 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
             search_->controller().addTagToken(tags);
     };
     sidebarPane_ = new SidebarPane(mainWindow_->sidebarPane(), sidebar);
+    QPointer<QWidget> sidebarView = &mainWindow_->sidebarPane();
+    sidebarBridge_->sidebarHasFocus = [sidebarView] {
+        const QWidget* focus = QApplication::focusWidget();
+        return sidebarView && focus && sidebarView->isAncestorOf(focus);
+    };
     // Files dropped on the new-tag strip stay counted until the tag is named.
     sidebarPane_->controller().popovers()->retainer = sidebarBridge_;
     joinSidebarImports();

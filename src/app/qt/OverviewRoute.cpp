@@ -31,9 +31,17 @@ void OverviewRoute::show(const std::shared_ptr<OverviewControlling>& controller)
     shown_ = next;
     if (!next)
         return;
+    content->setZoomTarget(zoomTarget_);
     next->setParent(this);
     next->setGeometry(rect());
     next->show();
+}
+
+void OverviewRoute::setZoomTarget(Magnifyable* target)
+{
+    zoomTarget_ = target;
+    if (OverviewContent* shown = content())
+        shown->setZoomTarget(target);
 }
 
 OverviewContent* OverviewRoute::content() const

@@ -9,6 +9,7 @@
 #include "ui/qt/ContainerView.h"
 #include "window/OverviewCoordinator.h"
 #include "navigation/Routable.h"
+#include "ui/MagnificationGesture.h"
 #include "navigation/qt/RoutableView.h"
 
 #include <QPointer>
@@ -33,6 +34,9 @@ public:
     void show(const std::shared_ptr<OverviewControlling>& controller);
     // The controller's content; none before show() or once it is gone.
     OverviewContent* content() const;
+    // What a pinch or Ctrl+wheel zooms in every content shown (the
+    // toolbar's size); not owned, it outlives the route's use of it.
+    void setZoomTarget(Magnifyable* target);
 
     // --- Routable
     std::string routeName() const override { return {}; }
@@ -57,6 +61,7 @@ private:
     std::weak_ptr<OverviewControlling> controller_;
     // The controller's view; the controller owns it.
     QPointer<QWidget> shown_;
+    Magnifyable* zoomTarget_ = nullptr;
 };
 
 } // namespace glyphora

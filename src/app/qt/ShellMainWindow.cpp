@@ -78,7 +78,9 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router, std::shared_ptr
         viewactions::validate(menu, *actionRouter);
         menu.exec(button.mapToGlobal(QPoint(0, button.height())));
     };
-    tools_->installMagnification(&mainView_->routeView());
+    // Pinches and Ctrl+wheel anywhere in the content zoom what the screen on
+    // top names, before the widget under the pointer scrolls with them.
+    mainView_->setMagnificationHandler(tools_);
     previewOptions_ = std::make_unique<PreviewOptionsOverlay>(*mainView_, *tools_, Preferences::shared());
     // The View menu opens the same panel as the toolbar's toggle and moves
     // the focus to the toolbar's search field.

@@ -11,14 +11,47 @@
 #include "navigation/Router.h"
 
 #include <filesystem>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace glyphora {
 
-void SidebarAppBridge::showTags(const std::vector<Tag>& tags, const std::vector<Tag>&)
+namespace {
+
+// Two selections are the same when they hold the same tags: the sidebar
+// keeps its selection as a set, in no particular order.
+bool sameTags(const std::vector<Tag>& one, const std::vector<Tag>& other)
 {
-    if (auto member = member_.lock())
+    return std::unordered_set<Tag>(one.begin(), one.end()) == std::unordered_set<Tag>(other.begin(), other.end());
+}
+
+} // namespace
+
+void SidebarAppBridge::showTags(const std::vector<Tag>& tags, const std::vector<Tag>& previous)
+{
+    auto member = member_.lock();
+    if (!member)
+        return;
+    std::vector<std::string> names;
+    for (const Tag& tag : tags)
+        names.push_back(tag.name());
+    Support::logger().debug({"Show tags", names});
+    if (!sameTags(tags, previous))
         member->show(tags);
+    returnToOverview();
+}
+
+void SidebarAppBridge::returnToOverview() const
+{
+    auto member = member_.lock();
+    auto app = member ? member->delegate.lock() : nullptr;
+    auto overview = app ? app->overviewCoordinator() : nullptr;
+    if (!overview || !overview->router || !overview->controller || overview->router->stack().size() < 2)
+        return;
+    const Routable* root = overview->controller.get();
+    overview->router->pop([root](const Routable& route) { return &route == root; },
+                          !(sidebarHasFocus && sidebarHasFocus()));
 }
 
 std::shared_ptr<SidebarFileCommands> SidebarAppBridge::fileCommands(const char* command, const Tag* tag) const

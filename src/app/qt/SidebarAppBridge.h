@@ -28,13 +28,19 @@ public:
 
     // The toolbar's search field takes the tags as tokens.
     std::function<void(const std::vector<Tag>&)> onAddFilterTokens;
+    // Whether the keyboard focus is in the sidebar: a selection made there
+    // leaves it there, so that the arrow keys go on walking the sources.
+    std::function<bool()> sidebarHasFocus;
     // Who answers the file and folder commands (the import chooser, the
     // file manager, the export action); held weakly. Without it those
     // commands are logged and do nothing.
     void setFileCommands(std::weak_ptr<SidebarFileCommands> commands) { fileCommands_ = std::move(commands); }
 
     // --- SidebarCoordinatorDelegate
-    // The application's record takes the selection and shows its fonts.
+    // The application's record takes a new selection and shows its fonts;
+    // the same tags again (in any order) load nothing anew. Either way a
+    // font's detail open over the overview goes, so that choosing a source,
+    // even the one shown, shows its list.
     void showTags(const std::vector<Tag>& tags, const std::vector<Tag>& previous) override;
     // Reads the location behind a source tag again, through the file
     // commands; `settled` runs on the main queue in every case.
@@ -78,6 +84,8 @@ public:
     void relinquishDrag(std::int64_t sequence) override;
 
 private:
+    // Pops a font's detail (and what lies over it) off the overview.
+    void returnToOverview() const;
     std::shared_ptr<ImportDropHandler> importDropHandler() const;
     void dispatch(const Tag& tag, const std::vector<Tag>& tags);
     std::shared_ptr<SidebarFileCommands> fileCommands(const char* command, const Tag* tag) const;

@@ -108,6 +108,7 @@ CharacterController::CharacterController(FontItem font, const DisplayConfig& con
     magnifier_ = std::make_unique<Magnifier>(8, 600, Magnifier::Scaling::logarithmic(0.8), Preferences::shared(),
                                              Preferences::previewSizeDetailCharacters());
     magnifier_->setOnChange([this](double size) { sizeChanged(size); });
+    zoom_ = std::make_unique<SteppedMagnifier>(*magnifier_, detailZoomSteps());
     config_.pointSize = magnifier_->value();
     buildBar();
     dragger_ = new CharacterDragger(this);

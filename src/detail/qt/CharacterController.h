@@ -64,6 +64,8 @@ public:
     void setOptions(const DisplayOptions& options) override;
     bool isSearchEnabled() const override { return true; }
     bool isQuickCollectionShown() const override { return false; }
+    // A pinch or Ctrl+wheel over the tab drives its own size, as its slider does.
+    Magnifyable* magnifier(const MagnificationGesture&) override { return zoom_.get(); }
 
     // GridViewDataSource
     std::int64_t numberOfCells(GridView& grid) override;
@@ -138,6 +140,7 @@ private:
     QLineEdit* searchField_ = nullptr;
     Slider* slider_ = nullptr;
     std::unique_ptr<Magnifier> magnifier_;
+    std::unique_ptr<SteppedMagnifier> zoom_;
     CharacterDragger* dragger_ = nullptr;
     class SliderBinding;
     std::unique_ptr<SliderBinding> sliderBinding_;

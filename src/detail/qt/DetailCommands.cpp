@@ -187,13 +187,11 @@ void DetailCommands::pairFonts(const ActionSender& sender)
         delegate->pairFonts(FontPairTarget{request->fontIDs, request->fontIDs.front()});
         return;
     }
-    const auto fonts = fontSets().targeted;
+    // The viewed font's family, led by the viewed font.
+    const auto fonts = familyFonts();
     if (fonts.empty())
         return;
-    // The viewed font leads the pairing when it is among the fonts.
-    const auto viewed = std::find_if(fonts.begin(), fonts.end(),
-                                     [this](const ManagedFont& font) { return font.id == pane_.fontItem().id(); });
-    const FontPairTarget target{detailFontIDs(fonts), viewed != fonts.end() ? viewed->id : fonts.front().id};
+    const FontPairTarget target{detailFontIDs(fonts), pane_.fontItem().id()};
     // On the Text tab a new pairing window starts from the tab's layout.
     if (auto* text = dynamic_cast<DetailTextController*>(pane_.shownController());
         text && pane_.currentDetail() == DetailTab::text && text->model() && delegate->pairCandidates) {
@@ -254,9 +252,8 @@ void DetailCommands::quickAttach(DetailFontOrigin origin)
     auto delegate = coordinator ? coordinator->fontDelegate() : nullptr;
     if (!delegate)
         return;
+    // With nothing collected the popover opens all the same, for no fonts.
     const DetailQuickAttachTarget target = detailQuickAttachTarget(fontSets(), origin);
-    if (target.fonts.empty())
-        return;
     const bool showsViewed = std::any_of(target.fonts.begin(), target.fonts.end(),
                                          [this](const ManagedFont& font) { return font.id == pane_.fontItem().id(); });
     if (showsViewed)
@@ -349,14 +346,37 @@ std::function<void(const MenuEntry&)> DetailCommands::menuResponder(DetailFontOr
         if (entry.action == FontCommand::quickAttach || entry.action == FontCommand::quickAttachGeneric) {
             quickAttach(origin);
         } else if (entry.action == FontCommand::showFontDetails) {
-            const auto* target = std::get_if<FontDetailTarget>(&entry.payload);
-            auto owner = pane_.coordinator();
-            if (target && owner)
-                owner->showDetail(target->fontID);
+            showFontDetails(std::get_if<FontDetailTarget>(&entry.payload));
         } else {
             Logger::info({"No responder for", entry.action});
         }
     };
+}
+
+void DetailCommands::showFontDetails(const FontDetailTarget* target)
+{
+    if (pane_.isHiding())
+        return;
+    if (!target) {
+        Logger::error({"Could not extract id for showing font details"});
+        return;
+    }
+    const std::shared_ptr<Container>& family = pane_.family();
+    const auto index = family ? family->index(target->fontID) : std::nullopt;
+    if (!index) {
+        Logger::error({"Could not find detail font id", target->fontID});
+        return;
+    }
+    const auto item = family->item(*index);
+    if (!item) {
+        Logger::warning({"Could not get detail font", *index});
+        return;
+    }
+    // The row names the tab that shows what it is about (the notes, the
+    // family's faces, an axis, a feature); a row that names none keeps the tab.
+    auto coordinator = pane_.coordinator();
+    if (coordinator && coordinator->controller())
+        coordinator->controller()->setFontItem(*item, detailTabNamed(target->tab));
 }
 
 void DetailCommands::showHeaderContextMenu(QPoint globalPos)

@@ -21,6 +21,7 @@ class QWidget;
 namespace glyphora {
 
 class DetailCommandHost;
+struct FontDetailTarget;
 struct MenuEntry;
 class PrintCoordinator;
 class TagAttachPopoverController;
@@ -71,6 +72,8 @@ private:
     void setPreferredDetail(const ActionSender& sender);
     void togglePreferTargetFamily();
     void pairFonts(const ActionSender& sender);
+    // Another face of the family, on the tab the menu row names.
+    void showFontDetails(const FontDetailTarget* target);
     bool isCollected() const;
     std::vector<ManagedFont> familyFonts() const;
 

@@ -16,6 +16,7 @@
 #include "library/Tag.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
+#include "ui/ImageResource.h"
 #include "ui/ReducedMotion.h"
 #include "ui/Theme.h"
 #include "ui/qt/Alerter.h"
@@ -158,12 +159,31 @@ DetailController::~DetailController()
 
 // --- The commands and the header's gestures, answered by DetailCommands
 
-bool DetailController::handlesAction(ViewAction action) const { return commands_->handlesAction(action); }
+ContentResponder* DetailController::tabResponder(ViewAction action) const
+{
+    auto* tab = dynamic_cast<ContentResponder*>(contentController_);
+    return tab && tab->handlesAction(action) ? tab : nullptr;
+}
 
-bool DetailController::validateAction(ViewAction action) const { return commands_->validateAction(action); }
+bool DetailController::handlesAction(ViewAction action) const
+{
+    return commands_->handlesAction(action) || tabResponder(action);
+}
+
+bool DetailController::validateAction(ViewAction action) const
+{
+    if (ContentResponder* tab = tabResponder(action))
+        return !isHiding_ && tab->validateAction(action);
+    return commands_->validateAction(action);
+}
 
 void DetailController::performAction(ViewAction action, ActionSender& sender)
 {
+    if (ContentResponder* tab = tabResponder(action)) {
+        if (!isHiding_)
+            tab->performAction(action, sender);
+        return;
+    }
     commands_->performAction(action, sender);
 }
 
@@ -565,12 +585,22 @@ void DetailController::setContent(const DisplayContent& content)
 void DetailController::setPointSize(double size)
 {
     lastDisplayConfig_.pointSize = size;
+    // The header follows the toolbar's size from here on: it no longer
+    // grows back to the size it had when the body was scrolled to the top.
+    sizing_->isExpandLocked = true;
+    sizing_->base.reset();
     forwardConfig();
 }
 
 void DetailController::setTracking(double tracking)
 {
     lastDisplayConfig_.tracking = tracking;
+    forwardConfig();
+}
+
+void DetailController::setCompareItem(const std::optional<FontItem>& item)
+{
+    lastDisplayConfig_.compareItem = item;
     forwardConfig();
 }
 
@@ -581,6 +611,7 @@ void DetailController::setTheme(const DisplayTheme& theme)
     header_->updateColors();
     if (footer_)
         footer_->updateColors();
+    updateAvailableTabs();
     forwardConfig();
 }
 
@@ -601,8 +632,27 @@ void DetailController::setFeatures(const DisplayFeatures& features)
 
 void DetailController::setOptions(const DisplayOptions& options)
 {
+    if (options == lastDisplayConfig_.options)
+        return;
     lastDisplayConfig_.options = options;
     forwardConfig();
+}
+
+Magnifyable* DetailController::magnifier(const MagnificationGesture& gesture)
+{
+    if (!contentController_)
+        return nullptr;
+    if (const auto location = gesture.location()) {
+        const QPoint local = mapFromGlobal(QPointF(location->x, location->y)).toPoint();
+        if (local.y() <= header_->geometry().bottom())
+            return nullptr;
+    }
+    return contentController_->magnifier(gesture);
+}
+
+std::optional<std::string> DetailController::viewToggleImage() const
+{
+    return ImageResource::detailListTemplate.name;
 }
 
 void DetailController::close()

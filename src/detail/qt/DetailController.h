@@ -96,7 +96,8 @@ public:
 
     // --- ContentResponder: the View menu's tabs (Ctrl+1 … Ctrl+7) and the
     // pane's commands (default tab, target family, Select All, Deselect
-    // All, Quick Attach, pairing).
+    // All, Quick Attach, pairing); what the tab on screen answers itself
+    // (the Edit menu's items on the Text tab) goes to the tab.
     bool handlesAction(ViewAction action) const override;
     bool validateAction(ViewAction action) const override;
     void performAction(ViewAction action, ActionSender& sender) override;
@@ -123,15 +124,25 @@ public:
     void setDisplayConfigProvider(const DisplayConfigProvider* provider) override;
     void setFeatureChooser(FeatureChooser* chooser) override { featureChooser_ = chooser; }
     void setContent(const DisplayContent& content) override;
+    // A new size from the toolbar holds the header at the size that follows
+    // it, whatever the body's scrolling did to it before.
     void setPointSize(double size) override;
     void setTracking(double tracking) override;
+    void setCompareItem(const std::optional<FontItem>& item) override;
     void setTheme(const DisplayTheme& theme) override;
     void setAlignment(DisplayConfig::Alignment alignment) override;
     void setFeatures(const DisplayFeatures& features) override;
+    // Options equal to the pane's change nothing.
     void setOptions(const DisplayOptions& options) override;
-    bool isSearchEnabled() const override { return false; }
+    // The toolbar's search field stays on over the pane: what it finds is
+    // shown on the overview, which the search brings back.
+    bool isSearchEnabled() const override { return true; }
+    // A pinch or Ctrl+wheel over the body zooms what the tab on screen
+    // names; over the header nothing.
+    Magnifyable* magnifier(const MagnificationGesture& gesture) override;
     // The default tab, Target Family Fonts and the selection mode.
     std::optional<ViewMenuItems> viewOptionsMenu() const override;
+    std::optional<std::string> viewToggleImage() const override;
 
     // Shows the tab (nothing while the pane is leaving).
     void showTab(Detail detail) override;
@@ -190,6 +201,8 @@ private:
     void updatePreviewAtOnce() override;
     DetailContentControlling* madeTab(Detail detail) const override;
 
+    // The tab on screen when it answers the action itself.
+    ContentResponder* tabResponder(ViewAction action) const;
     void assemble();
     void layoutParts();
     void close();

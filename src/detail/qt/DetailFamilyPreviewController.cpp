@@ -258,13 +258,7 @@ void DetailFamilyPreviewController::magnify(double magnification) { magnifier_.m
 
 void DetailFamilyPreviewController::step(int steps)
 {
-    static const std::vector<double> sizes{8, 12, 16, 24, 36, 48, 60, 72, 96, 144, 200, 300, 400, 600};
-    for (int i = 0; i < std::abs(steps); ++i) {
-        if (steps > 0)
-            magnifier_.stepUp(sizes);
-        else
-            magnifier_.stepDown(sizes);
-    }
+    SteppedMagnifier(magnifier_, detailZoomSteps()).step(steps);
 }
 
 void DetailFamilyPreviewController::moveDown(KeyScrollStep step) { grid_->gridView().moveDown(step); }

@@ -40,10 +40,14 @@ namespace glyphora {
 
 // The tab's view: the coloured backing and the centred column of blocks,
 // whose width is capped by the tab. Mouse input on the background goes to
-// the tab.
-class DetailTextView : public QWidget {
+// the tab, and so do the Edit menu's items while the focus is inside.
+class DetailTextView : public QWidget, public ContentResponder {
 public:
     DetailTextView(DetailTextController& tab) : tab_(tab) { setObjectName("DetailTextTab"); }
+
+    bool handlesAction(ViewAction action) const override { return tab_.handlesAction(action); }
+    bool validateAction(ViewAction action) const override { return tab_.validateAction(action); }
+    void performAction(ViewAction action, ActionSender& sender) override { tab_.performAction(action, sender); }
 
     QWidget* list = nullptr;
     ContainerView* background = nullptr;
@@ -653,6 +657,39 @@ bool DetailTextController::isEnabled(Command command, const TextLayoutModel::Blo
         context.selectionCount = selection_->indices().size();
     context.pasteboardHasBlocks = clipboardHasBlocks();
     return TextTabRules::isEnabled(ruleCommand(command), context);
+}
+
+namespace {
+
+std::optional<DetailTextController::Command> editCommand(ViewAction action)
+{
+    using C = DetailTextController::Command;
+    switch (action) {
+    case ViewAction::cut: return C::cut;
+    case ViewAction::copy: return C::copy;
+    case ViewAction::paste: return C::paste;
+    case ViewAction::deleteSelection: return C::remove;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool DetailTextController::handlesAction(ViewAction action) const
+{
+    return editCommand(action).has_value();
+}
+
+bool DetailTextController::validateAction(ViewAction action) const
+{
+    const auto command = editCommand(action);
+    return command && isEnabled(*command, nullptr, true);
+}
+
+void DetailTextController::performAction(ViewAction action, ActionSender&)
+{
+    if (const auto command = editCommand(action))
+        perform(*command, nullptr);
 }
 
 QMenu* DetailTextController::addBlockMenu(const TextLayoutModel::BlockPtr& target)

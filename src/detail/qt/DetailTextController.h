@@ -4,8 +4,9 @@
 // width may be capped (the width lock, remembered under "detailTextWidth").
 // The toolbar row in the footer switches layouts (one button per primary
 // built-in layout and a menu of the custom ones), toggles the width lock and
-// opens a pairing window. Blocks are edited through their settings popover
-// and a block menu (edit, new, duplicate, cut, copy, paste, delete); a drag
+// opens a pairing window. Blocks are edited through their settings popover,
+// a block menu (edit, new, duplicate, cut, copy, paste, delete) and the Edit
+// menu's items for the selected blocks; a drag
 // on the background changes the size (horizontally) or the line height
 // (vertically) of all blocks, and so does a pinch or Ctrl+wheel. A save that
 // fails keeps the change in memory, rebuilds from the model and shows
@@ -16,6 +17,7 @@
 #include "foundation/Alerting.h"
 #include "foundation/IndexSelection.h"
 #include "foundation/Preferences.h"
+#include "navigation/ViewAction.h"
 #include "preview/TextLayoutMenu.h"
 #include "preview/TextLayoutModel.h"
 #include "preview/TextLayoutProvider.h"
@@ -44,6 +46,7 @@ class FontItem;
 
 class DetailTextController : public DetailContentControlling,
                                    public Magnifyable,
+                                   public ContentResponder,
                                    public TextBlockControllerDelegate {
 public:
     using OnShowPairingStudio = std::function<void(const std::shared_ptr<TextLayoutModel>&, QWidget* window)>;
@@ -124,6 +127,12 @@ public:
     void insertBlocks(const std::vector<TextLayoutModel::BlockPtr>& blocks, const TextLayoutModel::BlockPtr& after);
     void removeBlocks(const std::set<std::size_t>& indices);
     void showSaveFailure(const std::string& reason);
+
+    // ContentResponder: the Edit menu's Cut, Copy, Paste and Delete (and
+    // their keys) act on the selected blocks; Paste needs no selection.
+    bool handlesAction(ViewAction action) const override;
+    bool validateAction(ViewAction action) const override;
+    void performAction(ViewAction action, ActionSender& sender) override;
 
     // Size and line-height drags, pinches, badges.
     void beginDrag(QPointF point, Qt::KeyboardModifiers modifiers);

@@ -204,8 +204,12 @@ void SidebarController::reclick(int row, bool alternate)
         return;
     const Tag& tag = *node->tag();
     const Tag shown = alternate ? SidebarCoordinator::counterpart(tag) : tag;
-    if (delegate->selection().contains(shown))
+    if (delegate->selection().contains(shown)) {
+        // The selection stays as it is; the coordinator hears of it all the
+        // same, so that choosing the source on screen again shows its list.
+        delegate->updateSelection({}, {}, false);
         return;
+    }
     // Takes the row's tag or its inverse out, whichever is selected.
     delegate->updateSelection({shown}, {tag}, false);
     applySelection();

@@ -87,7 +87,8 @@ public:
     // the rows with keys, so that their keys work then too.
     void installSourceMenu(QMenu& menu);
     // A click on a row that was selected already: an Alt-click shows the
-    // inverse of the row's tag, a plain click the tag itself.
+    // inverse of the row's tag, a plain click the tag itself. A click that
+    // leaves the selection as it was reports it again.
     void reclick(int row, bool alternate);
 
     // --- SidebarOutline

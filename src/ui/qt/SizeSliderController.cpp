@@ -251,6 +251,17 @@ Magnifier& SizeSliderController::pinchTarget()
     return trackingSlider_->isHidden() ? *sizeMagnifier_ : *trackingMagnifier_;
 }
 
+void SizeSliderController::magnify(double magnification)
+{
+    pinchTarget().magnify(magnification);
+}
+
+void SizeSliderController::step(int steps)
+{
+    Magnifier& target = pinchTarget();
+    SteppedMagnifier(target, &target == sizeMagnifier_.get() ? zoomSteps() : trackingSteps()).step(steps);
+}
+
 void SizeSliderController::applyTheme()
 {
     const Theme& theme = Theme::current();

@@ -15,6 +15,7 @@
 
 #include "foundation/Preferences.h"
 #include "platform/base/notify/NotificationCenter.h"
+#include "ui/MagnificationGesture.h"
 #include "ui/Magnifier.h"
 
 #include <QWidget>
@@ -37,7 +38,7 @@ public:
     virtual void trackingChanged(double tracking) = 0;
 };
 
-class SizeSliderController : public QWidget {
+class SizeSliderController : public QWidget, public Magnifyable {
     Q_OBJECT
 
 public:
@@ -58,6 +59,10 @@ public:
     Magnifier& trackingMagnifier() { return *trackingMagnifier_; }
     // The magnifier a pinch acts on: tracking while its slider shows.
     Magnifier& pinchTarget();
+    // Magnifyable: a pinch or wheel notches on the pinch target, the
+    // notches through the View menu's steps of its value.
+    void magnify(double magnification) override;
+    void step(int steps) override;
 
     void applyTheme();
     // Shows the tracking slider or the size slider; without a choice, the

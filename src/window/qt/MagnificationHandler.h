@@ -1,8 +1,9 @@
 #pragma once
 // What the main content area hands its zoom gestures to: pinches (native
-// zoom gestures) and Ctrl + wheel turns anywhere inside the area, before the
-// widget under the pointer sees them. The overview's magnification gesture
-// implements it. Main thread only.
+// zoom gestures, with their begin and end) and Ctrl + wheel turns anywhere
+// inside the area, before the widget under the pointer sees them. The
+// toolbar implements it with its magnification gesture, which zooms what
+// the screen on top names. Main thread only.
 
 class QInputEvent;
 

@@ -14,10 +14,14 @@
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainViewMenu.h"
 #include "window/qt/ViewMenuActions.h"
+#include "ui/SharedTexts.h"
 #include "ui/qt/UiText.h"
 #include "window/qt/ToolsBar.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QMainWindow>
 #include <QWindow>
 #include <QMenu>
@@ -84,6 +88,7 @@ MainContentMenus::MainContentMenus(Parts parts) : parts_(std::move(parts))
     // screen items; they come back, keys and all, when the main window does.
     viewMenu_->otherWindowInFront = [this] { return activeWindowDisplayConfig && activeWindowDisplayConfig().has_value(); };
     installFileItems();
+    installEditItems();
     // Ctrl+F moves the focus to the toolbar's search field from anywhere in
     // the window, as it does in the desktop's other programs; the field takes
     // it only while it searches what is shown.
@@ -123,6 +128,82 @@ void MainContentMenus::installFileItems()
     ActionRouter* router = &parts_.actionRouter;
     QObject::connect(file, &QMenu::aboutToShow, file, [file, router] { viewactions::validate(*file, *router); });
     QObject::connect(file, &QMenu::aboutToHide, file, [file] { viewactions::enableAll(*file); });
+}
+
+namespace {
+
+// Brings the Edit menu's items in line with the focus just before a key is
+// matched against the shortcuts (the key goes to the focused widget first
+// as a shortcut override): a key whose item does not apply then reaches the
+// widget instead (Delete in a list of another window, Ctrl+C in a field).
+class EditKeyValidator final : public QObject {
+public:
+    EditKeyValidator(QMenu& menu, ActionRouter& router) : menu_(&menu), router_(router)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EditKeyValidator() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !menu_ || validating_)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction* action : menu_->actions()) {
+            if (action->shortcut().isEmpty() || action->shortcut() != pressed)
+                continue;
+            validating_ = true;
+            viewactions::validate(*menu_, router_);
+            validating_ = false;
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QMenu> menu_;
+    ActionRouter& router_;
+    bool validating_ = false;
+};
+
+} // namespace
+
+void MainContentMenus::installEditItems()
+{
+    QMenu* edit = editMenu();
+    if (!edit)
+        return;
+    namespace st = sharedtexts;
+    const auto item = [](const std::string& title, ViewAction action, const char* shortcut) {
+        ViewMenuItem made;
+        made.title = title;
+        made.action = action;
+        made.shortcut = shortcut;
+        return made;
+    };
+    const ViewMenuItems items{item(st::actionsCut(), ViewAction::cut, "Ctrl+X"),
+                              item(st::actionsCopy(), ViewAction::copy, "Ctrl+C"),
+                              item(st::actionsPaste(), ViewAction::paste, "Ctrl+V"),
+                              ViewMenuItem::separator(),
+                              item(st::actionsDelete(), ViewAction::deleteSelection, "Del")};
+    QList<QShortcut*> shortcuts;
+    // Their keys work in every window whose menu bar holds the menu (the
+    // pairing windows' too), on the views of the active one.
+    edit->addActions(viewactions::makeActions(items, *edit, parts_.actionRouter, nullptr, shortcuts));
+    ActionRouter* router = &parts_.actionRouter;
+    QObject::connect(edit, &QMenu::aboutToShow, edit, [edit, router] { viewactions::validate(*edit, *router); });
+    editKeys_ = std::make_unique<EditKeyValidator>(*edit, parts_.actionRouter);
+}
+
+QMenu* MainContentMenus::editMenu() const
+{
+    return parts_.menu.menuWithTag(MenuTags::editMenu);
 }
 
 MainContentMenus::~MainContentMenus()

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's View and Typography menus at work: the menus' items
+// The main window's Edit, View and Typography menus at work: the menus' items
 // installed in the main menu, the main content's actions and the overview's
 // layout actions attached to the window (so that they answer wherever the
 // focus is in it), the size and tracking steps of the toolbar's sliders,
@@ -75,8 +75,12 @@ public:
     QAction* newTagItem() const { return newTagItem_; }
     QAction* clearQuickCollectionItem() const { return clearQuickCollectionItem_; }
 
+    // Edit's Cut, Copy, Paste and Delete: the content's actions.
+    QMenu* editMenu() const;
+
 private:
     void installFileItems();
+    void installEditItems();
 
     Parts parts_;
     PreviewColorPanel* colorPanel_ = nullptr;
@@ -91,6 +95,8 @@ private:
     std::unique_ptr<MainViewMenu> viewMenu_;
     // Brings the View menu in line when another window comes to the front.
     QMetaObject::Connection focusFollower_;
+    // Enables Edit's items as they apply just before their keys are matched.
+    std::unique_ptr<QObject> editKeys_;
 };
 
 } // namespace glyphora

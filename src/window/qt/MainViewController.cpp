@@ -163,8 +163,12 @@ bool MainViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (!magnification_)
         return false;
+    // The whole pinch (its begin and end too, which pass on) and the wheel
+    // turned with Ctrl.
     const bool zoom = (event->type() == QEvent::NativeGesture &&
-                       static_cast<QNativeGestureEvent*>(event)->gestureType() == Qt::ZoomNativeGesture) ||
+                       (static_cast<QNativeGestureEvent*>(event)->gestureType() == Qt::ZoomNativeGesture ||
+                        static_cast<QNativeGestureEvent*>(event)->gestureType() == Qt::BeginNativeGesture ||
+                        static_cast<QNativeGestureEvent*>(event)->gestureType() == Qt::EndNativeGesture)) ||
                       (event->type() == QEvent::Wheel &&
                        static_cast<QWheelEvent*>(event)->modifiers().testFlag(Qt::ControlModifier));
     if (!zoom)
@@ -172,7 +176,12 @@ bool MainViewController::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))
         return false;
-    return magnification_->handleMagnification(*static_cast<QInputEvent*>(event));
+    // A used event is accepted: the application hands an ignored wheel or
+    // gesture on to the parents of its widget, through this filter again.
+    if (!magnification_->handleMagnification(*static_cast<QInputEvent*>(event)))
+        return false;
+    event->accept();
+    return true;
 }
 
 } // namespace glyphora

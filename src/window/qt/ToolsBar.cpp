@@ -10,6 +10,7 @@
 #include "ui/qt/UiText.h"
 #include "window/qt/CompareBar.h"
 
+#include <QInputEvent>
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -190,9 +191,14 @@ void ToolsBar::setDropTarget(QWidget* target)
     orderTabChain();
 }
 
-void ToolsBar::installMagnification(QWidget* content)
+bool ToolsBar::handleMagnification(QInputEvent& event)
 {
-    new MagnificationGestureFilter(tools_->magnificationGesture(), content);
+    return MagnificationGestureFilter::feed(tools_->magnificationGesture(), event);
+}
+
+Magnifyable& ToolsBar::sliderZoom()
+{
+    return *sliders_;
 }
 
 void ToolsBar::applyTheme()

@@ -5,10 +5,12 @@
 // program hands it), plus the search field and the tag drop target that the
 // window hands over. The controller decides their states for the
 // content on screen; the bar only shows them and reports the user's moves.
-// Pinches and Ctrl+wheel on the content reach the controller's gesture
-// through installMagnification(). Main thread only.
+// Pinches and Ctrl+wheel over the content reach the controller's gesture
+// through handleMagnification(); the size and tracking magnifiers are
+// what the overview zooms. Main thread only.
 
 #include "window/ToolsController.h"
+#include "window/qt/MagnificationHandler.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +27,7 @@ class CollapseView;
 class CompareBar;
 class SizeSliderController;
 
-class ToolsBar : public QWidget, private ToolsControls {
+class ToolsBar : public QWidget, public MagnificationHandler, private ToolsControls {
     Q_OBJECT
 
 public:
@@ -55,8 +57,11 @@ public:
     // The tag drop target goes just before the search field.
     void setDropTarget(QWidget* target);
     QWidget* dropTarget() const { return dropTarget_; }
-    // The content whose pinches and Ctrl+wheel zoom the previews.
-    void installMagnification(QWidget* content);
+    // A pinch or a Ctrl+wheel over the content: the controller's gesture
+    // zooms what the content on screen names.
+    bool handleMagnification(QInputEvent& event) override;
+    // What the overview zooms: the size, or the tracking while its slider shows.
+    Magnifyable& sliderZoom();
 
     // The view button's image for a name; by default the program's icon of
     // that name, or a style icon where it has none.

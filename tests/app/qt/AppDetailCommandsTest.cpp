@@ -30,8 +30,25 @@
 #include "window/qt/MainMenu.h"
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/ToolsBar.h"
+#include "activation/ActionQueue.h"
+#include "activation/NotesAction.h"
+#include "app/qt/PairingStudioMember.h"
+#include "app/qt/ToolbarSearch.h"
+#include "detail/qt/CharacterController.h"
+#include "detail/qt/CharacterGridCell.h"
+#include "fileops/FontCommand.h"
+#include "pairing/qt/PairingStudio.h"
+#include "pairing/qt/PairingWindow.h"
+#include "search/qt/SearchController.h"
+#include "sidebar/qt/TokenSearchField.h"
+#include "storage/Database.h"
+#include "ui/qt/MenuEntryRenderer.h"
+#include "ui/qt/SizeSliderController.h"
+#include "window/qt/CompareBar.h"
 
 #include <QApplication>
+#include <QSlider>
+#include <QWidgetAction>
 #include <QDrag>
 #include <QFile>
 #include <QMenu>
@@ -476,6 +493,221 @@ TEST(AppDetailCommands, HeaderShowsTheFontsOwnSampleWhenThePreviewTextIsEmpty)
     ASSERT_TRUE(testing::processEventsUntil([&] { return pane->header().preview().image().has_value(); }, 5000));
     testing::saveShot(w.window(), "appDetailEmptyText");
     EXPECT_GT(detailInkedPixels(pane->header().preview().image()->image), 50);
+}
+
+} // namespace
+} // namespace glyphora
+
+namespace glyphora {
+namespace {
+
+// The toolbar's search field stays on over a detail; what is typed there
+// filters the overview, which comes back with the focus left in the field.
+TEST(AppDetailCommands, TheSearchFieldStaysOnAndShowsWhatItFindsOnTheOverview)
+{
+    DetailCommandsWorld world;
+    DetailController* pane = world.open();
+    ASSERT_TRUE(pane);
+    const auto& router = world.w.coordinator->router();
+    ASSERT_TRUE(world.w.factory->toolbarSearch());
+    TokenSearchField& field = world.w.factory->toolbarSearch()->controller().searchField();
+    EXPECT_TRUE(field.isEnabled());
+    EXPECT_EQ(world.w.factory->mainWindow()->tools().viewImageName(), "detailListTemplate");
+
+    world.w.window().activateWindow();
+    QApplication::setActiveWindow(&world.w.window());
+    field.setFocus();
+    QTest::keyClicks(&field, "Glyphora Test CFF");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return router->stack().size() == 1; }));
+    auto grid = [&] {
+        return dynamic_cast<OverviewGridController*>(world.w.coordinator->overviewCoordinator()->overview->controller().get());
+    };
+    EXPECT_TRUE(testing::processEventsUntil([&] { return grid() && grid()->gridController().gridView().cellCount() == 1; }));
+    EXPECT_TRUE(field.hasFocus());
+    EXPECT_EQ(world.w.factory->mainWindow()->tools().viewImageName(), "gridListTemplate");
+}
+
+// After a switch of tabs the header starts from the size it showed; a new
+// size from the toolbar (View › Increase Font Size) then sets the header's size.
+TEST(AppDetailCommands, TheToolbarsSizeSetsTheHeadersSizeAfterATabSwitch)
+{
+    DetailCommandsWorld world;
+    DetailController* pane = world.open();
+    ASSERT_TRUE(pane);
+    pane->showTab(Detail::characters);
+    pane->showTab(Detail::info);
+    SizeSliderController& sliders = *world.w.factory->mainWindow()->tools().sliderController();
+    const double before = pane->header().preview().displayConfig().pointSize;
+    for (int step = 0; step < 2; ++step) {
+        QAction* bigger = DetailCommandsWorld::actionNamed(world.viewMenu(), "Increase Font Size");
+        ASSERT_TRUE(bigger && bigger->isEnabled());
+        bigger->trigger();
+    }
+    const double chosen = sliders.sizeMagnifier().value();
+    ASSERT_GT(chosen, before + 4);
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return pane->header().preview().displayConfig().pointSize == std::round(chosen); }))
+        << pane->header().preview().displayConfig().pointSize << " for " << chosen;
+}
+
+// The font compared in the toolbar shows in the Characters tab's cells, and
+// leaves them when the compare bar hides it or stops comparing.
+TEST(AppDetailCommands, TheComparedFontReachesTheTabOnScreen)
+{
+    DetailCommandsWorld world;
+    DetailController* pane = world.open();
+    ASSERT_TRUE(pane);
+    pane->showTab(Detail::characters);
+    auto* tab = dynamic_cast<CharacterController*>(pane->shownController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !tab->grid().visibleCells().empty(); }));
+    auto cellsCompare = [&](const std::optional<std::string>& id) {
+        const auto cells = tab->grid().visibleCells();
+        return !cells.empty() && std::all_of(cells.begin(), cells.end(), [&](GridCell* cell) {
+            auto* shown = dynamic_cast<CharacterGridCell*>(cell);
+            const auto& compared = shown ? shown->displayConfig().compareItem : std::nullopt;
+            return shown && (id ? compared && compared->id() == *id : !compared);
+        });
+    };
+    EXPECT_TRUE(cellsCompare(std::nullopt));
+
+    // What the font menu's Compare does: the compare bar shows the other font.
+    const auto fonts = world.w.library.fonts();
+    const auto other = std::find_if(fonts.begin(), fonts.end(),
+                                    [](const ManagedFont& font) { return font.familyName != "Glyphora Test Facts"; });
+    ASSERT_NE(other, fonts.end());
+    const auto all = world.w.library.storage()->makeContainer(Tag::all());
+    const auto index = all->index(other->id);
+    ASSERT_TRUE(index);
+    const auto item = all->item(*index);
+    ASSERT_TRUE(item);
+    ToolsBar& tools = world.w.factory->mainWindow()->tools();
+    tools.tools().showCompareBar(*item);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return cellsCompare(other->id); }));
+
+    // The bar's toggle hides and shows it; its close button ends comparing.
+    CompareBar& bar = *tools.compareBar();
+    bar.compareButton()->click();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return cellsCompare(std::nullopt); }));
+    bar.compareButton()->click();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return cellsCompare(other->id); }));
+    bar.closeButton()->click();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return cellsCompare(std::nullopt); }));
+}
+
+// View › Pair... pairs the viewed font's whole family, led by the viewed font.
+TEST(AppDetailCommands, PairFromTheViewMenuPairsTheViewedFontsFamily)
+{
+    DetailCommandsWorld world;
+    DetailController* pane = world.open();
+    ASSERT_TRUE(pane);
+    QAction* pair = DetailCommandsWorld::actionNamed(world.viewMenu(), "Pair...");
+    ASSERT_TRUE(pair);
+    ASSERT_TRUE(pair->isEnabled());
+    pair->trigger();
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.w.coordinator->pairingStudio());
+    ASSERT_TRUE(member && member->studio);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return member->studio->windows().size() == 1; }));
+    PairingWindow& window = *member->studio->windows().front();
+    ASSERT_EQ(window.model().candidates()->count(), 1u);
+    std::vector<std::string> paired = window.model().candidates()->fontIDs(0);
+    std::vector<std::string> family;
+    for (const ManagedFont& font : world.familyFonts())
+        family.push_back(font.id);
+    EXPECT_EQ(paired.front(), world.viewedID);
+    std::sort(paired.begin(), paired.end());
+    std::sort(family.begin(), family.end());
+    EXPECT_EQ(paired, family);
+    window.close();
+}
+
+// The rows of the header's menu that name a tab (the notes, a face of the
+// font's file, an axis, a feature) show the font on that tab, not on the
+// tab the pane remembers.
+TEST(AppDetailCommands, HeaderMenuRowsThatNameATabShowIt)
+{
+    AppLibraryWorld w({"GlyphoraTest.ttc", "GlyphoraTestVariable.ttf"}, nullptr, [] {
+        Preferences::shared().set(std::int64_t{2}, Preferences::preferredDetailContentView());
+    });
+    // The collection's two faces, and the variable font.
+    std::optional<ManagedFont> regular, bold, variable;
+    const std::shared_ptr<Database> db = w.library.storage()->store()->db();
+    for (const ManagedFont& font : w.library.fonts()) {
+        const auto file = font.fileURL(*db);
+        if (file && file->extension() != ".ttc")
+            variable = font;
+        else if (file)
+            (font.displayName.find("Bold") == std::string::npos ? regular : bold) = font;
+    }
+    ASSERT_TRUE(regular && bold && variable);
+    NotesAction(actionQueue()).store("Hand-set proofs", regular->id);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        for (const ManagedFont& font : w.library.fonts())
+            if (font.id == regular->id)
+                return font.notes == "Hand-set proofs";
+        return false;
+    }));
+
+    // The row of the header menu's submenu (by its title's start) that shows a
+    // font's details, the first or the one whose title holds `titled`; for
+    // the notes, the row whose tooltip names them.
+    const std::function<QAction*(QMenu&, const QString&, const QString&)> detailsRow =
+        [&](QMenu& menu, const QString& within, const QString& titled) -> QAction* {
+        const QString shows = QString::fromLatin1(FontCommand::showFontDetails);
+        for (QAction* action : menu.actions()) {
+            if (within == QStringLiteral("Notes") && action->toolTip() == within && menuEntryAction(action) == shows)
+                return action;
+            QMenu* submenu = action->menu();
+            if (!submenu)
+                continue;
+            emit submenu->aboutToShow();
+            if (action->text().startsWith(within))
+                for (QAction* row : submenu->actions())
+                    if (menuEntryAction(row) == shows && row->text().contains(titled))
+                        return row;
+            if (QAction* inner = detailsRow(*submenu, within, titled))
+                return inner;
+        }
+        return nullptr;
+    };
+    struct Row {
+        const char* within;
+        const char* titled;
+        const ManagedFont* font;
+        Detail tab;
+        const ManagedFont* shown;
+    };
+    const Row rows[] = {
+        {"Notes", "", &*regular, Detail::info, &*regular},
+        {"Font Container", "Bold", &*regular, Detail::familyList, &*bold},
+        {"Typographic Features", "", &*regular, Detail::features, &*regular},
+        {"Variable Axes", "", &*variable, Detail::variations, &*variable},
+    };
+    const auto& router = w.coordinator->router();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.within);
+        w.coordinator->overviewCoordinator()->overview->showDetail(row.font->id, std::nullopt);
+        DetailController* pane = nullptr;
+        ASSERT_TRUE(testing::processEventsUntil([&] {
+            pane = router->stack().size() == 2 ? dynamic_cast<DetailController*>(router->top().get()) : nullptr;
+            return pane && pane->currentDetail() == Detail::characters && pane->isVisible();
+        }));
+        PreviewCell& cell = pane->header().preview();
+        QTest::mouseClick(&cell, Qt::RightButton, Qt::NoModifier, cell.rect().center());
+        ASSERT_TRUE(testing::processEventsUntil([&] { return pane->shownMenu() && pane->shownMenu()->isVisible(); }));
+        QMenu* menu = pane->shownMenu();
+        QAction* shows = detailsRow(*menu, QString::fromLatin1(row.within), QString::fromLatin1(row.titled));
+        ASSERT_TRUE(shows);
+        if (auto* view = qobject_cast<QWidgetAction*>(shows); view && view->defaultWidget())
+            QTest::mouseClick(view->defaultWidget(), Qt::LeftButton);
+        else
+            shows->trigger();
+        menu->close();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return pane->currentDetail() == row.tab; }));
+        EXPECT_EQ(pane->fontItem().id(), row.shown->id);
+        router->pop(Router::Predicate(), false);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return router->stack().size() == 1; }));
+    }
 }
 
 } // namespace

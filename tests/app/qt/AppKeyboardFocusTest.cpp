@@ -315,13 +315,13 @@ TEST_F(AppKeyboardFocus, CtrlFMovesTheFocusToTheSearchFieldWhereItSearches)
         press(window(), Qt::Key_F, Qt::ControlModifier);
         EXPECT_TRUE(inField()) << "from " << describe(start) << ": " << describe(QApplication::focusWidget());
     }
-    // Over a font's detail the field searches nothing shown and is off:
-    // the focus stays where it was.
+    // Over a font's detail the field stays on (what it finds shows on the
+    // overview): Ctrl+F moves the focus into it there too.
     ASSERT_NO_FATAL_FAILURE(openDetail());
     w().outline().setFocus(Qt::OtherFocusReason);
-    ASSERT_FALSE(field->isEnabled());
+    ASSERT_TRUE(field->isEnabled());
     press(window(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::focusWidget(), &w().outline()) << describe(QApplication::focusWidget());
+    EXPECT_TRUE(inField()) << "over the detail: " << describe(QApplication::focusWidget());
 }
 
 TEST_F(AppKeyboardFocus, AClickOnASidebarRowLeavesTheArrowKeysToTheSidebar)

@@ -24,6 +24,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QPushButton>
 #include <QTest>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -319,6 +321,17 @@ TEST_F(MainContentTest, CtrlWheelAnywhereInTheContentGoesToTheMagnifier)
     QWidget outside;
     wheel(outside, Qt::ControlModifier);
     EXPECT_EQ(magnifier.types, std::vector<QEvent::Type>{QEvent::Wheel});
+
+    // A whole pinch: its begin and end too, so that the next pinch asks anew
+    // what it zooms.
+    magnifier.types.clear();
+    for (const Qt::NativeGestureType type : {Qt::BeginNativeGesture, Qt::ZoomNativeGesture, Qt::EndNativeGesture}) {
+        const QPointF at(20, 20);
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at, root->mapToGlobal(at),
+                                  type == Qt::ZoomNativeGesture ? 0.2 : 0.0, QPointF());
+        QApplication::sendEvent(root.get(), &event);
+    }
+    EXPECT_EQ(magnifier.types, std::vector<QEvent::Type>(3, QEvent::NativeGesture));
     content->setMagnificationHandler(nullptr);
 }
 
