@@ -451,6 +451,12 @@ void AppCoordinator::open(const std::vector<std::filesystem::path>& urls, const 
     locationFlows()->open(urls, tag);
 }
 
+void AppCoordinator::openDropped(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag,
+                                 const DropLeftOut& leftOut)
+{
+    locationFlows()->open(urls, tag, leftOut);
+}
+
 std::shared_ptr<LocationFlows> AppCoordinator::locationFlows()
 {
     if (!locationFlows_) {

@@ -117,6 +117,9 @@ public:
     // Logs the count, counts access to every file and imports them after the
     // confirmation (LocationFlows); access is released when the import has ended.
     void open(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag) override;
+    // A drop that left entries out: its import's report tells them.
+    void openDropped(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag,
+                     const DropLeftOut& leftOut) override;
 
     // --- Imports and locations (the import chooser, the drop handler, the sidebar)
     void importDirectory(const std::filesystem::path& url, DirectoryOptions options,

@@ -257,6 +257,7 @@ void AppDelegate::showLaunchFailed(const std::string& reason)
 
 void AppDelegate::showStartNotices()
 {
+    showLibraryRepairs();
     if (!environment_.preferencesSetAside)
         return;
     const auto setAside = environment_.preferencesSetAside();
@@ -281,6 +282,37 @@ void AppDelegate::showStartNotices()
                                  "Text of the alert at start when the preferences file could not be used or moved; "
                                  "the parameters are the file and the reason"),
                               {setAside->file.string(), setAside->reason});
+    environment_.alerts->show(alert, std::nullopt, [](AlertResponse) {});
+}
+
+void AppDelegate::showLibraryRepairs()
+{
+    if (!environment_.libraryRepairs)
+        return;
+    const auto removed = environment_.libraryRepairs();
+    if (removed.empty())
+        return;
+    Support::logger().warning({"Told the user what was removed from the library", removed.size()});
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.messageText = tr("launch.library.repaired.title", "Glyphora removed additions to your library",
+                           "Title of the alert at start when the library file held triggers, views or indexes that "
+                           "the program did not make, and they were removed");
+    const std::string additions =
+        removed.size() == 1 ? tr("launch.library.repaired.one", "1 addition",
+                                 "What the library file held that the program did not make, one of them")
+                            : formatLocalized(tr("launch.library.repaired.many", "%@ additions",
+                                                 "What the library file held that the program did not make; the "
+                                                 "parameter is how many"),
+                                              {std::to_string(removed.size())});
+    alert.informativeText = formatLocalized(
+        tr("launch.library.repaired.message",
+           "Your library file held %@ that Glyphora did not make: another program may have put them there, or the "
+           "file came from elsewhere. Such additions can change your tags and fonts without you asking, so Glyphora "
+           "removed them. Your fonts, tags and notes were left as they are; the log names what was removed.",
+           "Text of the alert at start when the library file held triggers, views or indexes that the program did "
+           "not make; the parameter says how many"),
+        {additions});
     environment_.alerts->show(alert, std::nullopt, [](AlertResponse) {});
 }
 

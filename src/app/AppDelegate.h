@@ -4,7 +4,8 @@
 // tray icon, or the support tools), creates the mode's AppManager and hands
 // it control; it shows the launch alert when the library cannot be opened,
 // and once, when the main window first shows, that the preferences file
-// could not be used;
+// could not be used and that the library held what the program did not
+// make and removed;
 // it routes the files handed to the program, holding them back until a
 // coordinator exists; and every request to end the program, whatever asks,
 // goes through requestQuit(). Main thread only.
@@ -14,6 +15,7 @@
 #include "foundation/Alerting.h"
 #include "foundation/SimpleNotifier.h"
 #include "platform/base/defaults/UserDefaults.h"
+#include "storage/LibraryRepairs.h"
 #include "ui/TimedQueue.h"
 
 #include <exception>
@@ -61,6 +63,9 @@ public:
         // The preferences file that could not be used at start, once; none
         // when it was read (or there was none).
         std::function<std::optional<UserDefaults::SetAside>()> preferencesSetAside;
+        // What the library store removed from the library file since the
+        // last call because the program did not make it (storage/LibraryRepairs).
+        std::function<std::vector<LibraryRepairs::Removed>()> libraryRepairs;
     };
 
     // The text logged for a quit without a known reason (the menu, the tray,
@@ -128,8 +133,10 @@ private:
     void showUpdateNeeded();
     // reason: what the user is told of the cause, when it is known.
     void showLaunchFailed(const std::string& reason);
-    // Tells the user, once, of a preferences file that was set aside.
+    // Tells the user, once, of a preferences file that was set aside and of
+    // what was removed from the library.
     void showStartNotices();
+    void showLibraryRepairs();
     bool backgroundModeUsable() const;
 
     Environment environment_;

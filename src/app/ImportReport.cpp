@@ -18,14 +18,81 @@ std::string nameOf(const fs::path& url)
 
 std::string count(std::size_t n) { return std::to_string(n); }
 
+// A count's sentence, in its singular form for 1.
+std::string counted(std::size_t n, const std::string& one, const std::string& many)
+{
+    return n == 1 ? one : formatLocalized(many, {count(n)});
+}
+
+// What a drop left out, in sentences; empty when it left out nothing.
+std::string leftOutText(const DropLeftOut& leftOut)
+{
+    std::string text;
+    const auto add = [&text](const std::string& sentence) { text += (text.empty() ? "" : " ") + sentence; };
+    if (leftOut.notFiles > 0)
+        add(counted(leftOut.notFiles,
+                    tr("import.drop.notFile", "1 of the dropped items is not a file and was left out.",
+                       "After a drop: one entry named no file of this computer (a web address, nothing there)"),
+                    tr("import.drop.notFiles", "%@ of the dropped items are not files and were left out.",
+                       "After a drop: entries that named no file of this computer (web addresses, nothing there)")));
+    if (leftOut.notReadable > 0)
+        add(counted(leftOut.notReadable,
+                    tr("import.drop.notReadable", "1 of the dropped files cannot be read and was left out.",
+                       "After a drop: a file the user may not read"),
+                    tr("import.drop.notReadables", "%@ of the dropped files cannot be read and were left out.",
+                       "After a drop: files the user may not read")));
+    if (!leftOut.pastTheBound.empty())
+        add(formatLocalized(tr("import.drop.pastTheBound",
+                               "%@ dropped files were left out: one drop imports at most %@ files. Drop them again "
+                               "in smaller batches; the list names them.",
+                               "After a drop of more files than one drop imports; the parameters are the files left "
+                               "out and the most one drop imports"),
+                            {count(leftOut.pastTheBound.size()), count(DroppedFiles::maximumFiles)}));
+    return text;
+}
+
+// The list's lines for the files past the bound: the first ones by name,
+// then how many more.
+std::vector<std::string> pastTheBoundLines(const DropLeftOut& leftOut)
+{
+    constexpr std::size_t shown = 100;
+    std::vector<std::string> lines;
+    for (const auto& file : leftOut.pastTheBound) {
+        if (lines.size() == shown)
+            break;
+        lines.push_back("\u23ED " + formatLocalized(tr("import.report.line.pastTheBound", "%@ (not imported)",
+                                                       "A dropped file past the most one drop imports"),
+                                                    {file.string()}));
+    }
+    if (leftOut.pastTheBound.size() > lines.size())
+        lines.push_back(formatLocalized(tr("import.report.line.more", "and %@ more", "The files not listed"),
+                                        {count(leftOut.pastTheBound.size() - lines.size())}));
+    return lines;
+}
+
 } // namespace
 
+std::optional<Alert> dropReport(const DropLeftOut& leftOut)
+{
+    if (leftOut.empty())
+        return std::nullopt;
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.messageText =
+        tr("import.report.none", "No fonts were added", "Title after an import of files that added nothing");
+    alert.informativeText = leftOutText(leftOut);
+    if (auto lines = pastTheBoundLines(leftOut); !lines.empty())
+        alert.listAccessory = std::move(lines);
+    return alert;
+}
+
 std::optional<Alert> importReport(const ImportSummary& summary, ImportedFrom from,
-                                  const std::optional<std::string>& folderName)
+                                  const std::optional<std::string>& folderName, const DropLeftOut& dropLeftOut)
 {
     const std::size_t added = summary.newFontIds.size();
     const bool foundKnown = !summary.existingFontIds.empty() || !summary.updated.empty();
-    const bool leftOut = !summary.skipped.empty() || !summary.failed.empty();
+    const bool importLeftOut = !summary.skipped.empty() || !summary.failed.empty();
+    const bool leftOut = importLeftOut || !dropLeftOut.empty();
     if (!leftOut && (added > 0 || foundKnown))
         return std::nullopt;
 
@@ -42,7 +109,7 @@ std::optional<Alert> importReport(const ImportSummary& summary, ImportedFrom fro
                                "Title after a partly failed import of files");
 
     std::string text;
-    if (!leftOut) {
+    if (!importLeftOut && added == 0 && !foundKnown) {
         text = from == ImportedFrom::files
                    ? tr("import.report.empty", "None of the files is a font.",
                         "After an import of files that found no fonts")
@@ -63,6 +130,8 @@ std::optional<Alert> importReport(const ImportSummary& summary, ImportedFrom fro
             text += "\n\n" + tr("import.report.failed", "The files that failed could not be read as fonts; the list says why.",
                                 "Why files failed to import");
     }
+    if (!dropLeftOut.empty())
+        text += "\n\n" + leftOutText(dropLeftOut);
     alert.informativeText = std::move(text);
 
     if (leftOut) {
@@ -89,7 +158,10 @@ std::optional<Alert> importReport(const ImportSummary& summary, ImportedFrom fro
                                                       "A file that failed to import"),
                                                    {nameOf(url)})));
         }
-        alert.listAccessory = std::move(lines);
+        for (auto& line : pastTheBoundLines(dropLeftOut))
+            lines.push_back(std::move(line));
+        if (!lines.empty())
+            alert.listAccessory = std::move(lines);
     }
     return alert;
 }

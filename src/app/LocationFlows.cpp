@@ -109,6 +109,17 @@ StorageManager::SourceTag LocationFlows::sourceTag(const Tag& tag)
 
 void LocationFlows::open(const std::vector<fs::path>& urls, const std::optional<Tag>& tag)
 {
+    open(urls, tag, {});
+}
+
+void LocationFlows::open(const std::vector<fs::path>& urls, const std::optional<Tag>& tag, const DropLeftOut& leftOut)
+{
+    if (urls.empty() && !leftOut.empty()) {
+        Support::logger().info({"Importing", urls.size(), "urls"});
+        if (auto alert = dropReport(leftOut))
+            show(*alert);
+        return;
+    }
     // A program (or an impatient user) may hand the same files over and over
     // while their question is still open: the one question answers them all.
     std::vector<fs::path> asked = urls;
@@ -123,12 +134,12 @@ void LocationFlows::open(const std::vector<fs::path>& urls, const std::optional<
         members_.accessor->markAccessed(urls);
     asking_.push_back(asked);
     std::weak_ptr<LocationFlows> weak = weak_from_this();
-    confirmImport(urls, [weak, urls, tag, asked = std::move(asked)](bool answer) {
+    confirmImport(urls, [weak, urls, tag, leftOut, asked = std::move(asked)](bool answer) {
         auto self = weak.lock();
         if (!self)
             return;
         std::erase(self->asking_, asked);
-        self->importDirectories(answer, urls, tag);
+        self->importDirectories(answer, urls, tag, leftOut);
     });
 }
 
@@ -175,7 +186,8 @@ void LocationFlows::confirmImport(const std::vector<fs::path>& urls, std::functi
                            });
 }
 
-void LocationFlows::importDirectories(bool answer, const std::vector<fs::path>& urls, const std::optional<Tag>& tag)
+void LocationFlows::importDirectories(bool answer, const std::vector<fs::path>& urls, const std::optional<Tag>& tag,
+                                      const DropLeftOut& leftOut)
 {
     const std::shared_ptr<FileAccessing> accessor = members_.accessor;
     if (!answer) {
@@ -201,14 +213,18 @@ void LocationFlows::importDirectories(bool answer, const std::vector<fs::path>& 
         self->members_.applyTag(*tag, summary.newFontIds);
     };
 
+    // What the drop left out is told with the report of its files, or of its
+    // folders when it named no file.
+    const DropLeftOut folderLeftOut = files.empty() ? leftOut : DropLeftOut{};
+    const DropLeftOut fileLeftOut = files.empty() ? DropLeftOut{} : leftOut;
     if (!folders.empty()) {
         const std::optional<std::string> folderName =
             folders.size() == 1 ? std::optional(lastComponent(folders.front())) : std::nullopt;
-        auto folderCompletion = [weak, applyImportTag, folderName](const ImportSummary& summary) {
+        auto folderCompletion = [weak, applyImportTag, folderName, folderLeftOut](const ImportSummary& summary) {
             applyImportTag(summary);
-            DispatchQueue::main().async([weak, summary, folderName] {
+            DispatchQueue::main().async([weak, summary, folderName, folderLeftOut] {
                 if (auto self = weak.lock())
-                    self->showImportReport(summary, ImportedFrom::folders, folderName);
+                    self->showImportReport(summary, ImportedFrom::folders, folderName, folderLeftOut);
             });
         };
         StorageManager::DirectoriesOutcome outcome =
@@ -231,13 +247,13 @@ void LocationFlows::importDirectories(bool answer, const std::vector<fs::path>& 
         }
     }
     if (!files.empty()) {
-        auto fileCompletion = [weak, applyImportTag, accessor, files](const ImportSummary& summary) {
+        auto fileCompletion = [weak, applyImportTag, accessor, files, fileLeftOut](const ImportSummary& summary) {
             applyImportTag(summary);
             if (accessor)
                 accessor->stopAccessing(files);
-            DispatchQueue::main().async([weak, summary] {
+            DispatchQueue::main().async([weak, summary, fileLeftOut] {
                 if (auto self = weak.lock())
-                    self->showImportReport(summary, ImportedFrom::files);
+                    self->showImportReport(summary, ImportedFrom::files, std::nullopt, fileLeftOut);
             });
         };
         members_.storageManager->importFiles(files, fileCompletion)
@@ -278,9 +294,9 @@ void LocationFlows::showImportError(const Failures& failures)
 }
 
 void LocationFlows::showImportReport(const ImportSummary& summary, ImportedFrom from,
-                                     const std::optional<std::string>& folderName)
+                                     const std::optional<std::string>& folderName, const DropLeftOut& leftOut)
 {
-    if (auto alert = importReport(summary, from, folderName))
+    if (auto alert = importReport(summary, from, folderName, leftOut))
         show(*alert);
 }
 

@@ -70,15 +70,21 @@ public:
     // Counts access to every URL and imports them after the confirmation;
     // the tag is the one they were dropped on.
     void open(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag);
+    // open() for a drop that left entries out: the import's report tells
+    // them, and with no URLs to import they are told at once.
+    void open(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag,
+              const DropLeftOut& leftOut);
     // Calls the completion once, on the main thread: at once, or when the
     // question has been answered (true: import).
     void confirmImport(const std::vector<std::filesystem::path>& urls, std::function<void(bool)> completion);
-    void importDirectories(bool answer, const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag);
+    void importDirectories(bool answer, const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag,
+                           const DropLeftOut& leftOut = {});
     void showImportError(const Failures& failures);
     // What a finished import added, skipped and failed (ImportReport.h);
     // nothing when it added everything it found.
     void showImportReport(const ImportSummary& summary, ImportedFrom from,
-                          const std::optional<std::string>& folderName = std::nullopt);
+                          const std::optional<std::string>& folderName = std::nullopt,
+                          const DropLeftOut& leftOut = {});
     // One folder chosen in the import panel, with the panel's options.
     void importDirectory(const std::filesystem::path& url, DirectoryOptions options,
                          const std::optional<std::string>& name = std::nullopt);

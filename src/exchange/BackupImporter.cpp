@@ -285,11 +285,21 @@ BackupImporter::Outcome BackupImporter::apply(const TagBackup& backup, const Res
                        {},
                        std::move(imported.taggedFonts)};
         }
-        if (chosen(RestoreOption::restoreFamilies))
-            Storage::FamilyRepo(db).restoreStep(backup.families.value_or(std::vector<FamilyDescriptor>{}),
-                                                backup.mainFonts.value_or(std::vector<FontDescriptor>{}), versions);
-        if (chosen(RestoreOption::restoreNotes) && backup.fontData)
-            FontRepo(db).restoreNotesStep(*backup.fontData, versions);
+        if (chosen(RestoreOption::restoreFamilies)) {
+            const auto counts =
+                Storage::FamilyRepo(db).restoreStep(backup.families.value_or(std::vector<FamilyDescriptor>{}),
+                                                    backup.mainFonts.value_or(std::vector<FontDescriptor>{}), versions);
+            outcome.families = counts.families;
+            outcome.familiesNotInLibrary = counts.familiesNotInLibrary;
+            outcome.mainFonts = counts.primaries;
+            outcome.mainFontsNotInLibrary = counts.primariesNotInLibrary;
+        }
+        if (chosen(RestoreOption::restoreNotes) && backup.fontData) {
+            const auto counts = FontRepo(db).restoreNotesStep(*backup.fontData, versions);
+            outcome.notes = counts.notes;
+            outcome.notesNotInLibrary = counts.notInLibrary;
+            outcome.entriesWithoutNotes = counts.withoutNotes;
+        }
     });
     // What the reading left out of the parts restored is part of what the restore did.
     for (const auto& skipped : backup.skipped) {
@@ -305,8 +315,15 @@ BackupImporter::Outcome BackupImporter::apply(const TagBackup& backup, const Res
     }
     // Activation goes through the font registration, not the store.
     if (chosen(RestoreOption::restoreActivations) && activating_) {
-        if (const TagDescriptor* active = activeDescriptor(backup))
-            activating_->activate(userActivations(*active, libraryActivationState(active->fonts, db)).fonts);
+        if (const TagDescriptor* active = activeDescriptor(backup)) {
+            const ActivationState state = libraryActivationState(active->fonts, db);
+            const std::vector<std::string> names = userActivations(*active, state).fonts;
+            for (const auto& name : std::set<std::string>(names.begin(), names.end()))
+                ++(!state.present.contains(name) ? outcome.activationsNotInLibrary
+                   : state.active.contains(name) ? outcome.alreadyActive
+                                                 : outcome.activations);
+            activating_->activate(names);
+        }
     }
     return outcome;
 }
@@ -323,12 +340,60 @@ std::string BackupImporter::summaryText(const Outcome& outcome, const RestoreOpt
     } else if (options.count(RestoreOption::removeExistingTags)) {
         add(tr("backup.restore.done.removed", "Your tags were removed."));
     }
-    if (options.count(RestoreOption::restoreFamilies))
-        add(tr("backup.restore.done.families", "Families restored."));
-    if (options.count(RestoreOption::restoreNotes))
-        add(tr("backup.restore.done.notes", "Notes restored."));
-    if (options.count(RestoreOption::restoreActivations))
-        add(tr("backup.restore.done.activations", "Activations restored."));
+    // A count's sentence, in its singular form for 1.
+    const auto counted = [&add](std::size_t count, const std::string& one, const std::string& many) {
+        add(count == 1 ? one : filled(many, count));
+    };
+    if (options.count(RestoreOption::restoreFamilies)) {
+        counted(outcome.families, tr("backup.restore.done.family.count", "1 custom family restored."),
+                tr("backup.restore.done.families.count", "%d custom families restored.",
+                   "A restore's summary: the backup's custom families made again from the library's fonts"));
+        if (outcome.familiesNotInLibrary > 0)
+            counted(outcome.familiesNotInLibrary,
+                    tr("backup.restore.skipped.family.fonts", "1 family skipped: none of its fonts is in your library."),
+                    tr("backup.restore.skipped.families.fonts",
+                       "%d families skipped: none of their fonts is in your library.",
+                       "A restore's summary: custom families of the backup whose fonts the library does not hold"));
+        if (outcome.mainFonts + outcome.mainFontsNotInLibrary > 0) {
+            counted(outcome.mainFonts, tr("backup.restore.done.mainFont", "1 main font of a family marked."),
+                    tr("backup.restore.done.mainFonts", "%d main fonts of families marked.",
+                       "A restore's summary: the fonts marked again as their family's main font"));
+            if (outcome.mainFontsNotInLibrary > 0)
+                counted(outcome.mainFontsNotInLibrary,
+                        tr("backup.restore.skipped.mainFont", "1 main font skipped: it is not in your library."),
+                        tr("backup.restore.skipped.mainFonts", "%d main fonts skipped: they are not in your library.",
+                           "A restore's summary: main fonts of the backup that the library does not hold"));
+        }
+    }
+    if (options.count(RestoreOption::restoreNotes)) {
+        counted(outcome.notes, tr("backup.restore.done.note", "1 note restored."),
+                tr("backup.restore.done.notes.count", "%d notes restored.",
+                   "A restore's summary: the notes of the backup put on the library's fonts"));
+        if (outcome.notesNotInLibrary > 0)
+            counted(outcome.notesNotInLibrary,
+                    tr("backup.restore.skipped.note.font", "1 note skipped: its font is not in your library."),
+                    tr("backup.restore.skipped.notes.fonts", "%d notes skipped: their fonts are not in your library.",
+                       "A restore's summary: notes of the backup whose fonts the library does not hold"));
+        if (outcome.entriesWithoutNotes > 0)
+            counted(outcome.entriesWithoutNotes,
+                    tr("backup.restore.skipped.note.empty", "1 entry skipped: it holds no note."),
+                    tr("backup.restore.skipped.notes.empty", "%d entries skipped: they hold no notes.",
+                       "A restore's summary: entries of the backup's notes that hold none"));
+    }
+    if (options.count(RestoreOption::restoreActivations)) {
+        counted(outcome.activations, tr("backup.restore.done.activation", "Activating 1 font."),
+                tr("backup.restore.done.activations.count", "Activating %d fonts.",
+                   "A restore's summary: the backup's active fonts that the restore turns on"));
+        if (outcome.alreadyActive > 0)
+            counted(outcome.alreadyActive, tr("backup.restore.skipped.activation.on", "1 font was active already."),
+                    tr("backup.restore.skipped.activations.on", "%d fonts were active already.",
+                       "A restore's summary: active fonts of the backup that are on in the library"));
+        if (outcome.activationsNotInLibrary > 0)
+            counted(outcome.activationsNotInLibrary,
+                    tr("backup.restore.skipped.activation.missing", "1 font to activate is not in your library."),
+                    tr("backup.restore.skipped.activations.missing", "%d fonts to activate are not in your library.",
+                       "A restore's summary: active fonts of the backup that the library does not hold"));
+    }
     for (const auto& skipped : outcome.skipped)
         add(skippedText(skipped));
     if (!outcome.several.empty())

@@ -81,12 +81,29 @@ public:
         std::vector<TagBackup::Skipped> skipped;
         // The library's keys of the fonts tagged, sorted.
         std::vector<std::int64_t> taggedFonts;
+        // The backup's custom families that got fonts of the library, and
+        // those none of whose fonts it holds; likewise their main fonts.
+        std::size_t families = 0;
+        std::size_t familiesNotInLibrary = 0;
+        std::size_t mainFonts = 0;
+        std::size_t mainFontsNotInLibrary = 0;
+        // Notes set, notes of fonts the library does not hold, entries without notes.
+        std::size_t notes = 0;
+        std::size_t notesNotInLibrary = 0;
+        std::size_t entriesWithoutNotes = 0;
+        // Active fonts of the backup: handed to the activation, active
+        // already, not in the library.
+        std::size_t activations = 0;
+        std::size_t alreadyActive = 0;
+        std::size_t activationsNotInLibrary = 0;
     };
     // Applies the chosen parts on the calling thread; throws the first store error.
     virtual Outcome apply(const TagBackup& backup, const RestoreOptions& options);
     // "Backup restored", with what the restore did.
     void showSummary(const Outcome& outcome, const RestoreOptions& options);
-    // The summary's text and its list of unmatched fonts.
+    // The summary's text and its list of unmatched fonts. Each part restored
+    // says what it restored and what it skipped and why, with its counts,
+    // 0 among them.
     static std::string summaryText(const Outcome& outcome, const RestoreOptions& options);
     static std::vector<std::string> summaryList(const Outcome& outcome);
     virtual void showFailure();

@@ -171,19 +171,24 @@ void FamilyRepo::resetFamilies(const std::vector<std::string>& names)
     });
 }
 
-void FamilyRepo::restore(const std::vector<FamilyDescriptor>& families, const std::vector<FontDescriptor>& primaries,
-                         const std::vector<FontDescriptor::DigestVersion>& versions)
+FamilyRepo::RestoreCounts FamilyRepo::restore(const std::vector<FamilyDescriptor>& families,
+                                              const std::vector<FontDescriptor>& primaries,
+                                              const std::vector<FontDescriptor::DigestVersion>& versions)
 {
+    RestoreCounts counts;
     if (families.empty() && primaries.empty())
-        return;
-    db_->write([&] { restoreStep(families, primaries, versions); });
+        return counts;
+    db_->write([&] { counts = restoreStep(families, primaries, versions); });
+    return counts;
 }
 
-void FamilyRepo::restoreStep(const std::vector<FamilyDescriptor>& families, const std::vector<FontDescriptor>& primaries,
-                             const std::vector<FontDescriptor::DigestVersion>& versions)
+FamilyRepo::RestoreCounts FamilyRepo::restoreStep(const std::vector<FamilyDescriptor>& families,
+                                                  const std::vector<FontDescriptor>& primaries,
+                                                  const std::vector<FontDescriptor::DigestVersion>& versions)
 {
+    RestoreCounts counts;
     if (families.empty() && primaries.empty())
-        return;
+        return counts;
     {
         FontRepo repo(db_);
         FontRepo::ExactFontLookup fonts(repo, versions);
@@ -198,6 +203,7 @@ void FamilyRepo::restoreStep(const std::vector<FamilyDescriptor>& families, cons
             for (const auto& descriptor : family.fonts)
                 if (auto found = fontsOf(descriptor))
                     gathered.insert(gathered.end(), found->begin(), found->end());
+            ++(gathered.empty() ? counts.familiesNotInLibrary : counts.families);
             auto moved = move(gathered, family.name);
             left.insert(left.end(), moved.begin(), moved.end());
         }
@@ -205,14 +211,18 @@ void FamilyRepo::restoreStep(const std::vector<FamilyDescriptor>& families, cons
 
         for (const auto& descriptor : primaries) {
             auto found = fontsOf(descriptor);
-            if (!found || found->empty())
+            std::optional<ManagedFont> font;
+            if (found && !found->empty())
+                font = db_->object<ManagedFont>(found->front().key); // as the moves left it
+            if (!font) {
+                ++counts.primariesNotInLibrary;
                 continue;
-            auto font = db_->object<ManagedFont>(found->front().key); // as the moves left it
-            if (!font)
-                continue;
+            }
             PrimaryFontRepo::mark(*db_, *font);
+            ++counts.primaries;
         }
     }
+    return counts;
 }
 
 } // namespace glyphora::Storage

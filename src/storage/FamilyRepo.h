@@ -73,15 +73,25 @@ public:
     // Inside a write: deletes the families without fonts and sets isCustom of the others.
     void removeIfEmpty(const std::vector<ManagedFamily>& families);
 
+    // What a restore did: the descriptor families that got fonts of the
+    // library and those none of whose fonts the library holds; the primary
+    // descriptors marked and those it does not hold.
+    struct RestoreCounts {
+        std::size_t families = 0;
+        std::size_t familiesNotInLibrary = 0;
+        std::size_t primaries = 0;
+        std::size_t primariesNotInLibrary = 0;
+    };
     // In one write: moves the fonts of each descriptor family (found with the
     // digest versions) into it, deletes the families left empty, then makes
     // the first font found for each primary descriptor its family's only
     // primary font. Fonts not found are skipped. Throws emptyFamilyName.
-    void restore(const std::vector<FamilyDescriptor>& families, const std::vector<FontDescriptor>& primaries,
-                 const std::vector<FontDescriptor::DigestVersion>& versions);
+    RestoreCounts restore(const std::vector<FamilyDescriptor>& families, const std::vector<FontDescriptor>& primaries,
+                          const std::vector<FontDescriptor::DigestVersion>& versions);
     // restore() inside the caller's write transaction.
-    void restoreStep(const std::vector<FamilyDescriptor>& families, const std::vector<FontDescriptor>& primaries,
-                     const std::vector<FontDescriptor::DigestVersion>& versions);
+    RestoreCounts restoreStep(const std::vector<FamilyDescriptor>& families,
+                              const std::vector<FontDescriptor>& primaries,
+                              const std::vector<FontDescriptor::DigestVersion>& versions);
 
 private:
     // Whether a font of the family names another family in its own file.

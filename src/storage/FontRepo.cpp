@@ -168,27 +168,38 @@ FontRepo::ExactFontLookup::ExactFontLookup(FontRepo& repo, const std::vector<Fon
             lookup[FontDescriptor(font.name, font.digest)].push_back(std::move(font));
 }
 
-void FontRepo::restoreNotes(const std::vector<FontDataDescriptor>& records,
-                            const std::vector<FontDescriptor::DigestVersion>& versions)
+FontRepo::NotesRestoreCounts FontRepo::restoreNotes(const std::vector<FontDataDescriptor>& records,
+                                                    const std::vector<FontDescriptor::DigestVersion>& versions)
 {
-    db_->write([&] { restoreNotesStep(records, versions); });
+    NotesRestoreCounts counts;
+    db_->write([&] { counts = restoreNotesStep(records, versions); });
+    return counts;
 }
 
-void FontRepo::restoreNotesStep(const std::vector<FontDataDescriptor>& records,
-                                const std::vector<FontDescriptor::DigestVersion>& versions)
+FontRepo::NotesRestoreCounts FontRepo::restoreNotesStep(const std::vector<FontDataDescriptor>& records,
+                                                        const std::vector<FontDescriptor::DigestVersion>& versions)
 {
+    NotesRestoreCounts counts;
     ExactFontLookup fonts(*this, versions);
     for (const auto& record : records) {
-        auto found = fonts.lookup.find(record.font);
-        if (found == fonts.lookup.end() || found->second.empty() || !record.notes)
+        if (!record.notes) {
+            ++counts.withoutNotes;
             continue;
+        }
+        auto found = fonts.lookup.find(record.font);
+        if (found == fonts.lookup.end() || found->second.empty()) {
+            ++counts.notInLibrary;
+            continue;
+        }
         ManagedFont& font = found->second.front();
         // A NUL would cut the note short in every C string it passes through.
         std::string notes = *record.notes;
         notes.erase(std::remove(notes.begin(), notes.end(), '\0'), notes.end());
         font.notes = std::move(notes);
         db_->update(font);
+        ++counts.notes;
     }
+    return counts;
 }
 
 } // namespace glyphora

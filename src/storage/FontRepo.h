@@ -79,14 +79,21 @@ public:
     // The notes of every font that has some, by font identity (the second
     // digest when the font has one, else the first).
     std::vector<FontDataDescriptor> userData();
+    // What a restore of notes did: the notes set, the records whose font the
+    // library does not hold, and those without notes.
+    struct NotesRestoreCounts {
+        std::size_t notes = 0;
+        std::size_t notInLibrary = 0;
+        std::size_t withoutNotes = 0;
+    };
     // In one write transaction: each record's notes go to the first font under
     // its descriptor, looked up with the given digest versions. Records without
     // a font or without notes are skipped.
-    void restoreNotes(const std::vector<FontDataDescriptor>& records,
-                      const std::vector<FontDescriptor::DigestVersion>& versions);
+    NotesRestoreCounts restoreNotes(const std::vector<FontDataDescriptor>& records,
+                                    const std::vector<FontDescriptor::DigestVersion>& versions);
     // restoreNotes() inside the caller's write transaction.
-    void restoreNotesStep(const std::vector<FontDataDescriptor>& records,
-                          const std::vector<FontDescriptor::DigestVersion>& versions);
+    NotesRestoreCounts restoreNotesStep(const std::vector<FontDataDescriptor>& records,
+                                        const std::vector<FontDescriptor::DigestVersion>& versions);
 
 private:
     std::shared_ptr<Database> db_;

@@ -114,26 +114,35 @@ void ImportDropHandler::performDrop(const DropDrag& drag, const std::optional<Ta
     setDraggingType(DraggingType::none);
     if (!drag.carriesFileURLs)
         return;
-    handleDroppedURLs(accessURLs(drag), tag);
+    handleDroppedURLs(accessURLs(drag), tag, drag.leftOut);
     relinquishDrag(drag.sequence);
 }
 
-void ImportDropHandler::handleDroppedURLs(const std::vector<fs::path>& urls, const std::optional<Tag>& tag)
+void ImportDropHandler::handleDroppedURLs(const std::vector<fs::path>& urls, const std::optional<Tag>& tag,
+                                          const DropLeftOut& leftOut)
 {
-    if (urls.size() == 1 && TagBackup::isBackupFile(urls.front())) {
+    if (urls.size() == 1 && leftOut.empty() && TagBackup::isBackupFile(urls.front())) {
         if (restoreBackup_)
             restoreBackup_(urls.front());
         else
             Support::logger().warning({"Cannot restore dropped backup", urls.front().string()});
         return;
     }
-    if (auto delegate = delegate_.lock())
-        delegate->open(urls, tag);
+    if (!leftOut.empty())
+        Support::logger().warning({"Drop left out", "not files", leftOut.notFiles, "not readable",
+                                   leftOut.notReadable, "past the bound", leftOut.pastTheBound.size()});
+    if (auto delegate = delegate_.lock()) {
+        if (leftOut.empty())
+            delegate->open(urls, tag);
+        else
+            delegate->openDropped(urls, tag, leftOut);
+    }
 }
 
 void ImportDropHandler::importDroppedFiles(const std::vector<fs::path>& files, const std::optional<Tag>& tag)
 {
-    handleDroppedURLs(mergedPaths(files), tag);
+    const DroppedFiles sorted = DroppedFiles::sortOut(files);
+    handleDroppedURLs(sorted.files, tag, sorted.leftOut);
 }
 
 } // namespace glyphora

@@ -15,6 +15,7 @@
 
 #include "foundation/FileAccessing.h"
 #include "library/Tag.h"
+#include "window/DroppedFiles.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +35,8 @@ struct DropDrag {
     bool carriesFileURLs = false;
     // Reads its local files (canonical paths, each once).
     std::function<std::vector<std::filesystem::path>()> fileURLs;
+    // What the drag names that fileURLs() leaves out (DroppedFiles).
+    DropLeftOut leftOut;
 };
 
 class ImportDropHandler {
@@ -49,6 +52,14 @@ public:
         // Imports the URLs after its own confirmations; counts its own access
         // before it returns.
         virtual void open(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag) = 0;
+        // open() for a drop that left entries out, which the import's report
+        // tells; called with no URLs when it left out everything it named.
+        virtual void openDropped(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag,
+                                 const DropLeftOut& /*leftOut*/)
+        {
+            if (!urls.empty())
+                open(urls, tag);
+        }
     };
 
     // restoreBackup reads a dropped backup document; none logs and ignores it.
@@ -70,7 +81,8 @@ public:
     void updateDraggingType(const DropDrag& drag);
     // The drop; the tag is the sidebar tag dropped on, none for the main view.
     void performDrop(const DropDrag& drag, const std::optional<Tag>& tag);
-    void handleDroppedURLs(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag);
+    void handleDroppedURLs(const std::vector<std::filesystem::path>& urls, const std::optional<Tag>& tag,
+                           const DropLeftOut& leftOut = {});
     // Releases the drag's counts unless it is retained; later calls do nothing.
     void relinquishDrag(std::int64_t sequence);
     // The drag's URLs, read and counted at the first call of the drag.
@@ -78,7 +90,8 @@ public:
     // Tells the delegate the type (none on exit, end and drop).
     void setDraggingType(DraggingType type);
 
-    // Files dropped on the sidebar outside a drag session of ours.
+    // Files dropped on the sidebar outside a drag session of ours, sorted out
+    // as DroppedFiles does.
     virtual void importDroppedFiles(const std::vector<std::filesystem::path>& files, const std::optional<Tag>& tag);
 
     // Drags whose URLs stay counted after the drag ended; the sidebar adds

@@ -254,6 +254,36 @@ TEST_F(LocationFlowsTest, FailureAlertsListTheirLines)
               (std::vector<std::string>{"⏭ a.ttf (duplicate)", "⏭ b.ttf (duplicate)", "🚫 c.ttf (failed)"}));
 }
 
+// What a drop left out is told with its import's report, even when the
+// import itself left nothing out, and alone when nothing was left to import;
+// the files past the bound of a drop are listed.
+TEST_F(LocationFlowsTest, AReportTellsWhatTheDropLeftOut)
+{
+    DropLeftOut leftOut;
+    leftOut.notFiles = 16;
+    leftOut.notReadable = 1;
+    for (int i = 0; i < 103; ++i)
+        leftOut.pastTheBound.push_back(root / ("f" + std::to_string(i) + ".otf"));
+    ImportSummary whole;
+    whole.newFontIds = {"n1", "n2"};
+    flows->showImportReport(whole, ImportedFrom::files, std::nullopt, leftOut);
+    flows->open({}, std::nullopt, DropLeftOut{2, 0, {}});
+    ASSERT_EQ(alerts->titles(), (std::vector<std::string>{"Some files were not imported", "No fonts were added"}));
+    const std::vector<Alert> shown = alerts->shown();
+    const std::string text = shown[0].informativeText;
+    for (const std::string part : {"Added: 2. Skipped as duplicates: 0. Failed: 0.",
+                                   "16 of the dropped items are not files and were left out.",
+                                   "1 of the dropped files cannot be read and was left out.",
+                                   "103 dropped files were left out: one drop imports at most 10000 files."})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    ASSERT_TRUE(shown[0].listAccessory);
+    const auto& lines = *shown[0].listAccessory;
+    ASSERT_EQ(lines.size(), 101u);
+    EXPECT_EQ(lines.front(), "\u23ED " + (root / "f0.otf").string() + " (not imported)");
+    EXPECT_EQ(lines.back(), "and 3 more");
+    EXPECT_EQ(shown[1].informativeText, "2 of the dropped items are not files and were left out.");
+}
+
 TEST_F(LocationFlowsTest, AFolderImportSaysWhatItAddedSkippedAndFailed)
 {
     // The library already holds the regular face from another folder; copies

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <map>
 
@@ -26,6 +29,13 @@ public:
     {
         opened.emplace_back(urls, tag);
     }
+    void openDropped(const std::vector<fs::path>& urls, const std::optional<Tag>& tag,
+                     const DropLeftOut& dropLeftOut) override
+    {
+        leftOut.push_back(dropLeftOut);
+        opened.emplace_back(urls, tag);
+    }
+    std::vector<DropLeftOut> leftOut;
 };
 
 class ImportDropHandlerTest : public ::testing::Test {
@@ -160,6 +170,58 @@ TEST_F(ImportDropHandlerTest, DroppedPathsAreCanonicalAndMerged)
     EXPECT_EQ(ImportDropHandler::mergedPaths(
                   {root / "A", root / "link", root / "B" / ".." / "A", root / "missing", root / "font.ttf"}),
               (std::vector<fs::path>{root / "A", root / "font.ttf"}));
+}
+
+// A drop's paths sorted out: each file once however it is named, what
+// names no file or no readable one counted as such, and the files past the
+// bound of a drop kept by name, in order.
+TEST_F(ImportDropHandlerTest, DroppedFilesAreImportedOnceAndWhatIsLeftOutIsCounted)
+{
+    fs::create_symlink(root / "font.ttf", root / "alias.ttf");
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    const DroppedFiles sorted = DroppedFiles::sortOut({root / "font.ttf", root / "font.ttf", root / "alias.ttf",
+                                                       root / "A", root / "missing.ttf", root / "pipe",
+                                                       root / "B" / ".." / "font.ttf"},
+                                                      3);
+    EXPECT_EQ(sorted.files, (std::vector<fs::path>{root / "font.ttf", root / "A"}));
+    EXPECT_EQ(sorted.repeated, 3u);
+    EXPECT_EQ(sorted.leftOut.notFiles, 5u); // three entries of no local path, the missing file, the pipe
+    EXPECT_TRUE(sorted.leftOut.pastTheBound.empty());
+    // Files this user may not read are their own reason (only a user who is
+    // not the superuser is refused).
+    if (::geteuid() != 0) {
+        std::ofstream(root / "secret.ttf") << "x";
+        fs::permissions(root / "secret.ttf", fs::perms::none);
+        EXPECT_EQ(DroppedFiles::sortOut({root / "secret.ttf"}).leftOut.notReadable, 1u);
+    }
+
+    const fs::path many = root / "many";
+    fs::create_directories(many);
+    std::vector<fs::path> paths;
+    for (std::size_t i = 0; i < DroppedFiles::maximumFiles + 3; ++i) {
+        paths.push_back(many / ("f" + std::to_string(i) + ".otf"));
+        std::ofstream(paths.back()) << "x";
+    }
+    const DroppedFiles bounded = DroppedFiles::sortOut(paths);
+    ASSERT_EQ(bounded.files.size(), DroppedFiles::maximumFiles);
+    EXPECT_EQ(bounded.files.back(), paths[DroppedFiles::maximumFiles - 1]);
+    EXPECT_EQ(bounded.leftOut.pastTheBound,
+              (std::vector<fs::path>(paths.end() - 3, paths.end())));
+}
+
+// The drop hands what it left out to the delegate with its files; a drop
+// that left nothing out is an ordinary open.
+TEST_F(ImportDropHandlerTest, WhatADropLeftOutGoesWithItsFiles)
+{
+    DropDrag dropped = drag(9, {root / "font.ttf"});
+    dropped.leftOut.notFiles = 2;
+    handler.performDrop(dropped, std::nullopt);
+    handler.performDrop(drag(10, {root / "A"}), std::nullopt);
+    ASSERT_EQ(delegate->leftOut.size(), 1u);
+    EXPECT_EQ(delegate->leftOut.front().notFiles, 2u);
+    ASSERT_EQ(delegate->opened.size(), 2u);
+    EXPECT_EQ(delegate->opened[0].first, std::vector<fs::path>{root / "font.ttf"});
+    EXPECT_EQ(delegate->opened[1].first, std::vector<fs::path>{root / "A"});
 }
 
 TEST(ImportDropHandlerWithoutDelegate, CountsAreStillReleased)

@@ -18,6 +18,7 @@
 #include "ui/qt/UiText.h"
 #include "fileops/FontDelegate.h"
 #include "storage/DatabaseConfiguration.h"
+#include "storage/LibraryRepairs.h"
 #include "storage/PersistentStore.h"
 #include "support/Tracker.h"
 #include "support/qt/SupportServices.h"
@@ -208,6 +209,8 @@ int runApplication(int argc, char** argv)
     // A preferences file that could not be used was set aside when the
     // preferences were first read (at the first log line); the user hears of it once.
     environment.preferencesSetAside = [] { return Preferences::shared().storage()->takeSetAside(); };
+    // What the library's opening removed because the program did not make it.
+    environment.libraryRepairs = [] { return LibraryRepairs::take(); };
     // Opened backup files; dropped and picked ones take the factory's same restore.
     environment.restoreBackup = factory->backupRestorer();
     std::weak_ptr<ThemeManager> themes = application.theme()->manager();

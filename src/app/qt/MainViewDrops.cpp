@@ -1,6 +1,9 @@
 #include "app/qt/MainViewDrops.h"
 
+#include "foundation/LogWrapper.h"
+#include "foundation/Support.h"
 #include "ui/qt/PasteboardTypes.h"
+#include "window/DroppedFiles.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -42,8 +45,12 @@ DropDrag MainViewDrops::dragOf(const QMimeData* data)
     drag.sequence = *current_;
     drag.carriesFileURLs = data && data->hasUrls();
     if (data) {
-        const std::vector<std::filesystem::path> files = localFiles(*data);
-        drag.fileURLs = [files] { return files; };
+        const FileURLEntries entries = fileURLEntries(data);
+        DroppedFiles sorted = DroppedFiles::sortOut(entries.files, entries.notFiles);
+        if (sorted.repeated > 0)
+            Support::logger().debug({"Drag names files more than once", sorted.repeated});
+        drag.fileURLs = [files = std::move(sorted.files)] { return files; };
+        drag.leftOut = std::move(sorted.leftOut);
     }
     return drag;
 }

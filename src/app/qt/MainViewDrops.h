@@ -3,7 +3,9 @@
 // programs: while a drag hovers the handler's delegate says in the title
 // strip what a drop would import, and a drop
 // hands the files to the import drop handler without a tag. Only local
-// file:// URLs are taken, canonical and each once; a drag that started in
+// file:// URLs are taken, canonical and each once, up to the bound of a
+// drop; what the drop names beyond them goes with it (DroppedFiles), so
+// that the import's report tells the user. A drag that started in
 // the program is refused (its files are copies the drag made). A drag gets its own
 // number at its first entry and ends at the drop or when it leaves the
 // window. Main thread.

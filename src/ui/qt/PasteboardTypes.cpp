@@ -41,23 +41,32 @@ const QString& uriList()
 
 std::vector<std::filesystem::path> fileURLs(const QMimeData* data)
 {
-    std::vector<std::filesystem::path> files;
+    return fileURLEntries(data).files;
+}
+
+FileURLEntries fileURLEntries(const QMimeData* data)
+{
+    FileURLEntries entries;
     if (!data || !data->hasUrls())
-        return files;
+        return entries;
     for (const QUrl& url : data->urls()) {
         // isLocalFile() is true only for the file scheme; a URL of another
         // host is someone else's file.
-        if (!url.isValid() || !url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+        if (!url.isValid() || !url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) {
+            ++entries.notFiles;
             continue;
+        }
         // toLocalFile() keeps "localhost" as if it were a share's host.
         const QString local = url.host().isEmpty() ? url.toLocalFile() : url.path();
         // "%00" decodes to a NUL, which would end the path early for the
         // system: another file than the one named.
-        if (local.isEmpty() || local.contains(QChar(0)))
+        if (local.isEmpty() || local.contains(QChar(0))) {
+            ++entries.notFiles;
             continue;
-        files.push_back(pathFromQString(local));
+        }
+        entries.files.push_back(pathFromQString(local));
     }
-    return files;
+    return entries;
 }
 
 std::unique_ptr<QMimeData> PasteboardItem::toMimeData() const

@@ -44,6 +44,14 @@ const QString& uriList();
 // data) gives none. Every drop of files reads them through here.
 std::vector<std::filesystem::path> fileURLs(const QMimeData* data);
 
+// fileURLs() with a count of the URLs it left out: entries that name no
+// local file (another scheme or host, a NUL, an entry that is no URL).
+struct FileURLEntries {
+    std::vector<std::filesystem::path> files;
+    std::size_t notFiles = 0;
+};
+FileURLEntries fileURLEntries(const QMimeData* data);
+
 // One item of a pasteboard snapshot: its formats in order, each with its data.
 struct PasteboardItem {
     std::vector<std::pair<QString, QByteArray>> entries;

@@ -32,6 +32,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <fstream>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +355,67 @@ TEST(AppDropMessages, ADropOnAListTheSearchEmptiesNamesTheSearch)
     testing::saveShot(w.window(), "app-drop-filtered");
 }
 
+// Another program drops a list that names 5,000 distinct font files, each
+// of them several times, with entries mixed in that are no files and a
+// file that is no font: every font file is imported once, and the import's
+// report counts what the drop left out and why.
+TEST(AppMainViewDrops, EveryDistinctFileOfALongListIsImportedAndWhatItLeftOutIsTold)
+{
+    FileDropWorld w;
+    const fs::path folder = testing::scratchFolder("drop-many");
+    const fs::path font = testing::copyFont("GlyphoraTestWide-Regular.ttf", testing::scratchFolder("drop-source"));
+    constexpr int fileCount = 5000;
+    QList<QByteArray> lines;
+    for (int i = 0; i < fileCount; ++i) {
+        const fs::path copy = folder / ("Wide" + std::to_string(i) + ".ttf");
+        fs::copy_file(font, copy);
+        lines.push_back(QUrl::fromLocalFile(QString::fromStdString(copy.string())).toEncoded());
+    }
+    const fs::path notAFont = folder / "notes.ttf";
+    testing::writeFile(notAFont, "not a font at all");
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    QByteArray list;
+    // Each file four times, in turns, as a program that lists a selection
+    // over and over might.
+    for (int round = 0; round < 4; ++round)
+        for (const QByteArray& line : lines)
+            list += line + "\r\n";
+    const QByteArray odd[] = {
+        "http://example.com/Web.otf",
+        "file://elsewhere/shared/Remote.otf",
+        "file:///no/such/folder/Gone.otf",
+        "not a location at all",
+        "file:///tmp/cut%00off.otf",
+        QUrl::fromLocalFile(QString::fromStdString(pipe.string())).toEncoded(),
+        QUrl::fromLocalFile(QString::fromStdString(notAFont.string())).toEncoded(),
+    };
+    for (const QByteArray& entry : odd)
+        list += entry + "\r\n";
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), list);
+
+    const auto wides = [&] {
+        const auto fonts = w.library.fonts();
+        return std::count_if(fonts.begin(), fonts.end(),
+                             [](const ManagedFont& f) { return f.name == "GlyphoraTestWide-Regular"; });
+    };
+    const auto before = wides();
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Import"));
+    dialogs.press(QStringLiteral("OK"));
+    MainViewController& view = w.factory->mainWindow()->mainView();
+    ASSERT_TRUE(FileDropWorld::dropOn(view, view.rect().center(), data));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return dialogs.seen().size() == 2; }, 600000))
+        << dialogs.seen().size();
+    EXPECT_EQ(wides() - before, fileCount);
+    const QString report = dialogs.seen()[1].text;
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Some files were not imported"))) << report.toStdString();
+    for (const char* part : {"Added: 5000. Skipped as duplicates: 0. Failed: 1.",
+                             "6 of the dropped items are not files and were left out."})
+        EXPECT_TRUE(report.contains(QString::fromUtf8(part))) << part << "\n" << report.toStdString();
+}
+
 TEST(AppBackupDrops, ABackupDroppedOnTheWindowOrATagAsksWhatToRestore)
 {
     FileDropWorld w;
@@ -380,6 +444,29 @@ TEST(AppBackupDrops, ABackupDroppedOnTheWindowOrATagAsksWhatToRestore)
         EXPECT_FALSE(w.holds("Sans-Bold"));
         EXPECT_EQ(w.log.count("Cannot restore dropped backup"), 0u);
     }
+}
+
+// A restore whose families and notes match no font of the library says so,
+// part by part, with its counts, 0 among them: it never claims to have
+// restored what it did not.
+TEST(AppBackupDrops, ARestoreThatMatchesNoFontSaysWhatItRestoredAndSkipped)
+{
+    FileDropWorld w;
+    const fs::path backup = droppedBackup("restored-backup");
+    testing::ScriptedDialogs dialogs;
+    dialogs.press(QStringLiteral("Restore"));
+    dialogs.press(QStringLiteral("OK"));
+    MainViewController& view = w.factory->mainWindow()->mainView();
+    auto data = fileURLsDrag({backup});
+    FileDropWorld::dropOn(view, view.rect().center(), *data);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return dialogs.seen().size() == 2; }));
+    const std::string text = dialogs.seen()[1].text.toStdString();
+    EXPECT_EQ(text.rfind("Backup restored", 0), 0u) << text;
+    for (const char* part : {"0 custom families restored.", "1 family skipped: none of its fonts is in your library.",
+                             "0 notes restored.", "1 note skipped: its font is not in your library."})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    for (const char* claim : {"Families restored.", "Notes restored."})
+        EXPECT_EQ(text.find(claim), std::string::npos) << claim;
 }
 
 } // namespace

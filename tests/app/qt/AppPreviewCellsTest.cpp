@@ -20,6 +20,7 @@
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ActionIndicator.h"
 #include "ui/qt/ActivationIndicator.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/qt/GridView.h"
 #include "lists/GridSelection.h"
 #include "navigation/Router.h"
@@ -27,6 +28,7 @@
 #include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 #include "lists/qt/OutlineView.h"
+#include "qt/SaveShot.h"
 #include "window/qt/OverviewTableController.h"
 #include "window/qt/OverviewTableView.h"
 
