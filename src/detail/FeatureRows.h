@@ -37,7 +37,7 @@ std::string cssText(const DisplayFeature& feature);
 // the pane (onChangedFeatures), which hovering uses too without committing.
 class FeatureChoice {
 public:
-    explicit FeatureChoice(DisplayFeatures initial) : state_(initial), outside_(std::move(initial)) {}
+    explicit FeatureChoice(DisplayFeatures initial) : state_(std::move(initial)) {}
 
     const DisplayFeatures& state() const { return state_; }
     std::function<void(const DisplayFeatures&)> onChangedFeatures;
@@ -64,7 +64,7 @@ public:
 
 private:
     DisplayFeatures state_;
-    // The features last taken from outside (at first, the initial ones).
+    // The features last taken from outside; none before the first.
     DisplayFeatures outside_;
 };
 
