@@ -124,7 +124,9 @@ TEST(AppTextBlockEditKeys, InAPairingWindowTheKeysActOnTheSelectedBlocks)
             QTest::mouseClick(blockView(window, layout, 1), Qt::LeftButton);
     }
     // The Edit menu shows its items on while the pairing window is in front.
-    EXPECT_TRUE(editItem(w, ViewAction::copy)->isEnabled());
+    QAction* copy = editItem(w, ViewAction::copy);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isEnabled());
     window.close();
 }
 
@@ -168,7 +170,9 @@ TEST(AppTextBlockEditKeys, InTheDetailsTextTabOnlyPasteAppliesAndAddsAtTheEnd)
             item->trigger();
     delete menu;
     ASSERT_EQ(copiedBlocks(), 1u);
-    EXPECT_TRUE(editItem(w, ViewAction::paste)->isEnabled());
+    QAction* paste = editItem(w, ViewAction::paste);
+    ASSERT_TRUE(paste);
+    EXPECT_TRUE(paste->isEnabled());
     const std::string firstText = layout.blocks.front()->block.content;
     QTest::keyClick(text->view(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(layout.blocks.size(), before + 1);
