@@ -360,8 +360,8 @@ std::string BackupImporter::summaryText(const Outcome& outcome, const RestoreOpt
                        "A restore's summary: the fonts marked again as their family's main font"));
             if (outcome.mainFontsNotInLibrary > 0)
                 counted(outcome.mainFontsNotInLibrary,
-                        tr("backup.restore.skipped.mainFont", "1 main font skipped: it is not in your library."),
-                        tr("backup.restore.skipped.mainFonts", "%d main fonts skipped: they are not in your library.",
+                        tr("backup.restore.missing.mainFont", "1 main font skipped: it is not in your library."),
+                        tr("backup.restore.missing.mainFonts", "%d main fonts skipped: they are not in your library.",
                            "A restore's summary: main fonts of the backup that the library does not hold"));
         }
     }

@@ -395,7 +395,10 @@ TEST(PairingWindowTest, RowDragStartsPastFivePixelsAndCtrlAsksForAnExport)
         int drags;
         bool promisesFiles;
     };
-    for (const Case& c : {Case{5, Qt::NoModifier, 0, false}, Case{6, Qt::NoModifier, 1, false},
+    // Every drag out offers the fonts' files, so that any other program gets
+    // them; the drag settings (and Ctrl) only decide where a program the
+    // font switcher drives has its font switched instead.
+    for (const Case& c : {Case{5, Qt::NoModifier, 0, false}, Case{6, Qt::NoModifier, 1, true},
                           Case{6, Qt::ControlModifier, 1, true}}) {
         drags = 0;
         promisedFiles = false;
