@@ -317,7 +317,7 @@ std::optional<OverviewMessage> searchEmptyReason(const Overview::Source& source,
     for (const auto& part : parts)
         held += (held.empty() ? "" : ", ") + part;
     if (held.empty())
-        held = tr("overview.search.some", "a search", "What holds the list's search when it cannot be named");
+        held = glyphora::tr("overview.search.some", "a search", "What holds the list's search when it cannot be named");
     std::string name;
     std::optional<std::size_t> count;
     for (const Tag& tag : source.tags) {
@@ -327,28 +327,28 @@ std::optional<OverviewMessage> searchEmptyReason(const Overview::Source& source,
     }
     OverviewMessage message;
     if (count.value_or(0) == 0) {
-        message.title = tr("overview.empty.title", "No Fonts", "Shown in place of the font list when its source has no fonts");
-        message.messages = {formatLocalized(tr("overview.empty.searching", "“%@” has no fonts, and the search holds %@.",
+        message.title = glyphora::tr("overview.empty.title", "No Fonts", "Shown in place of the font list when its source has no fonts");
+        message.messages = {formatLocalized(glyphora::tr("overview.empty.searching", "“%@” has no fonts, and the search holds %@.",
                                                "The list's source is empty while a search is on: its name, then "
                                                "what the search holds"),
                                             {name, held})};
         return message;
     }
-    message.title = tr("overview.search.empty.title", "No Fonts Match the Search",
+    message.title = glyphora::tr("overview.search.empty.title", "No Fonts Match the Search",
                        "Shown in place of the font list when the search hides every font of its source");
     if (source.tags.size() != 1)
-        message.messages = {formatLocalized(tr("overview.search.empty.message.many",
+        message.messages = {formatLocalized(glyphora::tr("overview.search.empty.message.many",
                                                "No font in “%@” matches %@. Clear the search to see them.",
                                                "Why the list is empty: the sources' names, what the search holds"),
                                             {name, held})};
     else if (*count == 1)
-        message.messages = {formatLocalized(tr("overview.search.empty.message.one",
+        message.messages = {formatLocalized(glyphora::tr("overview.search.empty.message.one",
                                                "The font in “%@” does not match %@. Clear the search to see it.",
                                                "Why the list is empty: the source's name, what the search holds"),
                                             {name, held})};
     else
         message.messages = {formatLocalized(
-            tr("overview.search.empty.message", "None of the %@ fonts in “%@” matches %@. Clear the search to see them.",
+            glyphora::tr("overview.search.empty.message", "None of the %@ fonts in “%@” matches %@. Clear the search to see them.",
                "Why the list is empty: the number of the source's fonts, its name, what the search holds"),
             {std::to_string(*count), name, held})};
     return message;
