@@ -483,4 +483,44 @@ void X11Session::releaseButton()
     xcb_flush(connection_);
 }
 
+xcb_keycode_t X11Session::keycodeOf(std::uint32_t keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const xcb_keycode_t first = setup->min_keycode;
+    const int count = setup->max_keycode - first + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, first, static_cast<std::uint8_t>(count)), nullptr);
+    if (!map)
+        return 0;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map);
+    const int perCode = map->keysyms_per_keycode;
+    xcb_keycode_t found = 0;
+    for (int code = 0; code < count && !found; ++code)
+        for (int column = 0; column < perCode && !found; ++column)
+            if (symbols[code * perCode + column] == keysym)
+                found = static_cast<xcb_keycode_t>(first + code);
+    std::free(map);
+    return found;
+}
+
+bool X11Session::pressKey(std::uint32_t keysym)
+{
+    const xcb_keycode_t code = keycodeOf(keysym);
+    if (!code)
+        return false;
+    xcb_test_fake_input(connection_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_flush(connection_);
+    return true;
+}
+
+bool X11Session::releaseKey(std::uint32_t keysym)
+{
+    const xcb_keycode_t code = keycodeOf(keysym);
+    if (!code)
+        return false;
+    xcb_test_fake_input(connection_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_flush(connection_);
+    return true;
+}
+
 } // namespace glyphora::x11test

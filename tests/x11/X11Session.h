@@ -95,10 +95,18 @@ public:
     void pressButton();
     void releaseButton();
 
+    // The keyboard, through XTEST: the key that types the keysym (an X11
+    // keysym, as XK_F10 or XK_Alt_L) goes down or up, as a person's does;
+    // false when no key of the server's map types it.
+    bool pressKey(std::uint32_t keysym);
+    bool releaseKey(std::uint32_t keysym);
+
     xcb_connection_t* connection() const { return connection_; }
 
 private:
     bool viewable(xcb_window_t window);
+    // The key that types the keysym; 0 for none.
+    xcb_keycode_t keycodeOf(std::uint32_t keysym);
     bool waitForManaged(xcb_window_t window, std::chrono::milliseconds limit);
     std::vector<xcb_window_t> stacking();
 

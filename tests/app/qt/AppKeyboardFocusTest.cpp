@@ -315,11 +315,21 @@ TEST_F(AppKeyboardFocus, CtrlFMovesTheFocusToTheSearchFieldWhereItSearches)
         press(window(), Qt::Key_F, Qt::ControlModifier);
         EXPECT_TRUE(inField()) << "from " << describe(start) << ": " << describe(QApplication::focusWidget());
     }
-    // Over a font's detail the field searches nothing shown and is off:
-    // the focus stays where it was.
+    // Over a font's detail the field searches nothing shown and is off. The
+    // Characters tab has a search field of its own, which Ctrl+F reaches;
+    // over a tab without one the focus stays where it was.
     ASSERT_NO_FATAL_FAILURE(openDetail());
-    w().outline().setFocus(Qt::OtherFocusReason);
     ASSERT_FALSE(field->isEnabled());
+    detail()->showTab(DetailTab::characters);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return detail()->currentDetail() == DetailTab::characters; }));
+    w().outline().setFocus(Qt::OtherFocusReason);
+    press(window(), Qt::Key_F, Qt::ControlModifier);
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused && focused->objectName() == QStringLiteral("CharactersSearch") && detail()->isAncestorOf(focused))
+        << describe(focused);
+    detail()->showTab(DetailTab::info);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return detail()->currentDetail() == DetailTab::info; }));
+    w().outline().setFocus(Qt::OtherFocusReason);
     press(window(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), &w().outline()) << describe(QApplication::focusWidget());
 }
