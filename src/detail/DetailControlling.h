@@ -80,6 +80,10 @@ public:
     // that makes only the visible ones): the body then gives it exactly its
     // visible height and shows no scroll bar of its own.
     virtual bool scrollsItself() const { return false; }
+    // Whether the tab has a search field of its own (the characters' one);
+    // Ctrl+F moves the focus there through focusSearchField().
+    virtual bool hasSearchField() const { return false; }
+    virtual void focusSearchField() {}
     // The tab comes on screen, with the pane's display settings. Called once
     // each time the tab is shown.
     virtual void show(const DisplayConfig& config) = 0;

@@ -8,26 +8,16 @@ namespace glyphora {
 
 namespace {
 
-ViewMenuItem commandItem(std::string title, ViewAction action, std::string shortcut)
+// `marked`: the title marks its access key; the others get free letters
+// where their menu has some.
+ViewMenuItem commandItem(std::string title, ViewAction action, std::string shortcut, bool marked = false)
 {
     ViewMenuItem item;
     item.title = std::move(title);
+    item.marked = marked;
     item.action = action;
     item.shortcut = std::move(shortcut);
     return item;
-}
-
-// The label without the colon and blank it ends with where it stands
-// before a control.
-std::string trimmedLabel(std::string label)
-{
-    const auto isTrimmed = [](char c) { return c == ':' || c == ' '; };
-    while (!label.empty() && isTrimmed(label.back()))
-        label.pop_back();
-    std::size_t start = 0;
-    while (start < label.size() && isTrimmed(label[start]))
-        ++start;
-    return label.substr(start);
 }
 
 } // namespace
@@ -52,8 +42,10 @@ ViewMenuItems detailViewOptionsItems(const Preferences& prefs)
     const std::optional<DetailTab> preferred = storedPreferredDetail(prefs);
 
     ViewMenuItem defaultTab;
-    defaultTab.title = trimmedLabel(tr("settings.general.details", "Default Detail Tab:",
-                                       "label for the detail tab that is shown first when viewing font details"));
+    defaultTab.title = tr("view.menu.defaultDetail", "D&efault Detail Tab",
+                          "menu item holding the detail tab that is shown first when viewing font details, its letter "
+                          "underlined");
+    defaultTab.marked = true;
     defaultTab.hasSubmenu = true;
     ViewMenuItem last = commandItem(tr("settings.general.details.remember", "Last Detail Tab",
                                        "shows the last chosen tab; this option remembers the detail tab"),
@@ -66,10 +58,10 @@ ViewMenuItems detailViewOptionsItems(const Preferences& prefs)
         defaultTab.submenu.push_back(std::move(item));
     }
 
-    ViewMenuItem family = commandItem(tr("detail.targetFamily", "Target Family Fonts",
+    ViewMenuItem family = commandItem(tr("detail.targetFamily", "Tar&get Family Fonts",
                                          "menu item to apply actions, for example activation, to all family fonts "
                                          "instead of a single font"),
-                                      ViewAction::togglePreferTargetFamily, {});
+                                      ViewAction::togglePreferTargetFamily, {}, true);
     family.state = prefs.boolValue(Preferences::targetFamilyInDetail()) ? ItemState::on : ItemState::off;
 
     ViewMenuItem selectionMode = ViewMenu::selectionModeItem();
@@ -85,8 +77,8 @@ ViewMenuItems detailCommandItems()
         commandItem(tr("detail.deselectAll", "Deselect All",
                        "menu item removing the detail's fonts from the Quick Collection"),
                     ViewAction::deselectAll, "Ctrl+Shift+A"),
-        commandItem(tr("detail.quickAttach", "Quick Attach...", "menu item opening the tag popover for the fonts"),
-                    ViewAction::quickAttach, "Ctrl+T"),
+        commandItem(tr("detail.quickAttach", "&Quick Attach...", "menu item opening the tag popover for the fonts"),
+                    ViewAction::quickAttach, "Ctrl+T", true),
         commandItem(tr("detail.pair", "Pair...", "menu item opening the pairing studio for the fonts"),
                     ViewAction::pairFonts, {}),
         commandItem(tr("detail.print", "Print...", "menu item printing the detail of the font"), ViewAction::print,

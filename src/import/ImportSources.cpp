@@ -94,20 +94,24 @@ std::vector<ImportSourceItem> items(const ImportSourcesState& state, bool withTa
     using Action = ImportSourceItem::Action;
     std::vector<ImportSourceItem> list;
     ImportSourceItem folder =
-        source(Action::importDirectory, tr("import.folder", "Fonts from Folder...", "Menu title for importing fonts from a folder"),
+        source(Action::importDirectory, tr("import.folder", "Fonts from &Folder...", "Menu title for importing fonts from a folder"),
                tr("import.folder.info",
                   "Import a new font location. New fonts will be imported automatically from this location.",
                   "Info tooltip about folder import"),
                std::nullopt, false);
+    folder.marked = true;
     if (withTags)
         folder.shortcut = "Ctrl+O";
     list.push_back(std::move(folder));
-    if (withTags)
-        list.push_back(source(Action::importFiles,
-                              tr("import.files", "Font Files...", "Menu title for importing single font files"),
-                              tr("import.files.info", "Import single font files into the library.",
-                                 "Info tooltip about importing font files"),
-                              std::nullopt, false));
+    if (withTags) {
+        ImportSourceItem files =
+            source(Action::importFiles, tr("import.files", "Font F&iles...", "Menu title for importing single font files"),
+                   tr("import.files.info", "Import single font files into the library.",
+                      "Info tooltip about importing font files"),
+                   std::nullopt, false);
+        files.marked = true;
+        list.push_back(std::move(files));
+    }
     list.push_back(separator());
     // No Adobe Fonts client on Linux.
     list.push_back(source(Action::toggleAdobe, "Adobe Fonts",
@@ -163,9 +167,11 @@ std::vector<ImportSourceItem> items(const ImportSourcesState& state, bool withTa
         tags.submenu.push_back(std::move(item));
     }
     tags.submenu.push_back(separator());
-    tags.submenu.push_back(source(Action::importTags,
-                                  tr("import.tags.backup", "Import Backup...", "Menu title for importing a tag backup"),
-                                  "", std::nullopt, false));
+    ImportSourceItem backup = source(
+        Action::importTags, tr("import.tags.backup", "Import &Backup...", "Menu title for importing a tag backup"), "",
+        std::nullopt, false);
+    backup.marked = true;
+    tags.submenu.push_back(std::move(backup));
     list.push_back(std::move(tags));
     return list;
 }

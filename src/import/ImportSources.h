@@ -52,6 +52,9 @@ struct ImportSourceItem {
     Action action = Action::none;
     bool isSeparator = false;
     std::string title;
+    // The title marks its access key with "&" ("&&" an ampersand); the
+    // others (names of products, titles shared with other places) are text.
+    bool marked = false;
     std::string toolTip;
     std::optional<SourceState> state;
     bool hidden = false;

@@ -14,6 +14,8 @@ ViewMenuItem makeItem(std::string title, std::optional<ViewAction> action, std::
 {
     ViewMenuItem item;
     item.title = std::move(title);
+    // The View menu's own titles mark their access keys.
+    item.marked = true;
     item.action = action;
     item.shortcut = std::move(shortcut);
     item.image = std::move(image);
@@ -53,25 +55,25 @@ std::vector<std::string> plusKeyAlternatives(const KeyCode::Table& layout)
 
 ViewMenuItem ViewMenu::gridItem()
 {
-    return layoutItem(tr("view.overview.grid", "as Grid", "View menu display font previews in grid"),
+    return layoutItem(tr("view.overview.grid", "as &Grid", "View menu display font previews in grid"),
                       Overview::Display::grid, "Ctrl+1", "view-grid");
 }
 
 ViewMenuItem ViewMenu::columnItem()
 {
-    return layoutItem(tr("view.overview.column", "as Column", "View menu display font previews in single column"),
+    return layoutItem(tr("view.overview.column", "as &Column", "View menu display font previews in single column"),
                       Overview::Display::column, "Ctrl+2", "view-split-top-bottom");
 }
 
 ViewMenuItem ViewMenu::listItem()
 {
-    return layoutItem(tr("view.overview.list", "as List", "View menu display fonts as list with tabular meta data"),
+    return layoutItem(tr("view.overview.list", "as &List", "View menu display fonts as list with tabular meta data"),
                       Overview::Display::list, "Ctrl+3", "view-list");
 }
 
 ViewMenuItem ViewMenu::collapseFamiliesItem()
 {
-    ViewMenuItem item = makeItem(tr("view.collapse-families", "Group by Family", "View menu collapse families"),
+    ViewMenuItem item = makeItem(tr("view.collapse-families", "G&roup by Family", "View menu collapse families"),
                                  ViewAction::toggleGridPreference, "Alt+G", {"view-group", {}});
     item.value = PreferenceKeyRef{&Preferences::collapseFamilies()};
     item.state = stateOf(Preferences::shared().boolValue(Preferences::collapseFamilies()));
@@ -81,6 +83,8 @@ ViewMenuItem ViewMenu::collapseFamiliesItem()
 ViewMenuItem ViewMenu::orderingItem(Ordering::Key key, const Ordering& current)
 {
     ViewMenuItem item = makeItem(Ordering::menuTitle(key), ViewAction::changeOrdering, {}, {});
+    // The columns' titles: the menu gives them free letters.
+    item.marked = false;
     item.value = key;
     item.state = stateOf(current.key == key);
     return item;
@@ -88,7 +92,7 @@ ViewMenuItem ViewMenu::orderingItem(Ordering::Key key, const Ordering& current)
 
 ViewMenuItem ViewMenu::sortingItem()
 {
-    ViewMenuItem item = makeItem(tr("view.sort", "Sort by", "View menu sorting"), std::nullopt, {}, {"view-sort", {}});
+    ViewMenuItem item = makeItem(tr("view.menu.sort", "Sor&t by", "View menu sorting, its letter underlined"), std::nullopt, {}, {"view-sort", {}});
     item.hasSubmenu = true;
     const Ordering current = Ordering::saved();
     for (Ordering::Key key : Ordering::allKeys())
@@ -118,13 +122,15 @@ ViewMenuItem ViewMenu::alignmentChoice(DisplayConfig::Alignment alignment)
     }
     ViewMenuItem item = makeItem(std::move(title), ViewAction::changeAlignment, {},
                                  {icons[static_cast<std::size_t>(alignment)], {}});
+    // Shared with the preview options' buttons: the menu gives them free letters.
+    item.marked = false;
     item.value = alignment;
     return item;
 }
 
 ViewMenuItem ViewMenu::alignmentItem()
 {
-    ViewMenuItem item = makeItem(tr("view.alignment", "Alignment", "View menu alignment"), std::nullopt, {},
+    ViewMenuItem item = makeItem(tr("view.menu.alignment", "&Alignment", "View menu alignment, its letter underlined"), std::nullopt, {},
                                  {"format-justify-left", {}});
     item.tag = alignmentTag;
     item.hasSubmenu = true;
@@ -135,43 +141,43 @@ ViewMenuItem ViewMenu::alignmentItem()
 
 ViewMenuItem ViewMenu::autoSizeItem()
 {
-    return optionItem(tr("view.autosize", "Auto Size", "View menu auto size"), DisplayOptions::autoSize, "Alt+A",
+    return optionItem(tr("view.menu.autosize", "Auto Si&ze", "View menu auto size, its letter underlined"), DisplayOptions::autoSize, "Alt+A",
                       "zoom-fit-best");
 }
 
 ViewMenuItem ViewMenu::metricsItem()
 {
-    return optionItem(tr("view.metrics", "Metrics", "View menu show metrics"), DisplayOptions::metrics, "Alt+M",
+    return optionItem(tr("view.menu.metrics", "&Metrics", "View menu show metrics, its letter underlined"), DisplayOptions::metrics, "Alt+M",
                       "measure");
 }
 
 ViewMenuItem ViewMenu::fontSmoothingItem()
 {
-    return optionItem(tr("view.fontsmoothing", "Font Smoothing", "View menu font smoothing"),
+    return optionItem(tr("view.menu.fontsmoothing", "Font Smoot&hing", "View menu font smoothing, its letter underlined"),
                       DisplayOptions::fontSmoothing, "Alt+S", "draw-freehand");
 }
 
 ViewMenuItem ViewMenu::outlinedTextItem()
 {
-    return optionItem(tr("view.outlined", "Outlined Text", "View menu show outlined text"), DisplayOptions::outlined,
+    return optionItem(tr("view.menu.outlined", "&Outlined Text", "View menu show outlined text, its letter underlined"), DisplayOptions::outlined,
                       "Alt+O", "draw-circle");
 }
 
 ViewMenuItem ViewMenu::underlinedTextItem()
 {
-    return optionItem(tr("view.underline", "Underlined Text", "View menu show underlined text"),
+    return optionItem(tr("view.menu.underline", "&Underlined Text", "View menu show underlined text, its letter underlined"),
                       DisplayOptions::underline, "Alt+U", "format-text-underline");
 }
 
 ViewMenuItem ViewMenu::increaseSizeItem()
 {
-    return makeItem(tr("view.size.increase", "Increase Font Size", "View menu increase font size"),
+    return makeItem(tr("view.size.increase", "&Increase Font Size", "View menu increase font size"),
                     ViewAction::increaseSize, "Ctrl++", {"zoom-in", {}});
 }
 
 ViewMenuItems ViewMenu::increaseTrackingItems()
 {
-    const std::string title = tr("view.tracking.increase", "Increase Tracking", "View menu increase tracking");
+    const std::string title = tr("view.tracking.increase", "&Increase Tracking", "View menu increase tracking");
     ViewMenuItem item = makeItem(title, ViewAction::increaseTracking, "Alt++", {{}, ImageResource::symbolTrackingIncrease.name});
     item.alternate = true;
     ViewMenuItems items{item};
@@ -185,13 +191,13 @@ ViewMenuItems ViewMenu::increaseTrackingItems()
 
 ViewMenuItem ViewMenu::decreaseSizeItem()
 {
-    return makeItem(tr("view.size.decrease", "Decrease Font Size", "View menu decrease font size"),
+    return makeItem(tr("view.size.decrease", "&Decrease Font Size", "View menu decrease font size"),
                     ViewAction::decreaseSize, "Ctrl+-", {"zoom-out", {}});
 }
 
 ViewMenuItem ViewMenu::decreaseTrackingItem()
 {
-    ViewMenuItem item = makeItem(tr("view.tracking.decrease", "Decrease Tracking", "View menu decrease tracking"),
+    ViewMenuItem item = makeItem(tr("view.tracking.decrease", "&Decrease Tracking", "View menu decrease tracking"),
                                  ViewAction::decreaseTracking, "Alt+-", {{}, ImageResource::symbolTrackingDecrease.name});
     item.alternate = true;
     return item;
@@ -199,13 +205,13 @@ ViewMenuItem ViewMenu::decreaseTrackingItem()
 
 ViewMenuItem ViewMenu::showColorsItem()
 {
-    return makeItem(tr("view.colors", "Show Colors", "View menu show colors"), ViewAction::showPreviewColors,
+    return makeItem(tr("view.menu.colors", "Sho&w Colors", "View menu show colors, its letter underlined"), ViewAction::showPreviewColors,
                     "Ctrl+Shift+C", {"preferences-desktop-color", {}});
 }
 
 ViewMenuItem ViewMenu::resetColorsItem()
 {
-    ViewMenuItem item = makeItem(tr("view.colors.reset", "Reset Colors", "View menu reset colors"),
+    ViewMenuItem item = makeItem(tr("view.colors.reset", "R&eset Colors", "View menu reset colors"),
                                  ViewAction::resetPreviewColors, "Ctrl+Alt+Shift+C", {"edit-clear", {}});
     item.alternate = true;
     return item;
@@ -213,14 +219,14 @@ ViewMenuItem ViewMenu::resetColorsItem()
 
 ViewMenuItem ViewMenu::nightModeItem()
 {
-    return makeItem(tr("view.nightmode", "Night Mode", "View menu night mode"), ViewAction::changeTheme, "Alt+N",
+    return makeItem(tr("view.nightmode", "&Night Mode", "View menu night mode"), ViewAction::changeTheme, "Alt+N",
                     {"weather-clear-night", {}});
 }
 
 std::string ViewMenu::sidebarTitle(bool shown)
 {
-    return shown ? tr("view.sidebar.hide", "Hide Sidebar", "View menu item closing the window's sidebar")
-                 : tr("view.sidebar.show", "Show Sidebar", "View menu item opening the window's sidebar");
+    return shown ? tr("view.sidebar.hide", "Hide Side&bar", "View menu item closing the window's sidebar")
+                 : tr("view.sidebar.show", "Show Side&bar", "View menu item opening the window's sidebar");
 }
 
 ViewMenuItem ViewMenu::sidebarItem(bool shown)
@@ -239,6 +245,26 @@ std::string detailTitle(DetailTab tab)
     case DetailTab::features: return tr("detail.switcher.features", "Features");
     case DetailTab::variations: return tr("detail.switcher.variables", "Variables");
     case DetailTab::info: return tr("detail.switcher.info", "Info");
+    }
+    return {};
+}
+
+std::string detailMenuTitle(DetailTab tab)
+{
+    switch (tab) {
+    case DetailTab::familyPreview:
+        return tr("view.menu.detail.styles.previews", "Preview St&yles", "View menu detail tab, its letter underlined");
+    case DetailTab::familyList:
+        return tr("view.menu.detail.styles.list", "&List Styles", "View menu detail tab, its letter underlined");
+    case DetailTab::characters:
+        return tr("view.menu.detail.characters", "&Characters", "View menu detail tab, its letter underlined");
+    case DetailTab::text: return tr("view.menu.detail.text", "&Text", "View menu detail tab, its letter underlined");
+    case DetailTab::features:
+        return tr("view.menu.detail.features", "Featu&res", "View menu detail tab, its letter underlined");
+    case DetailTab::variations:
+        return tr("view.menu.detail.variables", "&Variables", "View menu detail tab, its letter underlined");
+    // Its letters are taken by the View menu's other items.
+    case DetailTab::info: return tr("view.menu.detail.info", "Info", "View menu detail tab");
     }
     return {};
 }
@@ -264,7 +290,7 @@ ViewMenuItems detailContentMenuItems(ViewAction action, std::optional<DetailTab>
             items.push_back(ViewMenuItem::separator());
         const Entry& entry = entries[index];
         ViewMenuItem item =
-            makeItem(detailTitle(entry.tab), action, numbered ? "Ctrl+" + std::to_string(index + 1) : std::string(),
+            makeItem(detailMenuTitle(entry.tab), action, numbered ? "Ctrl+" + std::to_string(index + 1) : std::string(),
                      entry.image);
         item.value = entry.tab;
         item.state = stateOf(selected == entry.tab);

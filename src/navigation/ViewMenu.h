@@ -35,6 +35,10 @@ struct ViewMenuItem {
     Kind kind = Kind::item;
     // Localised.
     std::string title;
+    // The title marks its access key with "&" ("&&" an ampersand), as the
+    // program's own titles do; otherwise (a name from data, a title shared
+    // with places that are no menu) every "&" in it is text.
+    bool marked = false;
     std::optional<ViewAction> action;
     // Qt's portable key text ("Ctrl+1", "Alt+G"), or empty.
     std::string shortcut;
@@ -115,5 +119,7 @@ public:
 ViewMenuItems detailContentMenuItems(ViewAction action, std::optional<DetailTab> selected, bool numbered);
 // The localised title of a detail view.
 std::string detailTitle(DetailTab tab);
+// Its title in the menus, its access key marked.
+std::string detailMenuTitle(DetailTab tab);
 
 } // namespace glyphora

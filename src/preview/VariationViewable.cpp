@@ -128,6 +128,7 @@ public:
     }
 
     std::int64_t previewCount() const override { return 5; }
+    double keyStep() const override { return std::abs(maxValue() - minValue()) / 100; }
 
     void configure(DisplayConfig& config, double value) const override
     {
@@ -201,6 +202,7 @@ public:
     {
         return static_cast<std::int64_t>(std::min<std::size_t>(palette_.presets.size(), 16));
     }
+    double keyStep() const override { return 1; }
 
     void configure(DisplayConfig& config, double value) const override
     {

@@ -36,6 +36,9 @@ public:
     virtual std::string valueText(double value) const = 0;
     // How many hover previews the row spreads across its range.
     virtual std::int64_t previewCount() const = 0;
+    // How far one press of an arrow key moves the value: a hundredth of an
+    // axis's range; one palette to the next.
+    virtual double keyStep() const = 0;
 
     // Makes `config` show the row's value: an axis setting (in place of the
     // axis's earlier one) with the axis's sample text, or a palette choice.

@@ -31,6 +31,9 @@ struct MenuTags {
     static constexpr int viewSource = 3;        // View: the source list submenu
 };
 
+// A title's English text marks its access key with "&" (Alt and the letter
+// open a menu of the bar; the letter alone chooses an item of an open menu),
+// unique within its menu; "&&" is an ampersand.
 struct MenuText {
     std::string key;
     std::string english;

@@ -141,7 +141,8 @@ ViewMenuItems TypographyMenu::items(const std::vector<DataReaderTypes::LangSysTa
         items.push_back(std::move(groupItem));
     }
     ViewMenuItem language;
-    language.title = tr("layoutfeatures.language", "Language",
+    language.marked = true;
+    language.title = tr("layoutfeatures.language", "&Language",
                         "Language for OpenType locl layout feature in Typography menu");
     language.hasSubmenu = true;
     language.submenu = languageItems(languages, names);
@@ -149,7 +150,8 @@ ViewMenuItems TypographyMenu::items(const std::vector<DataReaderTypes::LangSysTa
     items.push_back(ViewMenuItem::separator());
 
     ViewMenuItem reset;
-    reset.title = tr("layoutfeatures.reset", "Reset to Defaults", "Reset layout features to defaults in Typography menu");
+    reset.title = tr("layoutfeatures.reset", "&Reset to Defaults", "Reset layout features to defaults in Typography menu");
+    reset.marked = true;
     reset.action = ViewAction::resetTypographicFeatures;
     reset.image.iconName = "edit-clear";
     items.push_back(std::move(reset));

@@ -23,14 +23,15 @@ TEST(DetailViewOptions, DefaultTabSubmenuChecksThePreferredTabOrLastTab)
         std::int64_t stored;
         std::string checked;
     };
-    const Case cases[] = {{-1, "Last Detail Tab"}, {6, "Info"}, {0, "Preview Styles"}, {9, "Last Detail Tab"}};
+    const Case cases[] = {{-1, "Last Detail Tab"}, {6, "Info"}, {0, "Preview St&yles"}, {9, "Last Detail Tab"}};
     for (const Case& c : cases) {
         prefs.set(c.stored, Preferences::preferredDetailContentView());
         const ViewMenuItems items = detailViewOptionsItems(prefs);
         ASSERT_EQ(items.size(), 4u);
         const ViewMenuItem& defaultTab = items[0];
-        // Shown without the colon and blank the settings label ends with.
-        EXPECT_EQ(defaultTab.title, "Default Detail Tab");
+        // The menu's own title, its access key marked (the settings label ends in a colon).
+        EXPECT_EQ(defaultTab.title, "D&efault Detail Tab");
+        EXPECT_TRUE(defaultTab.marked);
         ASSERT_TRUE(defaultTab.hasSubmenu);
         // "Last Detail Tab", a separator, the two family tabs, a separator, the five content tabs.
         ASSERT_EQ(defaultTab.submenu.size(), 10u);
@@ -63,7 +64,7 @@ TEST(DetailViewOptions, TargetFamilyAndSelectionModeFollowThePreferences)
             prefs.set(primary, Preferences::cellActionPrimary());
             const ViewMenuItems items = detailViewOptionsItems(prefs);
             ASSERT_EQ(items.size(), 4u);
-            EXPECT_EQ(items[1].title, "Target Family Fonts");
+            EXPECT_EQ(items[1].title, "Tar&get Family Fonts");
             EXPECT_EQ(items[1].action, ViewAction::togglePreferTargetFamily);
             EXPECT_EQ(items[1].state, family ? ItemState::on : ItemState::off);
             EXPECT_TRUE(items[2].isSeparator());

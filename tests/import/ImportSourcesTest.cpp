@@ -33,7 +33,13 @@ TEST(ImportSources, TheSidebarCopyHasSixItemsAndTheFileCopyNine)
 
     const auto file = importsources::items(state, true);
     ASSERT_EQ(file.size(), 9u);
-    EXPECT_EQ(file[0].title, "Fonts from Folder...");
+    // The program's own titles mark their access keys; the shared and the
+    // products' names are text.
+    EXPECT_EQ(file[0].title, "Fonts from &Folder...");
+    EXPECT_TRUE(file[0].marked);
+    EXPECT_EQ(file[1].title, "Font F&iles...");
+    EXPECT_TRUE(file[1].marked);
+    EXPECT_FALSE(file[3].marked) << file[3].title;
     EXPECT_EQ(file[0].shortcut, "Ctrl+O");
     // Single files only from the File menu: the sidebar's copy adds locations.
     EXPECT_EQ(file[1].action, Action::importFiles);

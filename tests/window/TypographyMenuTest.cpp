@@ -96,9 +96,12 @@ TEST(TypographyMenuTest, GroupsOfferTheSwitchableFeaturesInCatalogueOrder)
     }
     EXPECT_EQ(features, 65u);
     EXPECT_EQ(items[1].title, "Figures");
-    EXPECT_EQ(items[9].title, "Language");
+    EXPECT_EQ(items[9].title, "&Language");
+    EXPECT_TRUE(items[9].marked);
+    EXPECT_FALSE(items[1].marked) << "a catalogue's group names get free letters";
     EXPECT_TRUE(items[10].isSeparator());
-    EXPECT_EQ(items[11].title, "Reset to Defaults");
+    EXPECT_EQ(items[11].title, "&Reset to Defaults");
+    EXPECT_TRUE(items[11].marked);
     EXPECT_EQ(items[11].action, ViewAction::resetTypographicFeatures);
 }
 

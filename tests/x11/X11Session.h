@@ -115,8 +115,9 @@ public:
     xcb_connection_t* connection() const { return connection_; }
 
 private:
-    xcb_keycode_t keycodeOf(std::uint32_t keysym);
     bool viewable(xcb_window_t window);
+    // The key that types the keysym; 0 for none.
+    xcb_keycode_t keycodeOf(std::uint32_t keysym);
     bool waitForManaged(xcb_window_t window, std::chrono::milliseconds limit);
     std::vector<xcb_window_t> stacking();
 

@@ -14,9 +14,9 @@ namespace glyphora {
 
 DebugMenu::DebugMenu(QMainWindow& window, Preferences& prefs, std::function<void()> playScript) : QObject(&window)
 {
-    QMenu* menu = window.menuBar()->addMenu(uiText("menu.debug", "Debug", "Debug menu title, shown in debug mode"));
+    QMenu* menu = window.menuBar()->addMenu(uiText("menu.debug", "&Debug", "Debug menu title, shown in debug mode"));
     menuAction_ = menu->menuAction();
-    playScript_ = menu->addAction(uiText("menu.debug.playScript", "Play Interface Demonstration",
+    playScript_ = menu->addAction(uiText("menu.debug.playScript", "&Play Interface Demonstration",
                                          "Debug menu item that moves the main window by itself through a fixed "
                                          "sequence of scrolls, selections and detail views"));
     connect(playScript_, &QAction::triggered, this, [playScript = std::move(playScript)] {

@@ -122,12 +122,13 @@ void ImportChooser::addItems(QMenu& menu, const std::vector<ImportSourceItem>& i
             continue;
         }
         QAction* action = nullptr;
+        const QString title = item.marked ? toQString(item.title) : toMenuText(item.title);
         if (!item.submenu.empty()) {
-            QMenu* submenu = menu.addMenu(toMenuText(item.title));
+            QMenu* submenu = menu.addMenu(title);
             addItems(*submenu, item.submenu);
             action = submenu->menuAction();
         } else {
-            action = menu.addAction(toMenuText(item.title));
+            action = menu.addAction(title);
         }
         action->setProperty(actionProperty, static_cast<int>(item.action));
         action->setToolTip(QString::fromStdString(item.toolTip));

@@ -1,6 +1,7 @@
 #include "backups/qt/RestoreDialog.h"
 
 #include "ui/qt/ListCheckbox.h"
+#include "ui/qt/QuestionQueue.h"
 #include "ui/qt/UiText.h"
 
 #include <QCheckBox>
@@ -121,14 +122,20 @@ RestoreConfirmation::RestoreConfirmation(std::function<QWidget*()> windowResolve
 void RestoreConfirmation::confirmRestore(const TagBackup& backup,
                                          std::function<void(BackupImporter::RestoreOptions)> completion)
 {
-    QWidget* window = windowResolver_ ? windowResolver_() : nullptr;
-    auto* dialog = new RestoreDialog(backup, window && window->isVisible() ? window : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, completion = std::move(completion)](int result) {
-        completion(result == QDialog::Accepted ? dialog->checkedOptions() : BackupImporter::RestoreOptions{});
+    // One question at a time: the choice shows once any open question has ended.
+    questionqueue::ask([resolver = windowResolver_, backup, completion = std::move(completion)]() mutable -> QDialog* {
+        QWidget* window = resolver ? resolver() : nullptr;
+        auto* dialog = new RestoreDialog(backup, window && window->isVisible() ? window : nullptr);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+        QObject::connect(dialog, &QDialog::finished, dialog,
+                         [dialog, completion = std::move(completion)](int result) {
+                             completion(result == QDialog::Accepted ? dialog->checkedOptions()
+                                                                    : BackupImporter::RestoreOptions{});
+                         });
+        dialog->open();
+        return dialog;
     });
-    dialog->open();
 }
 
 } // namespace glyphora::exchange

@@ -157,11 +157,8 @@ void CharacterController::buildBar()
     searchField_->setClearButtonEnabled(true);
     searchField_->setFixedSize(130, 25);
     searchField_->installEventFilter(this);
-    auto* focusSearch = new QAction(searchField_);
-    focusSearch->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F));
-    focusSearch->setShortcutContext(Qt::WindowShortcut);
-    bar_->addAction(focusSearch);
-    connect(focusSearch, &QAction::triggered, searchField_, [this] { searchField_->setFocus(); });
+    // Ctrl+F reaches the field through the detail (focusSearchField()), as
+    // it reaches the toolbar's search elsewhere: Alt+F opens the File menu.
     connect(searchField_, &QLineEdit::textChanged, this, [this] {
         if (!settingSearchText_)
             searchTextChanged();
@@ -179,6 +176,7 @@ void CharacterController::buildBar()
     });
 
     slider_ = new Slider(bar_);
+    slider_->setAccessibleName(uiText("tools.slider.size", "Font Size", "Accessible name of the size slider"));
     slider_->setFixedWidth(100);
     sliderBinding_ = std::make_unique<SliderBinding>(*slider_, *magnifier_);
 
@@ -193,6 +191,14 @@ void CharacterController::buildBar()
 
 QWidget* CharacterController::contentView() { return view_; }
 QWidget* CharacterController::auxiliaryView() { return bar_; }
+
+void CharacterController::focusSearchField()
+{
+    if (searchField_ && searchField_->isVisible()) {
+        searchField_->setFocus(Qt::ShortcutFocusReason);
+        searchField_->selectAll();
+    }
+}
 QLineEdit& CharacterController::searchField() { return *searchField_; }
 QToolButton& CharacterController::groupSelector() { return *groupSelector_; }
 QToolButton& CharacterController::orderSelector() { return *orderSelector_; }

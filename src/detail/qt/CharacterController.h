@@ -54,6 +54,8 @@ public:
     QWidget* printableView() override { return nullptr; }
     // The grid makes only its visible cells and scrolls itself.
     bool scrollsItself() const override { return true; }
+    bool hasSearchField() const override { return true; }
+    void focusSearchField() override;
     // KeyScrollable
     void moveDown(KeyScrollStep step) override { grid_->moveDown(step); }
     void moveUp(KeyScrollStep step) override { grid_->moveUp(step); }

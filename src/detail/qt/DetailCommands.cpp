@@ -106,6 +106,8 @@ bool DetailCommands::handlesAction(ViewAction action) const
     case ViewAction::deselectAll:
     case ViewAction::quickAttach:
     case ViewAction::pairFonts: return true;
+    // The tab's own search field; the toolbar's otherwise.
+    case ViewAction::focusSearch: return pane_.shownController() && pane_.shownController()->hasSearchField();
     default: return false;
     }
 }
@@ -142,6 +144,10 @@ void DetailCommands::performAction(ViewAction action, ActionSender& sender)
     case ViewAction::showDetails:
         if (const auto* detail = sender.valueAs<DetailTab>())
             pane_.showTab(*detail);
+        break;
+    case ViewAction::focusSearch:
+        if (DetailContentControlling* tab = pane_.shownController())
+            tab->focusSearchField();
         break;
     case ViewAction::selectAll:
     case ViewAction::deselectAll: {

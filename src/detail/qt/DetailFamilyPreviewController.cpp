@@ -9,6 +9,7 @@
 #include "ui/ReducedMotion.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/Slider.h"
+#include "ui/qt/UiText.h"
 #include "ui/qt/ViewAnimations.h"
 #include "lists/GridSelection.h"
 #include "lists/qt/GridController.h"
@@ -110,6 +111,7 @@ QWidget* DetailFamilyPreviewController::auxiliaryView()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addStretch(1);
         slider_ = new Slider(auxiliaryView_);
+        slider_->setAccessibleName(uiText("tools.slider.size", "Font Size", "Accessible name of the size slider"));
         slider_->setFixedWidth(100);
         layout->addWidget(slider_, 0, Qt::AlignVCenter);
         binding_ = std::make_unique<SliderBinding>(*slider_, magnifier_);

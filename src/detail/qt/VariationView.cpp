@@ -65,6 +65,7 @@ VariationView::VariationView(std::shared_ptr<const VariationViewable> variation,
     });
 
     slider_ = new Slider(this);
+    slider_->setAccessibleName(menuText(variation_->title()));
     slider_->setShouldHandleEvents(false);
     slider_->setMinValue(variation_->minValue());
     slider_->setMaxValue(variation_->maxValue());
@@ -75,7 +76,13 @@ VariationView::VariationView(std::shared_ptr<const VariationViewable> variation,
     // Set before the row listens, so that it reports nothing.
     slider_->setStartValue(value_);
     slider_->setZeroFill(false);
-    slider_->setChangedHandler([this](Slider& slider) { setValue(slider.value()); });
+    slider_->setKeyStep(variation_->keyStep());
+    slider_->setChangedHandler([this](Slider& slider) {
+        // A value chosen with the keys holds as a click's does.
+        if (slider.isChangingByKey())
+            confirmedValue_ = slider.value();
+        setValue(slider.value());
+    });
     // The row drives the slider: its presses reach the row.
     slider_->setAttribute(Qt::WA_TransparentForMouseEvents);
 

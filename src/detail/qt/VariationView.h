@@ -6,8 +6,9 @@
 //
 // Moving the pointer over the slider previews values live (with the
 // "variationsPreviewOnHover" preference on) and returns to the confirmed
-// value when the pointer leaves; a click or drag sets the value for good.
-// Every change of value goes through the slider and reaches onChange. The
+// value when the pointer leaves; a click or drag sets the value for good, as
+// the slider's keys do once Tab has reached it. Every change of value goes
+// through the slider and reaches onChange. The
 // context menu offers the title, Reset, Copy CSS and the instances.
 // Main thread only.
 

@@ -16,6 +16,7 @@
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
 #include "ui/qt/PathControl.h"
+#include "ui/qt/PopupFrame.h"
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/PopoverView.h"
 #include "ui/qt/UiText.h"
@@ -788,8 +789,10 @@ void FamilyEditorView::showPath(int row, bool relativeToSource)
     const FontGroup::Font& font = rows.fontOf(rows.rows[static_cast<std::size_t>(row)]);
     if (font.path.empty())
         return;
-    // A transient popup: it closes on its own at the next click elsewhere.
-    auto* popup = new QFrame(this, Qt::Popup);
+    // A transient popup: it closes on its own at the next click elsewhere,
+    // on Escape, and on Tab past it, back to the table.
+    auto* popup = new PopupFrame(this);
+    popup->setAnchor(table_);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QHBoxLayout(popup);

@@ -141,6 +141,8 @@ std::optional<std::size_t> GridController::lastTargetedIndex() const
 void GridController::setTarget(std::optional<std::size_t> row)
 {
     target_ = row ? QPersistentModelIndex(rows_->index(static_cast<int>(*row), 0)) : QPersistentModelIndex();
+    if (gridView_)
+        gridView_->updateFocusMark();
 }
 
 void GridController::reload(Reveal reveal)

@@ -15,6 +15,7 @@
 #include "ui/qt/UiText.h"
 #include "sidebar/qt/FontQuickAttach.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
+#include "ui/qt/MenuBarKeys.h"
 #include "window/qt/ActionRouter.h"
 #include "ui/qt/WindowFrameStore.h"
 
@@ -54,6 +55,8 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
       contentTheme_(Theme::currentContent())
 {
     setObjectName(QString::fromLatin1(frameAutosaveName));
+    // The View and Typography menus join its menu bar; the keys reach them too.
+    MenuBarKeys::install(*this);
     setWindowTitle(QString::fromStdString(PairingRules::windowTitle(
         uiText("window.layout.title", "Pairing Studio", "Title of the pairing window").toStdString(), number)));
     resize(PairingRules::kWindowWidth, PairingRules::kWindowHeight);

@@ -95,6 +95,11 @@ TextBlockController::~TextBlockController()
     // half destroyed.
     delete hover_;
     hover_ = nullptr;
+    // The open settings go without telling the delegate that the editing
+    // ended: the detail is going too (its other blocks may be gone already),
+    // and the popover's own end commits the edits.
+    if (popover_)
+        popover_->removeEventFilter(this);
     delete popover_.data();
 }
 

@@ -201,6 +201,9 @@ TextBlockPopover::TextBlockPopover(std::unique_ptr<TextBlockEditing> editing, QW
     content->setFixedHeight(200);
     content->setFrameShape(QFrame::NoFrame);
     content->setContentsMargins(10, 15, 7, 10);
+    // Tab goes on to the next control (and out of the popover past the
+    // last), as everywhere else, rather than typing a tab into the sample.
+    content->setTabChangesFocus(true);
     content->setPlainText(QString::fromStdString(editing_->block().content));
     content->document()->clearUndoRedoStacks();
     connect(content, &QPlainTextEdit::textChanged, this, [this, content] {

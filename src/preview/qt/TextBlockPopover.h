@@ -5,7 +5,8 @@
 // block's text. Every change re-renders the block at once and goes on the
 // popover's own undo stack (Ctrl+Z inside the popover undoes it, never the
 // window's edits); closing the popover ends the editing session (commit and
-// save, once).
+// save, once). Tab walks the rows and the text and, past either end, leaves
+// the popover as Escape does.
 
 #include "preview/TextBlockEditing.h"
 #include "preview/TextBlockModel.h"

@@ -1,5 +1,6 @@
 #include "settings/qt/PreferenceTabManager.h"
 
+#include "settings/qt/PaneTabBar.h"
 #include "ui/qt/Skinnable.h"
 #include "ui/qt/UiText.h"
 
@@ -8,8 +9,11 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace glyphora {
 
@@ -72,6 +76,10 @@ PreferenceTabManager::PreferenceTabManager(QObject* parent) : QObject(parent)
     group_ = new QActionGroup(this);
     group_->setExclusive(true);
 
+    // A tab list rather than the toolbar's own buttons, which never take the
+    // focus: the keyboard reaches the panes through it.
+    tabBar_ = new PaneTabBar(toolbar_);
+    tabBar_->setObjectName(QStringLiteral("settingsPaneTabs"));
     toolbar_->addWidget(flexibleSpace());
     for (const auto& tab : tabs) {
         auto* item = new QAction(uiText(tab.key, tab.english, tab.comment), this);
@@ -79,11 +87,23 @@ PreferenceTabManager::PreferenceTabManager(QObject* parent) : QObject(parent)
         item->setObjectName(QLatin1String(tab.identifier));
         item->setCheckable(true);
         group_->addAction(item);
-        toolbar_->addAction(item);
+        tabBar_->addTab(item->text());
         connect(item, &QAction::triggered, this, [this, item] { changeTab(item); });
     }
+    toolbar_->addWidget(tabBar_);
     toolbar_->addWidget(flexibleSpace());
     action(generalId)->setChecked(true);
+    tabBar_->setCurrentIndex(0);
+    // A click shows its pane, also the one on show; a move by key to another
+    // tab shows that one. changeTab() moves the tab list without a signal.
+    connect(tabBar_, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index < group_->actions().size())
+            changeTab(group_->actions().at(index));
+    });
+    connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < group_->actions().size())
+            changeTab(group_->actions().at(index));
+    });
     tintIcons();
     // The icons follow the toolbar's text colour through every theme change.
     toolbar_->installEventFilter(this);
@@ -95,9 +115,15 @@ void PreferenceTabManager::tintIcons()
     if (tint == iconTint_)
         return;
     iconTint_ = tint;
-    for (QAction* item : group_->actions())
+    const QList<QAction*> items = group_->actions();
+    for (int index = 0; index < items.size(); ++index) {
+        QAction* item = items.at(index);
         item->setIcon(tabIcon(item->property(tabImageProperty).toByteArray().constData(), tint));
+        tabBar_->setTabIcon(index, item->icon());
+    }
 }
+
+QTabBar* PreferenceTabManager::tabBar() const { return tabBar_; }
 
 QColor PreferenceTabManager::iconTint() const { return iconTint_; }
 
@@ -140,8 +166,22 @@ void PreferenceTabManager::changeTab(QAction* item)
     if (!item)
         return;
     item->setChecked(true);
+    if (const qsizetype index = group_->actions().indexOf(item); index >= 0 && tabBar_->currentIndex() != index) {
+        const QSignalBlocker quiet(tabBar_);
+        tabBar_->setCurrentIndex(static_cast<int>(index));
+    }
     if (delegate_)
         delegate_->show(item->objectName().toStdString());
+}
+
+void PreferenceTabManager::changeTabBy(int offset)
+{
+    const QList<QAction*> items = group_->actions();
+    if (items.isEmpty())
+        return;
+    const auto count = static_cast<int>(items.size());
+    const int from = std::max(0, static_cast<int>(items.indexOf(group_->checkedAction())));
+    changeTab(items.at(((from + offset) % count + count) % count));
 }
 
 } // namespace glyphora

@@ -1,9 +1,11 @@
 #pragma once
-// The settings window's tab bar: a toolbar of four exclusive, checkable
-// tabs (General, Library, Activation, Backup), centred, that the user cannot
-// rearrange. A click on a tab, also on the one already shown, tells the
-// delegate the tab's identifier. General is selected at first; the
-// selection lasts as long as the process. Main thread.
+// The settings window's tab bar: a toolbar holding a tab list of four
+// exclusive tabs (General, Library, Activation, Backup), centred, that the
+// user cannot rearrange. A click on a tab, also on the one already shown, and
+// a move by key to another tab tell the delegate the tab's identifier. Each
+// tab is also a checkable action, checked while its tab is the selected one.
+// General is selected at first; the selection lasts as long as the process.
+// Main thread.
 
 #include <QColor>
 #include <QObject>
@@ -15,8 +17,11 @@
 
 class QAction;
 class QActionGroup;
+class QTabBar;
 
 namespace glyphora {
+
+class PaneTabBar;
 
 class PreferenceTabManagerDelegate {
 public:
@@ -39,6 +44,8 @@ public:
 
     // The toolbar, for the window to take; made once.
     QToolBar* toolbar() const { return toolbar_; }
+    // The tab list inside it.
+    QTabBar* tabBar() const;
     // The four tabs in order.
     static const std::vector<std::string>& selectableItemIdentifiers();
     QAction* action(const std::string& identifier) const;
@@ -50,6 +57,9 @@ public:
 
     // What a click on a tab does: selects it and tells the delegate.
     void changeTab(QAction* action);
+    // Changes to the tab `offset` places after the selected one (before it
+    // for a negative offset), coming round at the ends.
+    void changeTabBy(int offset);
 
     // The colour of the tabs' template icons: the toolbar's text colour,
     // taken again on every theme change.
@@ -62,6 +72,8 @@ private:
     void tintIcons();
 
     QPointer<QToolBar> toolbar_;
+    // A child of the toolbar.
+    PaneTabBar* tabBar_ = nullptr;
     QActionGroup* group_ = nullptr;
     PreferenceTabManagerDelegate* delegate_ = nullptr;
     QColor iconTint_;

@@ -13,6 +13,8 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -61,12 +63,31 @@ PreferencesWindowController::PreferencesWindowController(SettingsEnvironment env
     tabManager_ = new PreferenceTabManager(this);
     addToolBar(Qt::TopToolBarArea, tabManager_->toolbar());
     tabManager_->setDelegate(this);
+    // Ctrl+Tab and Ctrl+Page Down go to the next pane, Ctrl+Shift+Tab and
+    // Ctrl+Page Up to the one before, from anywhere in the window, as in the
+    // desktop's other tabbed windows. The focus goes to the tabs: what had it
+    // went with the pane.
+    const auto switchKeys = [this](const QList<QKeySequence>& keys, int offset) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, offset] {
+                tabManager_->changeTabBy(offset);
+                tabManager_->tabBar()->setFocus(Qt::ShortcutFocusReason);
+            });
+        }
+    };
+    switchKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    switchKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, -1);
     // The window takes its pane's height; on a screen too short for it (a
     // small one, or a large scale factor) the pane scrolls under the tabs.
     scroller_ = new QScrollArea(this);
     scroller_->setObjectName(QStringLiteral("settingsPaneScroller"));
     scroller_->setFrameShape(QFrame::NoFrame);
     scroller_->setWidgetResizable(true);
+    // No stop of its own for Tab: the keys go from the tabs to the pane's
+    // controls, which the scroller brings into view as they take the focus.
+    scroller_->setFocusPolicy(Qt::NoFocus);
     content_ = new QWidget(scroller_);
     contentLayout_ = new QVBoxLayout(content_);
     contentLayout_->setContentsMargins(0, 0, 0, 0);

@@ -6,7 +6,9 @@
 // larger than the screen's room, where a pane too tall for it scrolls. Each
 // time the window is activated the pane on show reads its values again. The
 // window has a title and a close button only, and keeps its place in the
-// preferences under "PreferenceWindow". Main thread.
+// preferences under "PreferenceWindow". Ctrl+Tab and Ctrl+Page Down show the
+// next pane, Ctrl+Shift+Tab and Ctrl+Page Up the one before, coming round at
+// the ends. Main thread.
 
 #include "settings/LibrarySettingsModel.h"
 #include "settings/RefreshableController.h"

@@ -382,7 +382,12 @@ bool TagAttachController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != inputField_ || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    const auto action = tagAttachKeyAction(attachKeyOf(*static_cast<QKeyEvent*>(event)), inputField_->text().isEmpty());
+    const TagAttachKey key = attachKeyOf(*static_cast<QKeyEvent*>(event));
+    const auto action = tagAttachKeyAction(key, inputField_->text().isEmpty());
+    // Tab toggles the chosen suggestion; with none chosen it moves on, as
+    // Tab does elsewhere, and out of the popover past its last control.
+    if (key == TagAttachKey::tab && !suggestions_->selected())
+        return false;
     switch (action) {
     case TagAttachKeyAction::ignored:
         return false;

@@ -7,6 +7,7 @@
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/MessageViewController.h"
 #include "ui/qt/QtConversions.h"
+#include "ui/qt/QuestionQueue.h"
 #include "ui/qt/UiText.h"
 
 #include <QApplication>
@@ -185,17 +186,28 @@ bool Alerter::alertShowHelp()
 void Alerter::show(const Alert& alert, const std::optional<std::string>& help,
                    std::function<void(AlertResponse)> onResponse)
 {
+    // One question at a time: this one shows once any open one has ended.
+    questionqueue::ask([resolver = windowResolver_, state = state_, alert, help,
+                        onResponse = std::move(onResponse)]() mutable -> QDialog* {
+        return present(resolver, state, alert, help, std::move(onResponse));
+    });
+}
+
+QDialog* Alerter::present(const WindowResolver& windowResolver, const std::shared_ptr<State>& state,
+                          const Alert& alert, const std::optional<std::string>& help,
+                          std::function<void(AlertResponse)> onResponse)
+{
     if (help)
-        state_->help = help;
-    QWidget* window = windowResolver_ ? windowResolver_() : nullptr;
+        state->help = help;
+    QWidget* window = windowResolver ? windowResolver() : nullptr;
     const bool asSheet = window && window->isVisible();
     auto* dialog = new AlertDialog(alert, help.has_value(), asSheet ? window->window() : nullptr);
     if (QPushButton* helpButton = dialog->helpButton()) {
         // The service may be gone while its last alert is still up: the
         // button reads the shared state, never the service.
-        QObject::connect(helpButton, &QPushButton::clicked, dialog, [state = state_] { openHelp(*state); });
+        QObject::connect(helpButton, &QPushButton::clicked, dialog, [state] { openHelp(*state); });
     }
-    auto finish = [state = state_, onResponse = std::move(onResponse)](AlertResponse response) {
+    auto finish = [state, onResponse = std::move(onResponse)](AlertResponse response) {
         state->help.reset();
         if (onResponse)
             onResponse(response);
@@ -205,7 +217,7 @@ void Alerter::show(const Alert& alert, const std::optional<std::string>& help,
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(dialog, &QDialog::finished, dialog, [dialog, finish] { finish(dialog->response()); });
         dialog->open();
-        return;
+        return dialog;
     }
     Logger::warning({missingWindowWarning});
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -214,6 +226,7 @@ void Alerter::show(const Alert& alert, const std::optional<std::string>& help,
     const AlertResponse response = dialog->response();
     delete dialog;
     finish(response);
+    return nullptr;
 }
 
 QWidget* Alerter::listAccessory(const std::vector<std::string>& items)

@@ -12,7 +12,9 @@
 // keeps draining the main queue. Either way the closure is called once, on
 // the main thread, after the alert has ended, with 1000 for the first button,
 // 1001 for the second... Escape and the window's close button answer the
-// last button.
+// last button, Return the default one. One question shows at a time
+// (ui/qt/QuestionQueue): an alert asked while another question is open
+// waits for it to end, and is placed when it shows.
 //
 // Texts from fonts and files are shown as plain text. Help opens only web
 // links (http and https). Main thread only.
@@ -28,6 +30,7 @@
 #include <string>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace glyphora {
@@ -77,6 +80,11 @@ private:
     };
 
     static void openHelp(const State& state);
+    // Shows the alert now; returns its dialog while it is open (none once a
+    // modal one has ended).
+    static QDialog* present(const WindowResolver& windowResolver, const std::shared_ptr<State>& state,
+                            const Alert& alert, const std::optional<std::string>& help,
+                            std::function<void(AlertResponse)> onResponse);
 
     WindowResolver windowResolver_;
     std::shared_ptr<State> state_;

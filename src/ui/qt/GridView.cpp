@@ -8,6 +8,7 @@
 #include "ui/qt/AnimationCurves.h"
 #include "ui/qt/Animator.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/FocusRing.h"
 #include "ui/qt/GridViewAccessible.h"
 #include "ui/qt/WidgetOpacity.h"
 
@@ -29,6 +30,39 @@ Rect toGridRect(const QRectF& rect) { return {{rect.x(), rect.y()}, {rect.width(
 QRectF toQRectF(const Rect& rect) { return {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height}; }
 
 constexpr double scrollAnimationSeconds = 0.25;
+constexpr double focusMarkRadius = 6;
+
+// The ring of the keyboard focus over the cells. Only its ring is part of
+// it, so that the cells under it get the pointer and paint as before.
+class GridFocusMark final : public QWidget {
+public:
+    GridFocusMark(QWidget* viewport, const QColor& background) : QWidget(viewport), background_(background)
+    {
+        setObjectName(QStringLiteral("gridFocusMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+    void place(const QRect& area, const QColor& background)
+    {
+        background_ = background;
+        setGeometry(area);
+        const int width = static_cast<int>(std::ceil(focusring::lineWidth)) + 1;
+        setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(width, width, -width, -width))));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        focusring::paint(painter, QRectF(rect()), focusMarkRadius, background_);
+    }
+
+private:
+    QColor background_;
+};
 
 } // namespace
 
@@ -44,6 +78,7 @@ GridView::GridView(GridViewDataSource* dataSource, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     installGridAccessibility();
+    focusMark_ = new GridFocusMark(viewport(), backgroundColor_);
 }
 
 GridView::~GridView() = default;
@@ -199,6 +234,8 @@ QRectF GridView::prepareCells(const QRectF& rect, PrepareMode mode)
     // A current cell the grid scrolled to is there now.
     if (focusPending_)
         announceCurrentCell();
+    // Over the cells placed now.
+    updateFocusMark();
     return prepared;
 }
 
@@ -416,9 +453,16 @@ void GridView::announceCurrentCell()
     announce(focus);
 }
 
+void GridView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    updateFocusMark();
+}
+
 void GridView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    updateFocusMark();
     // The grid as a whole takes the focus first (Qt tells it after this
     // event); then a screen reader names the cell the keys act on.
     focusPending_ = currentIndex().has_value();
@@ -448,7 +492,29 @@ void GridView::scrollContentsBy(int dx, int dy)
     if (shouldAutoRelayout && !isAutoPrepareHeld() && isVisible())
         preparedRect_ = prepareCells(preparationRect(), PrepareMode::scroll);
     emit scrolled();
+    // The scroll moved the ring with the cells; it goes where the current cell is now.
+    updateFocusMark();
 }
+
+void GridView::updateFocusMark()
+{
+    if (!hasFocus() || !isVisible()) {
+        focusMark_->hide();
+        return;
+    }
+    const QRect view = viewport()->rect();
+    QRect area = view;
+    if (const auto current = currentIndex(); current && *current >= 0 && *current < cellCount()) {
+        const QRect cell = rectForCell(*current).translated(0, -top()).toAlignedRect();
+        if (view.contains(cell.center()))
+            area = cell;
+    }
+    static_cast<GridFocusMark*>(focusMark_)->place(area, backgroundColor_);
+    focusMark_->show();
+    focusMark_->raise();
+}
+
+QRect GridView::focusMarkRect() const { return focusMark_->isVisible() ? focusMark_->geometry() : QRect(); }
 
 void GridView::resizeEvent(QResizeEvent* event)
 {

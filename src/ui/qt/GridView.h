@@ -202,6 +202,13 @@ public:
         announcer_ = std::move(announcer);
     }
 
+    // While the grid has the focus a ring marks the cell the keys act on (the
+    // current cell), or the whole grid while there is none or it lies out of
+    // view. Owners call this after they change the current cell.
+    void updateFocusMark();
+    // The ring's place in the viewport; empty while none shows.
+    QRect focusMarkRect() const;
+
     // Key scrolling: a line is a row, a page the rows in view.
     void moveDown(KeyScrollStep step) override;
     void moveUp(KeyScrollStep step) override;
@@ -223,6 +230,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     double top() const;
@@ -261,6 +269,8 @@ private:
     std::optional<std::int64_t> announcedCurrent_;
     bool focusPending_ = false;
     std::set<std::int64_t> announcedSelected_;
+    // A child of the viewport over the cells; shows only while the grid has the focus.
+    QWidget* focusMark_ = nullptr;
 };
 
 } // namespace glyphora

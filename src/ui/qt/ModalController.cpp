@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -133,6 +134,7 @@ ModalController::ModalController()
 
 ModalController::~ModalController()
 {
+    QObject::disconnect(focusFollower_);
     if (outsideEventListener_)
         qApp->removeEventFilter(this);
     if (host_)
@@ -196,6 +198,8 @@ void ModalController::show()
     isHidden_ = false;
     qApp->installEventFilter(this);
     outsideEventListener_ = true;
+    focusFollower_ = connect(static_cast<QApplication*>(QCoreApplication::instance()), &QApplication::focusChanged,
+                             this, &ModalController::focusMoved);
     view_->show();
     view_->raise();
     layoutCard();
@@ -207,6 +211,7 @@ void ModalController::hide()
     if (isHidden_)
         return;
     isHidden_ = true;
+    QObject::disconnect(focusFollower_);
     if (outsideEventListener_) {
         qApp->removeEventFilter(this);
         outsideEventListener_ = false;
@@ -283,9 +288,40 @@ bool ModalController::eventFilter(QObject* watched, QEvent* event)
     return filterOutsideEvent(*static_cast<QWidget*>(watched), *event);
 }
 
+bool ModalController::isInCard(const QWidget* widget) const
+{
+    return widget && (widget == card_ || card_->isAncestorOf(widget));
+}
+
+void ModalController::hideLater()
+{
+    QPointer<ModalController> self(this);
+    DispatchQueue::main().async([self] {
+        if (self)
+            self->hide();
+    });
+}
+
+void ModalController::focusMoved(QWidget* old, QWidget* now)
+{
+    if (isHidden_ || !view_ || !now || now->window() != view_->window())
+        return;
+    if (isInCard(old) && !isInCard(now))
+        hideLater();
+}
+
 bool ModalController::filterOutsideEvent(QWidget& target, QEvent& event)
 {
     const QEvent::Type type = event.type();
+    // Escape that went up through the card's content untaken.
+    if (type == QEvent::KeyPress && (&target == card_ || &target == content_.data())) {
+        const auto& key = static_cast<QKeyEvent&>(event);
+        if (key.key() == Qt::Key_Escape && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            hideLater();
+            return true;
+        }
+        return false;
+    }
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool move = type == QEvent::MouseMove || type == QEvent::HoverMove || type == QEvent::HoverEnter ||
                       type == QEvent::Enter;
@@ -296,14 +332,9 @@ bool ModalController::filterOutsideEvent(QWidget& target, QEvent& event)
     const QPoint global = static_cast<QSinglePointEvent&>(event).globalPosition().toPoint();
     const bool insideCard = card_->rect().contains(card_->mapFromGlobal(global));
     if (press) {
-        if (!insideCard) {
-            // After the press has been delivered: the click still counts.
-            QPointer<ModalController> self(this);
-            DispatchQueue::main().async([self] {
-                if (self)
-                    self->hide();
-            });
-        }
+        // After the press has been delivered: the click still counts.
+        if (!insideCard)
+            hideLater();
         return false;
     }
     if (insideCard)

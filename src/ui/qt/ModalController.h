@@ -8,7 +8,10 @@
 // window: a press outside the card posts hide() to the main queue and is
 // let through, so it still reaches whatever lies under it; moves over the dim
 // area outside the card are swallowed, so nothing behind reacts to hovering.
-// Events of other windows are never touched. Main thread.
+// Events of other windows are never touched. The keyboard closes it as the
+// mouse does: Escape that nothing in the card took, and the focus leaving the
+// card for another place of its window (Tab or Shift+Tab past its ends, F6
+// to another pane), post hide() in the same way. Main thread.
 
 #include <QObject>
 #include <QPixmap>
@@ -71,6 +74,11 @@ private:
     friend class ModalRootView;
 
     void animate(bool in);
+    // The focus moved from `old` to `now`: hides once it has left the card
+    // for another widget of the modal's window.
+    void focusMoved(QWidget* old, QWidget* now);
+    void hideLater();
+    bool isInCard(const QWidget* widget) const;
     void setProgress(double progress, double offset);
     bool filterOutsideEvent(QWidget& target, QEvent& event);
 
@@ -85,6 +93,7 @@ private:
 
     bool isHidden_ = true;
     bool outsideEventListener_ = false;
+    QMetaObject::Connection focusFollower_;
     // What the root draws while the card moves: its picture, where and how.
     QPixmap cardPicture_;
     double pictureScale_ = 1;

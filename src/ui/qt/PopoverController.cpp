@@ -1,5 +1,6 @@
 #include "ui/qt/PopoverController.h"
 
+#include "ui/qt/PopupFrame.h"
 #include "ui/qt/WindowPlacer.h"
 
 #include <QCloseEvent>
@@ -16,11 +17,13 @@ namespace {
 PopoverController* shownPopover = nullptr;
 } // namespace
 
-// Qt closes a popup on Escape and on a click outside it: every close that the
-// controller did not ask for is the user's.
-class PopoverFrame final : public QFrame {
+// Qt closes a popup on Escape and on a click outside it, and the frame on
+// Tab or Shift+Tab past its ends: every close that the controller did not ask
+// for is the user's.
+class PopoverFrame final : public PopupFrame {
 public:
-    explicit PopoverFrame(PopoverController* controller) : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint), controller_(controller)
+    explicit PopoverFrame(PopoverController* controller)
+        : PopupFrame(nullptr, Qt::FramelessWindowHint), controller_(controller)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setFrameShape(QFrame::StyledPanel);
@@ -37,7 +40,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        QFrame::closeEvent(event);
+        PopupFrame::closeEvent(event);
         if (!event->isAccepted())
             return;
         if (auto* controller = std::exchange(controller_, nullptr))
@@ -78,6 +81,7 @@ bool PopoverController::show(QWidget& view, const QRect& rect, PopoverEdge edge)
     if (!frame_ || !view.window()->isVisible())
         return false;
     takeOver();
+    frame_->setAnchor(&view);
     frame_->adjustSize();
     const QRect global(view.mapToGlobal(rect.topLeft()), rect.size());
     const Rect anchor{{double(global.x()), double(global.y())}, {double(global.width()), double(global.height())}};
@@ -100,6 +104,7 @@ void PopoverController::show(QWidget& anchor)
     if (!frame_)
         return;
     takeOver();
+    frame_->setAnchor(&anchor);
 
     frame_->adjustSize();
     const QPoint at = windowplacer::popupPosition(anchor, frame_->size());

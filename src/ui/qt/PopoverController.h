@@ -1,7 +1,9 @@
 #pragma once
 // A transient popover: a popup frame around a content widget, shown next to
 // an anchor widget, that tells its owner when the user dismisses it. The user
-// dismisses it with Escape or a click outside it; then onDismiss runs once.
+// dismisses it with Escape, a click outside it, or Tab and Shift+Tab past its
+// ends, which go on from the anchor (ui/qt/PopupFrame); then onDismiss runs
+// once.
 // Closing it by program (close(), another popover showing, the controller
 // going away) does not call onDismiss. Once closed, the frame and its content
 // are deleted and onDismiss is let go, with whatever it holds.

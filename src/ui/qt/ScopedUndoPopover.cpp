@@ -8,7 +8,7 @@
 namespace glyphora {
 
 ScopedUndoPopover::ScopedUndoPopover(QWidget* parent)
-    : QFrame(parent, Qt::Popup), undoStack_(new QUndoStack(this)),
+    : PopupFrame(parent), undoStack_(new QUndoStack(this)),
       undo_(undoStack_->createUndoAction(this, uiText("popover.undo", "Undo", "Undo an edit made in a popover"))),
       redo_(undoStack_->createRedoAction(this, uiText("popover.redo", "Redo", "Redo an edit made in a popover")))
 {

@@ -2,16 +2,17 @@
 // A popover for an inspector with an undo stack of its own: undo and redo of
 // the edits made in it (Ctrl+Z, Ctrl+Shift+Z while focus is inside) stay in
 // the popover and never reach the window's undo stack. The stack lives as
-// long as the popover. Main thread only.
+// long as the popover. The keyboard leaves it as any popup frame
+// (ui/qt/PopupFrame). Main thread only.
 
-#include <QFrame>
+#include "ui/qt/PopupFrame.h"
 
 class QAction;
 class QUndoStack;
 
 namespace glyphora {
 
-class ScopedUndoPopover : public QFrame {
+class ScopedUndoPopover : public PopupFrame {
     Q_OBJECT
 public:
     explicit ScopedUndoPopover(QWidget* parent = nullptr);

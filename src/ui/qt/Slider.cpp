@@ -3,14 +3,17 @@
 #include "ui/Theme.h"
 #include "ui/qt/AnimationCurves.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/FocusRing.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace glyphora {
@@ -25,7 +28,8 @@ constexpr double trackInset = 3;
 Slider::Slider(QWidget* parent) : QWidget(parent), hoverManager_(this, this, false)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches it by Tab; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     hoverManager_.startTracking();
 }
 
@@ -238,6 +242,57 @@ void Slider::paintEvent(QPaintEvent*)
     painter.drawEllipse(centre + QPointF(0, 1), shadowDiameter / 2, shadowDiameter / 2);
     painter.setBrush(fill);
     painter.drawEllipse(centre, diameter / 2, diameter / 2);
+
+    if (hasFocus()) {
+        const double ring = knobSizeHover / 2 + focusring::lineWidth + 1;
+        focusring::paint(painter, QRectF(centre.x() - ring, centre.y() - ring, 2 * ring, 2 * ring), ring,
+                         focusring::backgroundOf(*this));
+    }
+}
+
+void Slider::keyPressEvent(QKeyEvent* event)
+{
+    const double range = maxValue_ - minValue_;
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if (range <= 0 || held != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const double line = keyStep_ > 0 ? keyStep_ : range / 100;
+    const double page = std::max(line, std::round(range / 10 / line) * line);
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    std::optional<double> target;
+    switch (event->key()) {
+    case Qt::Key_Right: target = value_ + (mirrored ? -line : line); break;
+    case Qt::Key_Left: target = value_ + (mirrored ? line : -line); break;
+    case Qt::Key_Up: target = value_ + line; break;
+    case Qt::Key_Down: target = value_ - line; break;
+    case Qt::Key_PageUp: target = value_ + page; break;
+    case Qt::Key_PageDown: target = value_ - page; break;
+    case Qt::Key_Home: target = minValue_; break;
+    case Qt::Key_End: target = maxValue_; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    // On the steps' grid, so that a value left between two steps (by a drag,
+    // or a palette between two presets) comes back onto it.
+    const double steps = std::round((*target - minValue_) / line);
+    const double value = std::clamp(minValue_ + steps * line, minValue_, maxValue_);
+    changingByKey_ = true;
+    store(*target == maxValue_ ? maxValue_ : value);
+    changingByKey_ = false;
+    event->accept();
+}
+
+void Slider::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void Slider::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void Slider::mousePressEvent(QMouseEvent* event)

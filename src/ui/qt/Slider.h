@@ -10,7 +10,14 @@
 // held to snap the knob to the nearest marker. Every change of value by the
 // user, and every programmatic change while notifyDelegate is on, is reported
 // through the changed callback. Colours come from the current theme at each
-// paint. Main thread only.
+// paint.
+//
+// The Tab key reaches the slider, and a ring round the knob shows that it
+// has the focus. There the arrows move the value by a step (Right and Up
+// towards the maximum, Left and Down towards the minimum; Left and Right
+// mirrored right to left), Page Up and Page Down by about a tenth of the
+// range, Home and End to its ends; the value lands on a whole number of steps
+// from the minimum. Main thread only.
 
 #include "ui/SliderGeometry.h"
 #include "ui/qt/HoverManager.h"
@@ -70,6 +77,14 @@ public:
     // Told of each reported change, with the slider.
     void setChangedHandler(std::function<void(Slider&)> handler) { changed_ = std::move(handler); }
 
+    // The arrows' step; 0 (the default) for a hundredth of the range. The
+    // page keys move by the whole number of steps nearest a tenth of the
+    // range, at least one.
+    double keyStep() const { return keyStep_; }
+    void setKeyStep(double step) { keyStep_ = step; }
+    // Whether the change being reported came from a key.
+    bool isChangingByKey() const { return changingByKey_; }
+
     // A press at a point in the slider's coordinates: the drag keeps where
     // inside the knob it was taken, or none when the press missed the knob.
     void beginDrag(QPointF point);
@@ -107,6 +122,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void store(double value);
@@ -118,6 +136,8 @@ private:
     bool shouldHandleEvents_ = true;
     bool zeroFill_ = true;
     double snapping_ = 0.025;
+    double keyStep_ = 0;
+    bool changingByKey_ = false;
     bool notifyDelegate_ = true;
     std::optional<QColor> fillColor_;
     bool pressed_ = false;

@@ -12,6 +12,9 @@ TableView::TableView(QWidget* parent)
     : QTableView(parent), highlighter_(0, std::make_shared<TableHighlightDecorator::HighlightDrawer>(4.0, 1.0))
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The rows are walked with the arrows; Tab leaves the table for the
+    // window's next control instead of going from cell to cell for good.
+    setTabKeyNavigation(false);
 }
 
 QRect TableView::highlightRect(int row) const

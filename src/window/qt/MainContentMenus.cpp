@@ -110,11 +110,13 @@ void MainContentMenus::installFileItems()
     if (!file)
         return;
     ViewMenuItem newTag;
-    newTag.title = uiText("menu.file.newTag", "New Tag…", "Menu item opening the sidebar to name a new tag").toStdString();
+    newTag.title = uiText("menu.file.newTag", "&New Tag…", "Menu item opening the sidebar to name a new tag").toStdString();
+    newTag.marked = true;
     newTag.action = ViewAction::newTag;
     newTag.shortcut = "Ctrl+Shift+N";
     ViewMenuItem clear;
-    clear.title = uiText("menu.file.clearQuickCollection", "Clear Quick Collection",
+    clear.marked = true;
+    clear.title = uiText("menu.file.clearQuickCollection", "Clear &Quick Collection",
                          "Menu item taking every font out of the Quick Collection")
                       .toStdString();
     clear.action = ViewAction::clearQuickCollection;

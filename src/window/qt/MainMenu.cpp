@@ -2,6 +2,8 @@
 
 #include "window/MainMenuLayout.h"
 #include "window/qt/ActionRouter.h"
+#include "ui/qt/MenuAccessKeys.h"
+#include "ui/qt/MenuBarKeys.h"
 #include "ui/qt/UiText.h"
 
 #include <QAction>
@@ -34,6 +36,10 @@ std::optional<MenuCommand> commandOf(const QAction& action)
 MainMenu::MainMenu(QMainWindow& window, ActionRouter& router) : QObject(&window), window_(window), router_(router)
 {
     build();
+    // The keyboard reaches every menu and item: F10 and Alt open the bar,
+    // each menu and item has an underlined letter of its own.
+    MenuBarKeys::install(window);
+    accesskeys::follow(*window.menuBar());
 }
 
 void MainMenu::setQuitHandler(std::function<void()> handler)

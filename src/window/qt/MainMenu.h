@@ -5,7 +5,9 @@
 // command items are enabled as the router's chain validates them. Between
 // openings the items stay enabled so that their shortcuts reach the router,
 // which validates again before it runs anything. Quit goes to the quit
-// handler that the application gives. Main thread only.
+// handler that the application gives. F10 and Alt open the bar
+// (ui/qt/MenuBarKeys), and every menu and item has a letter of its own
+// (ui/qt/MenuAccessKeys). Main thread only.
 
 #include "window/MenuCommand.h"
 

@@ -93,8 +93,13 @@ void MainViewController::showModal(std::shared_ptr<ModalController> modal)
         return;
     std::weak_ptr<ModalController> weak = modal;
     QPointer<MainViewController> self = this;
+    // The routes take the focus back from the overlay; where the keys have
+    // taken it elsewhere (Tab out of the card, F6), it stays there.
     modal->beforeHide = [self] {
-        if (self)
+        if (!self)
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != self->window() || self->modalHost_->isAncestorOf(focus))
             self->router_->focus();
     };
     modal->afterHide = [self, weak] {

@@ -93,7 +93,10 @@ QAction* MainViewMenu::previewItem()
 {
     if (!previewItem_) {
         ViewMenuItem item;
-        item.title = uiText("context.preview", "Preview", "Preview presets item in context menu").toStdString();
+        item.title = uiText("view.menu.preview", "&Preview", "View menu item holding the preview presets, its letter "
+                            "underlined")
+                         .toStdString();
+        item.marked = true;
         item.image.asset = ImageResource::symbolPreview.name;
         item.hasSubmenu = true;
         previewItem_ = make({item}).front();

@@ -24,7 +24,9 @@ PreviewInputController::PreviewInputController(QWidget* parent)
                                       "Placeholder of the preview text field"));
     input_->installEventFilter(this);
     chooserButton_->setBordered(false);
-    chooserButton_->setFocusPolicy(Qt::NoFocus);
+    // Tab goes on from the field to the chooser, whose ring shows the focus.
+    chooserButton_->setFocusPolicy(Qt::TabFocus);
+    chooserButton_->installEventFilter(this);
     chooserButton_->setImage(style()->standardIcon(QStyle::SP_ArrowDown).pixmap(12, 12).toImage(), true);
     chooserButton_->setToolTip(uiText("tools.preview.samples", "Choose a sample text", "Tool tip of the sample chooser button"));
     setOnShowChooser([this](QWidget& button) {
@@ -90,6 +92,18 @@ void PreviewInputController::typed()
 
 bool PreviewInputController::eventFilter(QObject* watched, QEvent* event)
 {
+    // Down (or Alt+Down, as a drop-down list opens) opens the chooser as
+    // Space and Return do; its arrows then walk the samples.
+    if (watched == chooserButton_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+        const bool down = key->key() == Qt::Key_Down && (held == Qt::NoModifier || held == Qt::AltModifier);
+        const bool press = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && held == Qt::NoModifier;
+        if ((down || press) && chooserButton_->isEnabled()) {
+            chooserButton_->click();
+            return true;
+        }
+    }
     if (watched == input_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {

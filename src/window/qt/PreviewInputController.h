@@ -7,7 +7,9 @@
 // editing (Return or Escape), goes to the delegate.
 //
 // The chooser is the owner's: the button calls onShowChooser with itself as
-// the place to pop up at, and is disabled while there is none. Main thread.
+// the place to pop up at, and is disabled while there is none. Tab reaches
+// the button after the field; Space, Return and Down open the chooser there.
+// Main thread.
 
 #include "preview/DisplayContent.h"
 

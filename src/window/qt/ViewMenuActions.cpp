@@ -78,8 +78,9 @@ QAction* makeAction(const ViewMenuItem& item, QObject* parent, ActionRouter& rou
         return action;
     }
     QString text = QString::fromStdString(item.title);
-    // Titles carry no mnemonics: an ampersand is itself.
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    // A title from data carries no access key: an ampersand is itself.
+    if (!item.marked)
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     action->setData(QVariant::fromValue(item.value));
     action->setToolTip(QString::fromStdString(item.toolTip));
     action->setProperty(imageProperty, QVariant::fromValue(item.image.iconName.empty() && item.image.asset.empty()

@@ -36,7 +36,7 @@ TEST(AppActivation, SettingsTurnOtherAppsOnAndTheSocketAnswersPings)
     // The application menu's item opens the window on its General pane.
     QAction* item = shell.menu().itemFor(MenuCommand::showPreferences);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text().toStdString().rfind("Settings", 0), 0u);
+    EXPECT_EQ(item->text().remove(QLatin1Char('&')).toStdString().rfind("Settings", 0), 0u);
     item->trigger();
     PreferencesWindowController* settings = world.factory->settingsWindow();
     ASSERT_NE(settings, nullptr);

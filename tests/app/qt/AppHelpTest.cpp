@@ -233,7 +233,7 @@ TEST(AppHelp, AboutShowsTheBuildsVersionTheDataFoldersAndTheLicences)
     AppLibraryWorld world;
     QAction* item = world.factory->mainWindow()->menu().itemFor(MenuCommand::showAbout);
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->text(), QStringLiteral("About Glyphora"));
+    EXPECT_EQ(item->text().remove(QLatin1Char('&')), QStringLiteral("About Glyphora"));
     item->trigger();
     AboutWindow* about = world.factory->helpCenter()->aboutWindow();
     ASSERT_TRUE(about);

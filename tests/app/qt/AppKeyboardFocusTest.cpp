@@ -316,10 +316,20 @@ TEST_F(AppKeyboardFocus, CtrlFMovesTheFocusToTheSearchFieldWhereItSearches)
         EXPECT_TRUE(inField()) << "from " << describe(start) << ": " << describe(QApplication::focusWidget());
     }
     // Over a font's detail the field stays on (what it finds shows on the
-    // overview): Ctrl+F moves the focus into it there too.
+    // overview). The Characters tab has a search field of its own, which
+    // Ctrl+F reaches there; over a tab without one it moves to the toolbar's.
     ASSERT_NO_FATAL_FAILURE(openDetail());
-    w().outline().setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(field->isEnabled());
+    detail()->showTab(DetailTab::characters);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return detail()->currentDetail() == DetailTab::characters; }));
+    w().outline().setFocus(Qt::OtherFocusReason);
+    press(window(), Qt::Key_F, Qt::ControlModifier);
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused && focused->objectName() == QStringLiteral("CharactersSearch") && detail()->isAncestorOf(focused))
+        << describe(focused);
+    detail()->showTab(DetailTab::info);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return detail()->currentDetail() == DetailTab::info; }));
+    w().outline().setFocus(Qt::OtherFocusReason);
     press(window(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(inField()) << "over the detail: " << describe(QApplication::focusWidget());
 }

@@ -186,6 +186,32 @@ TEST(AppTextBlockSettings, TypingEditsTheBlockAndEscapeOrAClickOutsideCloses)
 namespace glyphora {
 namespace {
 
+// The program ends while a block's settings are open (Quit typed into them,
+// the desktop's session ending): the detail and its blocks go one by one and
+// the settings with them, without a call to the blocks already gone.
+TEST(AppTextBlockSettings, TheProgramEndsWithTheSettingsOpen)
+{
+    auto world = testing::makeSweepWorld({SweepState::Kind::detail, DetailTab::text});
+    ASSERT_TRUE(testing::enterSweepState(*world, {SweepState::Kind::detail, DetailTab::text}));
+    DetailController* pane = testing::sweepDetail(*world);
+    ASSERT_TRUE(pane);
+    TextBlockController* block = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        for (TextBlockController* candidate : pane->findChildren<TextBlockController*>())
+            if (candidate->isVisible() && candidate->width() > 50)
+                block = candidate;
+        return block != nullptr;
+    }));
+    QTest::mouseDClick(block, Qt::LeftButton, Qt::NoModifier, block->rect().center(),
+                       QApplication::doubleClickInterval() + 100);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        auto* popover = block->findChild<TextBlockPopover*>();
+        return popover && popover->isVisible();
+    }));
+    world.reset();
+    EXPECT_TRUE(testing::mainQueueRuns());
+}
+
 // Paste into the block's text from a clipboard nobody owns: Qt's editors
 // crash on X11 reading it, so the program lets such a paste fall; a paste of
 // real text still arrives.

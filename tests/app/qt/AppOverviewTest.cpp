@@ -303,9 +303,10 @@ TEST(AppOverview, TheViewMenuActsOnTheOverview)
     emit view->aboutToShow();
     const QList<QAction*> items = view->actions();
     ASSERT_GE(items.size(), 6);
-    EXPECT_EQ(items[0]->text(), QStringLiteral("as Grid"));
+    // The titles as they read, without the marks of their access keys.
+    EXPECT_EQ(items[0]->text().remove(QLatin1Char('&')), QStringLiteral("as Grid"));
     EXPECT_TRUE(items[0]->isChecked());
-    EXPECT_EQ(items[4]->text(), QStringLiteral("Group by Family"));
+    EXPECT_EQ(items[4]->text().remove(QLatin1Char('&')), QStringLiteral("Group by Family"));
     EXPECT_FALSE(items[4]->isChecked());
     EXPECT_TRUE(items[2]->isEnabled());
     items[2]->trigger(); // as List

@@ -127,7 +127,8 @@ TEST(PairingInTheProgram, ViewMenuSidebarItemTogglesTheActiveWindowsSidebar)
     const auto openMenu = [view, item] {
         emit view->aboutToHide();
         emit view->aboutToShow();
-        return item->isEnabled() ? item->text() : QString();
+        // As it reads, without the mark of its access key.
+        return item->isEnabled() ? item->text().remove(QLatin1Char('&')) : QString();
     };
 
     // The main window: the item closes its sidebar, then its key opens it again.

@@ -118,10 +118,11 @@ TEST_F(MainMenuTest, MenusAndItemsAreFoundByTag)
         const char* title;
     };
     const Case cases[] = {
-        {MenuTags::applicationMenu, MenuTags::settings, "Settings…"},
-        {MenuTags::applicationMenu, MenuTags::checkForUpdates, "Check for Updates…"},
-        {MenuTags::fileMenu, MenuTags::importSources, "Add Fonts"},
-        {MenuTags::viewMenu, MenuTags::viewSource, "Source"},
+        // Each title marks its access key.
+        {MenuTags::applicationMenu, MenuTags::settings, "&Settings…"},
+        {MenuTags::applicationMenu, MenuTags::checkForUpdates, "Check for &Updates…"},
+        {MenuTags::fileMenu, MenuTags::importSources, "&Add Fonts"},
+        {MenuTags::viewMenu, MenuTags::viewSource, "&Source"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -131,7 +132,7 @@ TEST_F(MainMenuTest, MenusAndItemsAreFoundByTag)
         EXPECT_EQ(MainMenu::tagOf(*action), c.item);
     }
     ASSERT_NE(menu_.menuWithTag(MenuTags::typographyMenu), nullptr);
-    EXPECT_EQ(menu_.menuWithTag(MenuTags::typographyMenu)->title(), "Typography");
+    EXPECT_EQ(menu_.menuWithTag(MenuTags::typographyMenu)->title(), "&Typography");
     EXPECT_EQ(menu_.menuWithTag(4242), nullptr);
     EXPECT_EQ(menu_.itemWithTag(MenuTags::fileMenu, 4242), nullptr);
 

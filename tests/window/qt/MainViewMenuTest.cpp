@@ -100,19 +100,33 @@ public:
 };
 
 // The titles of a menu's items as the user sees them; "-" for a separator.
+// An item's title as it reads: before the key shown after a tab, without
+// the mark of its access key ("&&" reads "&").
+QString readTitle(const QAction& action)
+{
+    const QString text = action.text().section(QLatin1Char('\t'), 0, 0);
+    QString read;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text.at(at) == QLatin1Char('&') && at + 1 < text.size())
+            ++at;
+        read += text.at(at);
+    }
+    return read;
+}
+
 std::vector<std::string> shownTitles(const QMenu& menu)
 {
     std::vector<std::string> titles;
     for (const QAction* action : menu.actions())
         if (action->isVisible())
-            titles.push_back(action->isSeparator() ? "-" : action->text().section(QLatin1Char('\t'), 0, 0).toStdString());
+            titles.push_back(action->isSeparator() ? "-" : readTitle(*action).toStdString());
     return titles;
 }
 
 QAction* actionTitled(const QMenu& menu, const QString& title)
 {
     for (QAction* action : menu.actions())
-        if (action->text().section(QLatin1Char('\t'), 0, 0) == title)
+        if (readTitle(*action) == title)
             return action;
     return nullptr;
 }
@@ -198,7 +212,7 @@ TEST_F(MainViewMenuTest, ViewMenuAtStartThenTheMenusOwnItems)
     EXPECT_EQ(actionTitled(viewMenu(), "Group by Family")->shortcut(), QKeySequence(QStringLiteral("Alt+G")));
     EXPECT_TRUE(actionTitled(viewMenu(), "Metrics")->isEnabled());
     // The settings item keeps the main menu's title.
-    EXPECT_EQ(menu_->itemWithTag(MenuTags::applicationMenu, MenuTags::settings)->text(), QStringLiteral("Settings…"));
+    EXPECT_EQ(readTitle(*menu_->itemWithTag(MenuTags::applicationMenu, MenuTags::settings)), QStringLiteral("Settings…"));
 
     viewMenu().popup(window_.mapToGlobal(QPoint(20, 20)));
     QTest::qWait(50);
@@ -404,7 +418,7 @@ TEST_F(MainViewMenuTest, TypographyStatesAndFeatureItems)
     tools.setFeatures(features);
     open(typographyMenu());
     for (QAction* group : typographyMenu().actions()) {
-        if (!group->menu() || group->text() == QStringLiteral("Language"))
+        if (!group->menu() || readTitle(*group) == QStringLiteral("Language"))
             continue;
         const bool mixed = group->text() == QStringLiteral("Ligatures") || group->text() == QStringLiteral("Spacing");
         EXPECT_EQ(viewactions::stateOf(*group), mixed ? ItemState::mixed : ItemState::off)
