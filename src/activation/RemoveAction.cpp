@@ -161,6 +161,15 @@ void RemoveAction::trash(
         return;
     }
 
+    // Files that cannot be moved are said before anything is asked.
+    std::vector<std::filesystem::path> files;
+    for (const ManagedBookmark& bookmark : trashable)
+        files.emplace_back(bookmark.path);
+    if (std::exception_ptr failure = writeAccess_ ? writeAccess_(files) : nullptr) {
+        Support::logger().error({"Could not migrate to writable bookmarks", errorDescription(failure)});
+        return failWriteAccess(failure, completion);
+    }
+
     // Each file, followed by the companion files that leave with it.
     std::shared_ptr<FileRelationManager> relations = makeRelations_();
     relations->relatedFiles(trashable);
@@ -183,19 +192,14 @@ void RemoveAction::trash(
     alert.listAccessory = listing;
     alert.buttons = {tr("trash.confirm.continue", "Move to Trash", "Button that moves files to the Trash"),
                      tr("confirm.cancel", "Cancel", "Button that cancels")};
+    // One stray Return keeps the files where they are.
+    alert.destructiveButton = 0;
+    alert.defaultButton = 1;
     auto carried = firstTen(protectedPaths);
     alerter_->show(alert, std::nullopt,
                    [self = shared_from_this(), trashable, carried, relations, completion](AlertResponse response) {
                        if (response.code != AlertResponse::firstButton)
                            return self->fail({TrashFailure::Kind::canceled, {}}, completion);
-                       std::vector<std::filesystem::path> files;
-                       for (const ManagedBookmark& bookmark : trashable)
-                           files.emplace_back(bookmark.path);
-                       if (std::exception_ptr failure = self->writeAccess_ ? self->writeAccess_(files) : nullptr) {
-                           Support::logger().warning({"Could not migrate to writable bookmarks",
-                                                      errorDescription(failure)});
-                           return self->failWriteAccess(failure, completion);
-                       }
                        self->run(trashable, carried, relations, completion);
                    });
 }
@@ -269,6 +273,49 @@ void RemoveAction::run(const std::vector<ManagedBookmark>& bookmarks, std::vecto
     });
 }
 
+std::optional<RemoveAction::Refusal> RemoveAction::refusal(const std::vector<std::filesystem::path>& files,
+                                                          const ProtectedTest& isProtected, const FolderCheck& mayWrite)
+{
+    if (files.empty())
+        return std::nullopt;
+    bool system = false;
+    bool notWritable = false;
+    for (const auto& file : files) {
+        if (isProtected && isProtected(file)) {
+            system = true;
+            continue;
+        }
+        if (!(mayWrite ? mayWrite(file.parent_path()) : WritableLocationsMigrator::mayChange(file.parent_path()))) {
+            notWritable = true;
+            continue;
+        }
+        return std::nullopt;
+    }
+    if (system && notWritable)
+        return Refusal::both;
+    return system ? Refusal::systemFonts : Refusal::notWritable;
+}
+
+std::string RemoveAction::refusalText(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::systemFonts:
+        return tr("trash.refused.system", "System fonts are part of the system and cannot be moved to the Trash.",
+                  "Why Move to Trash is unavailable for system fonts");
+    case Refusal::notWritable:
+        return tr("trash.refused.notwritable",
+                  "You do not have permission to change the folders of these font files, so they cannot be moved to "
+                  "the Trash.",
+                  "Why Move to Trash is unavailable for files in folders the user may not change");
+    case Refusal::both:
+        break;
+    }
+    return tr("trash.refused.both",
+              "These are system fonts or font files in folders you do not have permission to change: they cannot be "
+              "moved to the Trash.",
+              "Why Move to Trash is unavailable for system fonts and files the user may not change");
+}
+
 std::vector<std::string> RemoveAction::failureLines(const std::vector<RemoveError>& failures)
 {
     std::vector<std::string> lines;
@@ -315,6 +362,8 @@ void RemoveAction::offerFailures(RemoveResult result, std::shared_ptr<FileRelati
     alert.listAccessory = failureLines(noTrash);
     alert.buttons = {tr("trash.confirm.delete", "Permanently Delete", "Button that deletes files for good"),
                      tr("import.keep", "Keep", "Button that keeps fonts")};
+    alert.destructiveButton = 0;
+    alert.defaultButton = 1;
     alerter_->show(alert, std::nullopt,
                    [self = shared_from_this(), result, noTrash, others, relations, completion](AlertResponse response) {
                        if (response.code == AlertResponse::firstButton)
@@ -382,6 +431,8 @@ void RemoveAction::offerRemoval(RemoveResult result, std::vector<RemoveError> fa
     alert.listAccessory = failureLines(failures);
     alert.buttons = {tr("import.remove", "Remove", "Button that removes fonts from the library"),
                      tr("import.keep", "Keep", "Button that keeps fonts")};
+    alert.destructiveButton = 0;
+    alert.defaultButton = 1;
     alerter_->show(alert, std::nullopt,
                    [self = shared_from_this(), result, failures, completion](AlertResponse response) mutable {
                        if (response.code != AlertResponse::firstButton) {

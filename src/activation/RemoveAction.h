@@ -1,8 +1,10 @@
 #pragma once
 // The command that takes font files out of the library: "forget" deletes
-// their records and leaves the files; "Move to Trash" confirms the files with
-// the user, deactivates their fonts, moves the files to the Trash and deletes
-// their records. Protected system fonts are never passed on.
+// their records and leaves the files; "Move to Trash" checks that the user
+// may move the files (saying so and asking nothing when not), confirms them
+// with the user (Cancel is the default), deactivates their fonts, moves the
+// files to the Trash and deletes their records. Protected system fonts are
+// never passed on.
 //
 // When some files could not be moved, the user is offered, for the files
 // whose volume has no Trash and only for those (listed one by one), to delete
@@ -59,6 +61,17 @@ public:
     // access to the files' folders, over the store's bookmark records.
     using WriteAccessCheck = std::function<std::exception_ptr(const std::vector<std::filesystem::path>&)>;
     void setWriteAccessCheck(WriteAccessCheck check) { writeAccess_ = std::move(check); }
+
+    // Why none of the files can be moved to the Trash: each is a protected
+    // system font or lies in a folder the user may not change (mayWrite, by
+    // default WritableLocationsMigrator::mayChange). None when one of them
+    // can be moved, or for no file.
+    enum class Refusal { systemFonts, notWritable, both };
+    using FolderCheck = std::function<bool(const std::filesystem::path& folder)>;
+    static std::optional<Refusal> refusal(const std::vector<std::filesystem::path>& files,
+                                          const ProtectedTest& isProtected, const FolderCheck& mayWrite = nullptr);
+    // The sentence that says why, for a disabled Move to Trash.
+    static std::string refusalText(Refusal refusal);
 
     // Removals of fewer units show no progress.
     static constexpr std::int64_t progressShownFrom = 21;

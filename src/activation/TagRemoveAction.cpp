@@ -115,9 +115,9 @@ Alert TagRemoveAction::confirmation(const std::vector<Tag>& tags, bool disablesC
         alert.listAccessory = items;
     }
     alert.buttons = {confirm, tr("import.keep", "Keep", "Button text to cancel location removal and keep it")};
-    // Taking fonts out of the library is not undone by a stray Return.
-    if (removesFonts)
-        alert.defaultButton = 1;
+    // Taking fonts out of the library or deleting tags is not done by a stray Return.
+    alert.destructiveButton = 0;
+    alert.defaultButton = 1;
     return alert;
 }
 

@@ -243,6 +243,7 @@ void BackupImporter::confirmAndRestore(const std::filesystem::path& file,
         alert.style = Alert::Style::critical;
         alert.buttons = {tr("backup.restore.empty.cancel", "Cancel"),
                          tr("backup.restore.empty.remove", "Remove All Tags")};
+        alert.destructiveButton = 1;
         alerter_->show(alert, std::nullopt, [restore](AlertResponse response) {
             if (response.code == AlertResponse::secondButton)
                 restore();

@@ -207,6 +207,30 @@ std::optional<std::pair<Type, fs::path>> TagExtractor::recognise(const fs::path&
     return std::nullopt;
 }
 
+std::optional<fs::path> TagExtractor::libraryFileIn(Type type, const fs::path& folder)
+{
+    std::vector<fs::path> places;
+    switch (type) {
+    case Type::RightFont:
+        places = {"core.db"};
+        break;
+    case Type::FontBase:
+        places = {fs::path(".fontbase") / "FontBase-Collections.json", "FontBase-Collections.json"};
+        break;
+    case Type::FontExplorer:
+    case Type::Suitcase:
+    case Type::FontBook:
+    case Type::Directories:
+        break;
+    }
+    for (const fs::path& place : places) {
+        std::error_code error;
+        if (fs::is_regular_file(folder / place, error))
+            return folder / place;
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<AppTagExtracting> TagExtractor::makeReader(Type type, const fs::path& input)
 {
     switch (type) {
@@ -274,7 +298,21 @@ void TagExtractor::read(Type requested, const fs::path& chosen)
 {
     const auto recognised = recognise(chosen);
     const Type kind = recognised ? recognised->first : requested;
-    const fs::path input = recognised ? recognised->second : chosen;
+    fs::path input = recognised ? recognised->second : chosen;
+    // The panel asks for a folder where the library is one (FontBase's root
+    // folder, RightFont's): the file is looked for inside, whatever the
+    // folder is called. The other kinds read what was chosen.
+    std::error_code error;
+    const bool asksForFolder = requested == Type::FontBase || requested == Type::RightFont;
+    if (!recognised && asksForFolder && fs::is_directory(chosen, error)) {
+        const auto inner = libraryFileIn(requested, chosen);
+        if (!inner) {
+            Logger::warning({"No library file in", caseName(requested), chosen.string()});
+            showNoLibraryIn(requested, chosen);
+            return;
+        }
+        input = *inner;
+    }
     std::shared_ptr<AppTagExtracting> reader = environment_.makeReader(kind, input);
     if (!reader) {
         showFailure(requested);
@@ -431,6 +469,35 @@ void TagExtractor::showTooManyTags()
     alert.style = Alert::Style::warning;
     alert.messageText = tr("extract.fail.title", "Could not extract sets", "Title of the alert when importing sets failed");
     alert.informativeText = BackupImporter::tooManyTagsText();
+    environment_.alerter->show(alert, std::nullopt, [](AlertResponse) {});
+}
+
+void TagExtractor::showNoLibraryIn(Type type, const fs::path& folder)
+{
+    std::string expected;
+    switch (type) {
+    case Type::FontBase:
+        expected = tr("extract.missing.fontbase",
+                      "Choose FontBase's root folder: the folder that holds the hidden folder \".fontbase\" with the "
+                      "file \"FontBase-Collections.json\".",
+                      "What to choose when importing FontBase collections");
+        break;
+    default:
+        expected = tr("extract.missing.rightfont",
+                      "Choose RightFont's folder: the folder that holds the file \"core.db\".",
+                      "What to choose when importing RightFont collections");
+        break;
+    }
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.messageText = tr("extract.fail.title", "Could not extract sets", "Title of the alert when importing sets failed");
+    alert.informativeText =
+        formatLocalized(tr("extract.missing.message", "This folder holds no %@ library.",
+                           "Message of the alert when the chosen folder holds no library of the other app; the "
+                           "parameter is the other app's name"),
+                        {displayName(type)}) +
+        " " + expected;
+    alert.listAccessory = std::vector<std::string>{folder.string()};
     environment_.alerter->show(alert, std::nullopt, [](AlertResponse) {});
 }
 

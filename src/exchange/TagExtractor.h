@@ -48,6 +48,12 @@ public:
     // The kind whose test the chosen item passes, with the reader's input (the
     // inner file); none when no test holds.
     static std::optional<std::pair<ExtractorType, std::filesystem::path>> recognise(const std::filesystem::path& chosen);
+    // The library file inside a chosen folder of the kinds whose panel asks
+    // for a folder: FontBase's root folder holds
+    // ".fontbase/FontBase-Collections.json" (its ".fontbase" folder, the file
+    // itself), RightFont's folder "core.db". The first of its places that
+    // exists; none when the folder holds none, or for another kind.
+    static std::optional<std::filesystem::path> libraryFileIn(ExtractorType type, const std::filesystem::path& folder);
     // A reader of that kind over the input.
     static std::unique_ptr<AppTagExtracting> makeReader(ExtractorType type, const std::filesystem::path& input);
 
@@ -92,6 +98,8 @@ public:
     void extract(ExtractorType type);
     // The failure alert naming the kind.
     void showFailure(ExtractorType type);
+    // The alert of a chosen folder that holds none of the kind's library files.
+    void showNoLibraryIn(ExtractorType type, const std::filesystem::path& folder);
     // The alert of groups refused for making too many tags.
     void showTooManyTags();
     // What the import did, from the outcomes of the documents applied.

@@ -447,6 +447,24 @@ bool DuplicateWindowState::autoSelect(const Selector& selector, const std::optio
     return false;
 }
 
+std::optional<std::string> DuplicateWindowState::trashRefusal()
+{
+    if (!services_.trashRefusal || selection_.empty())
+        return std::nullopt;
+    std::vector<std::string> paths;
+    try {
+        auto db = database();
+        std::vector<std::string> ids(selection_.begin(), selection_.end());
+        for (const auto& font : FontRepo(db).fonts(ids))
+            if (auto bookmark = font.bookmark ? db->object(font.bookmark) : std::nullopt)
+                paths.push_back(bookmark->path);
+    } catch (const std::exception& error) {
+        Support::logger().error({"Could not read the duplicates to remove", error.what()});
+        return std::nullopt;
+    }
+    return services_.trashRefusal(paths);
+}
+
 void DuplicateWindowState::removeSelected(bool toTrash)
 {
     if (removing_ || !services_.handler)

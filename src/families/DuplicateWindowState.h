@@ -108,6 +108,9 @@ public:
         std::shared_ptr<DuplicateRemoving> handler;
         // Files that are never moved to the Trash.
         ProtectedTest isProtected;
+        // Why none of the files at these paths can be moved to the Trash;
+        // none when one can (or when this is not set).
+        std::function<std::optional<std::string>(const std::vector<std::string>& paths)> trashRefusal;
         // The preference that keeps new duplicates out of the library, read
         // and written by the settings menu and read by the empty state.
         std::function<bool()> importsDuplicates;
@@ -168,6 +171,8 @@ public:
     // searches again.
     void removeSelected(bool toTrash);
     bool isRemoving() const { return removing_; }
+    // Why the selected copies cannot go to the Trash; none when one can.
+    std::optional<std::string> trashRefusal();
 
     // Whether new duplicates are still imported (the empty state tells which).
     bool importsDuplicates() const { return !services_.importsDuplicates || services_.importsDuplicates(); }

@@ -326,6 +326,23 @@ void FontDelegate::finishQuickAttach(const std::vector<ManagedFont>& fonts, cons
     actions_->applyTags(ordered, resolvableFonts(valid), nullptr);
 }
 
+std::optional<std::string> FontDelegate::trashRefusal(const std::vector<std::string>& paths) const
+{
+    std::shared_ptr<Registering> registrar = activator_ ? activator_->registrar() : nullptr;
+    std::vector<std::filesystem::path> files(paths.begin(), paths.end());
+    const auto refusal = RemoveAction::refusal(files, [registrar](const std::filesystem::path& file) {
+        try {
+            return registrar && registrar->isProtected(file);
+        } catch (const std::exception&) {
+            // Folders that cannot be read: the move itself says what fails.
+            return false;
+        }
+    });
+    if (!refusal)
+        return std::nullopt;
+    return RemoveAction::refusalText(*refusal);
+}
+
 bool FontDelegate::perform(const std::string& command, const MenuPayload& payload)
 {
     const auto* texts = payloadAs<TextList>(payload);

@@ -117,6 +117,9 @@ public:
     bool canPairFonts() const override { return static_cast<bool>(pairFonts); }
     bool canEditFamilies() const override { return static_cast<bool>(editFamilies); }
     MenuEntries previewRows() const override { return previewEntries ? previewEntries() : MenuEntries{}; }
+    // Protected system fonts (the activator's registrar decides) and files
+    // in folders the user may not change.
+    std::optional<std::string> trashRefusal(const std::vector<std::string>& paths) const override;
 
     // --- Tags. Every request returns at once; the action works on the action queue.
     // Gives the fonts the tag (an inverse tag takes its inner tag off).

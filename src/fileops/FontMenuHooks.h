@@ -5,6 +5,10 @@
 
 #include "ui/MenuEntry.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace glyphora {
 
 class FontMenuHooks {
@@ -16,6 +20,12 @@ public:
     virtual bool canEditFamilies() const = 0;
     // The sample-text rows of the Preview submenu, after "Adjust Preview...".
     virtual MenuEntries previewRows() const = 0;
+    // Why none of the files at these paths can be moved to the Trash: Move
+    // to Trash is then disabled with this as its tool tip. None when one can.
+    virtual std::optional<std::string> trashRefusal(const std::vector<std::string>& /*paths*/) const
+    {
+        return std::nullopt;
+    }
 };
 
 } // namespace glyphora

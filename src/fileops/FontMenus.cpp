@@ -456,6 +456,13 @@ MenuEntries FontMenus::trashItems(const std::vector<ManagedFont>& fonts, const s
     const TextList shared(std::move(ids));
     MenuEntry trash = titled(fonts.size() < 2 ? text.trash : text.trashMulti, FontCommand::trash, shared,
                              MenuImage::symbol("trash"));
+    std::vector<std::string> paths;
+    for (const auto& file : files)
+        paths.push_back(file.path);
+    if (auto refusal = hooks_.trashRefusal(paths)) {
+        trash.enabled = false;
+        trash.toolTip = std::move(*refusal);
+    }
     MenuEntry forget = titled(text.forget, FontCommand::forget, shared, MenuImage::symbol("minus.circle"));
     forget.alternateModifiers = MenuModifier::alt;
     return {std::move(trash), std::move(forget)};

@@ -30,6 +30,9 @@ struct Alert {
     // The button that Return presses, by position: the first when none. A
     // question whose first answer destroys something names its safe answer.
     std::optional<std::size_t> defaultButton;
+    // The answer that removes or destroys something, by position: it is shown
+    // as such and is never the default, whatever defaultButton says.
+    std::optional<std::size_t> destructiveButton;
     // The lines of the scrolling list shown under the texts; none shows no list.
     std::optional<std::vector<std::string>> listAccessory;
     bool showsSuppressionButton = false;

@@ -50,11 +50,14 @@ WritableLocationsMigrator::WritableLocationsMigrator(std::shared_ptr<BookmarkSto
     : store_(std::move(store)), mayWrite_(std::move(mayWrite))
 {
     if (!mayWrite_)
-        mayWrite_ = [](const fs::path& folder) {
-            // A folder that is not there refuses nothing: its files are
-            // missing, and the move reports them so.
-            return ::access(folder.c_str(), W_OK | X_OK) == 0 || errno == ENOENT || errno == ENOTDIR;
-        };
+        mayWrite_ = mayChange;
+}
+
+bool WritableLocationsMigrator::mayChange(const fs::path& folder)
+{
+    // A folder that is not there refuses nothing: its files are missing,
+    // and the move reports them so.
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 || errno == ENOENT || errno == ENOTDIR;
 }
 
 std::exception_ptr WritableLocationsMigrator::ensureWriteAccess(const std::vector<fs::path>& files)

@@ -42,6 +42,10 @@ public:
     // exist passes (its files fail in the move as missing).
     explicit WritableLocationsMigrator(std::shared_ptr<BookmarkStoring> store, FolderCheck mayWrite = nullptr);
 
+    // The check used without one: access(2) with W_OK | X_OK; a folder that
+    // does not exist passes.
+    static bool mayChange(const std::filesystem::path& folder);
+
     // Null for success; else NotWritable, or the store's error.
     std::exception_ptr ensureWriteAccess(const std::vector<std::filesystem::path>& files);
 

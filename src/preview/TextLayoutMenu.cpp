@@ -182,6 +182,10 @@ void TextLayoutMenu::perform(const Item& item)
             callbacks_.onDuplicateLayout();
         return;
     case Command::manageCustomLayouts:
+        if (callbacks_.manageLayouts) {
+            callbacks_.manageLayouts();
+            return;
+        }
         try {
             const auto url = provider_.revealURL(item.id);
             if (callbacks_.reveal)
@@ -219,6 +223,12 @@ void TextLayoutMenu::perform(const Item& item)
 
 void TextLayoutMenu::removeLayout(const TextLayout::ID& id)
 {
+    askRemoval(provider_, alerter_, id, callbacks_.onSetLayout);
+}
+
+void TextLayoutMenu::askRemoval(TextLayoutProvider& provider, Alerting& alerter, const TextLayout::ID& id,
+                                std::function<void(const TextLayout::ID&)> onRemoved)
+{
     Alert confirm;
     confirm.style = Alert::Style::warning;
     confirm.messageText = tr("detail.text.remove.title", "Are you sure you want to remove this custom layout?",
@@ -226,12 +236,12 @@ void TextLayoutMenu::removeLayout(const TextLayout::ID& id)
     confirm.informativeText = tr("detail.text.remove.message", "Your adjustments and version history will be removed.",
                                  "Confirmation message to remove the current layout");
     confirm.buttons = {titles().remove, tr("confirm.cancel", "Cancel")};
-    // The answer may come after this menu object is gone (a sheet outlives
-    // the menu): the closure holds only what outlives both.
-    TextLayoutProvider& provider = provider_;
-    Alerting& alerter = alerter_;
-    auto onSetLayout = callbacks_.onSetLayout;
-    alerter_.show(confirm, std::nullopt, [&provider, &alerter, onSetLayout, id](AlertResponse response) {
+    confirm.destructiveButton = 0;
+    confirm.defaultButton = 1;
+    // The answer may come after the asking menu or dialog is gone (a sheet
+    // outlives the menu): the closure holds only what outlives both.
+    auto onSetLayout = std::move(onRemoved);
+    alerter.show(confirm, std::nullopt, [&provider, &alerter, onSetLayout, id](AlertResponse response) {
         if (response.code != AlertResponse::firstButton)
             return;
         Logger::info({"Removing layout", id.name});

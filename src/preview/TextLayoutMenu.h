@@ -16,6 +16,8 @@
 //
 // Main thread only. Removal asks for confirmation through the alerter; reveal
 // goes through the owner's callback (never a composed command line).
+// "Manage Layouts..." opens the owner's layout manager when it has one, else
+// shows the layouts folder.
 
 #include "foundation/Alerting.h"
 #include "preview/TextLayoutProvider.h"
@@ -61,6 +63,8 @@ public:
         std::function<void(const TextLayout::ID&)> onSetLayout;
         // Shows a file or folder in the file manager.
         std::function<void(const std::filesystem::path&)> reveal;
+        // Opens the manager of the user's layouts (rename, delete).
+        std::function<void()> manageLayouts;
     };
 
     // `provider` and `alerter` outlive the menu.
@@ -70,6 +74,14 @@ public:
     std::vector<Item> makeMenu(bool includingPrimary, const TextLayout::ID& selected);
     Item makeRevertItem(const TextLayout::ID& selected);
     void perform(const Item& item);
+
+    // Asks whether to remove the layout (Cancel is the default) and removes
+    // it on the first answer, then calls onRemoved with its ID (a removed
+    // customised built-in layout is the original again). A failure is
+    // logged and said in an alert. `provider` and `alerter` outlive the
+    // question.
+    static void askRemoval(TextLayoutProvider& provider, Alerting& alerter, const TextLayout::ID& id,
+                           std::function<void(const TextLayout::ID&)> onRemoved);
 
 private:
     Item layoutItem(const TextLayout::ID& id, const TextLayout::ID& selected) const;

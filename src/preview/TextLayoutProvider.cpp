@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -380,6 +381,42 @@ void TextLayoutProvider::remove(const TextLayout::ID& id)
     customLayouts_.erase(std::remove_if(customLayouts_.begin(), customLayouts_.end(),
                                         [&](const TextLayout& layout) { return layout.id.name == id.name; }),
                          customLayouts_.end());
+}
+
+TextLayout::ID TextLayoutProvider::rename(const TextLayout::ID& id, const std::string& newName)
+{
+    const std::string name = trimmingWhiteSpaceAndNewlines(newName);
+    if (name.empty())
+        raise(LayoutError::invalidName, "an empty name");
+    const fs::path from = fileFor(id.name);
+    const fs::path to = fileFor(name);
+    if (to == from)
+        return TextLayout::ID{stemOf(to), std::nullopt, std::nullopt};
+    if (builtInLayout(stemOf(to)))
+        raise(LayoutError::nameTaken, name + " is a built-in layout");
+    // Never over another layout's file, even one made meanwhile.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            raise(LayoutError::nameTaken, name);
+        raise(LayoutError::moveFailed, std::strerror(error));
+    }
+    // The history goes with the file; a history that cannot move is left.
+    std::error_code ec;
+    const fs::path history = Versions::storeFor(from);
+    if (fs::exists(history, ec) && !fs::exists(Versions::storeFor(to), ec)) {
+        fs::create_directories(Versions::storeFor(to).parent_path(), ec);
+        fs::rename(history, Versions::storeFor(to), ec);
+        if (ec)
+            Logger::warning({"Could not move layout history", id.name, ec.message()});
+    }
+    const TextLayout::ID renamed{stemOf(to), std::nullopt, std::nullopt};
+    if (prefs_.string(storageKey_) == id.name)
+        prefs_.set(renamed.name, storageKey_);
+    for (TextLayout& layout : customLayouts_)
+        if (layout.id.name == id.name)
+            layout.id = renamed;
+    return renamed;
 }
 
 fs::path TextLayoutProvider::revealURL(const std::optional<TextLayout::ID>& id) const

@@ -36,7 +36,7 @@ class TextLayoutProvider : public TextLayoutSaver {
 public:
     using Versions = TextLayoutVersions;
 
-    enum class LayoutError { folderUnavailable, writeFailed, moveFailed };
+    enum class LayoutError { folderUnavailable, writeFailed, moveFailed, nameTaken, invalidName };
 
     struct Options {
         // The layouts folder; empty means $XDG_DATA_HOME/glyphora/layouts.
@@ -73,6 +73,12 @@ public:
     void revert(const TextLayout::ID& id, const Versions::Version& version);
     void removeVersions(const TextLayout::ID& id);
     void remove(const TextLayout::ID& id);
+    // Gives one of the user's layouts another name (trimmed of white space):
+    // its file and its history move, and the owner's remembered layout
+    // follows. Returns the new ID. Throws LayoutError::invalidName for an
+    // empty name, nameTaken when a layout or a built-in layout already has
+    // it (no file is replaced), moveFailed when the file cannot move.
+    TextLayout::ID rename(const TextLayout::ID& id, const std::string& newName);
     // Gives files named like a built-in layout without its leading underscore
     // ("glBook.txt") the built-in name.
     void migrateLayoutPresets();

@@ -60,6 +60,9 @@ void RemoteConfigurator::choose(const Tag& location, const MenuItemDescriptor& r
                                "Glyphora will download the necessary fonts again and replace the currently downloaded "
                                "files.");
     alert.buttons = {tr("confirm.ok", "Continue"), tr("confirm.cancel", "Cancel")};
+    // The files downloaded so far are deleted and fetched again.
+    alert.destructiveButton = 0;
+    alert.defaultButton = 1;
     if (!alerter_) {
         return;
     }

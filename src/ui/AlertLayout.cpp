@@ -18,6 +18,26 @@ Size listAccessorySize(const std::vector<std::string>& items)
     return size;
 }
 
+AlertAnswers alertAnswers(const Alert& alert)
+{
+    const std::size_t count = std::max<std::size_t>(alert.buttons.size(), 1);
+    AlertAnswers answers;
+    if (alert.destructiveButton && *alert.destructiveButton < count)
+        answers.destructive = alert.destructiveButton;
+    const auto safe = [&](std::size_t index) { return answers.destructive != index; };
+    answers.escape = count - 1;
+    while (answers.escape > 0 && !safe(answers.escape))
+        --answers.escape;
+    std::size_t preferred = alert.defaultButton.value_or(0);
+    if (preferred >= count)
+        preferred = 0;
+    if (safe(preferred))
+        answers.preferred = preferred;
+    else if (safe(answers.escape))
+        answers.preferred = answers.escape;
+    return answers;
+}
+
 bool isOpenableHelpLink(std::string_view url)
 {
     if (helplinks::isLocalArticle(url))

@@ -327,9 +327,54 @@ TEST_F(RemoveActionTest, FilesInFoldersTheUserMayNotChangeAreNotMoved)
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->kind, RemoveAction::TrashFailure::Kind::accessFailed);
     EXPECT_THAT(remover->trashAsked, IsEmpty());
-    ASSERT_THAT(alerter->shown(), SizeIs(2));
-    EXPECT_EQ(alerter->shown()[1].messageText, "Could not remove fonts");
-    EXPECT_THAT(alerter->shown()[1].listAccessory, ::testing::Optional(ElementsAre(list[1].path)));
+    // Said before anything is asked: no confirmation of a move that cannot be made.
+    ASSERT_THAT(alerter->shown(), SizeIs(1));
+    EXPECT_EQ(alerter->shown()[0].messageText, "Could not remove fonts");
+    EXPECT_THAT(alerter->shown()[0].listAccessory, ::testing::Optional(ElementsAre(list[1].path)));
+}
+
+// The confirmation's Return keeps the files; the move is marked as the
+// destructive answer, and so are the later offers to delete or forget.
+TEST_F(RemoveActionTest, EveryQuestionOfATrashKeepsTheFilesOnReturn)
+{
+    auto list = bookmarks(2);
+    remover->failures[list[0].path] = Reason::noTrash;
+    remover->failures[list[1].path] = Reason::notWritable;
+    // Move to Trash, then Keep the file without a Trash and Keep the other in the library.
+    alerter->answer(AlertResponse::firstButton);
+    alerter->answer(AlertResponse::secondButton);
+    alerter->answer(AlertResponse::secondButton);
+    runTrash(list);
+    ASSERT_THAT(alerter->shown(), SizeIs(3));
+    for (const Alert& asked : alerter->shown()) {
+        SCOPED_TRACE(asked.messageText + " / " + asked.informativeText);
+        ASSERT_EQ(asked.buttons.size(), 2u);
+        EXPECT_EQ(asked.destructiveButton, std::optional<std::size_t>(0));
+        EXPECT_EQ(asked.defaultButton, std::optional<std::size_t>(1));
+    }
+}
+
+TEST(RemoveActionRefusal, SaysWhyNoneOfTheFilesCanBeMoved)
+{
+    const auto system = [](const fs::path& file) { return file.string().starts_with("/usr/share/fonts/"); };
+    const auto writable = [](const fs::path& folder) { return folder != "/readonly"; };
+    using Refusal = RemoveAction::Refusal;
+    const struct {
+        std::vector<fs::path> files;
+        std::optional<Refusal> refusal;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{"/home/u/a.otf"}, std::nullopt},
+        {{"/usr/share/fonts/a.otf"}, Refusal::systemFonts},
+        {{"/readonly/a.otf"}, Refusal::notWritable},
+        {{"/usr/share/fonts/a.otf", "/readonly/b.otf"}, Refusal::both},
+        // One file that can go is enough to offer the move.
+        {{"/usr/share/fonts/a.otf", "/home/u/b.otf"}, std::nullopt},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(::testing::PrintToString(each.files));
+        EXPECT_EQ(RemoveAction::refusal(each.files, system, writable), each.refusal);
+    }
 }
 
 TEST_F(ProtectedRemoveTest, ProtectedFilesAreNeverTrashed)

@@ -318,3 +318,56 @@ TEST(TextLayoutVersionsTest, PruningKeepsTheFirstAndTheLastTwenty)
         EXPECT_EQ(TextLayoutVersions(file).versions().size(), static_cast<size_t>(listed) + 1 - removed.size());
     }
 }
+
+// A rename moves the file and its history and the remembered layout with
+// it; it never replaces another layout, takes a built-in's name, or leaves
+// the folder.
+TEST_F(ProviderFixture, RenameMovesTheFileItsHistoryAndTheRememberedName)
+{
+    auto provider = make();
+    const TextLayout mine = provider.createLayout();
+    const TextLayout other = provider.createLayout();
+    provider.save(mine);
+    clock += std::chrono::hours(1);
+    TextLayout changed = mine;
+    changed.blocks.push_back(TextBlock::make({.content = "more"}));
+    provider.save(changed);
+    ASSERT_TRUE(provider.versions(mine.id) && !provider.versions(mine.id)->versions().empty());
+    prefs.set(mine.id.name, Preferences::lastDetailTextLayout());
+
+    const TextLayout::ID renamed = provider.rename(mine.id, "  Clients  ");
+    EXPECT_EQ(renamed.name, "Clients");
+    EXPECT_FALSE(fs::exists(folder / (mine.id.name + ".txt")));
+    EXPECT_EQ(provider.readCustomLayout(folder / "Clients.txt")->blocks, changed.blocks);
+    ASSERT_TRUE(provider.versions(renamed));
+    EXPECT_FALSE(provider.versions(renamed)->versions().empty());
+    EXPECT_EQ(prefs.string(Preferences::lastDetailTextLayout()), "Clients");
+    EXPECT_EQ(provider.currentLayout().id.name, "Clients");
+
+    using LayoutError = TextLayoutProvider::LayoutError;
+    struct Refused {
+        const char* name;
+        std::string wanted;
+        LayoutError error;
+    };
+    const Refused refused[] = {
+        {"another layout's name", other.id.name, LayoutError::nameTaken},
+        {"a built-in's file name", "_glBook", LayoutError::nameTaken},
+        {"nothing but spaces", "   ", LayoutError::invalidName},
+    };
+    for (const Refused& each : refused) {
+        SCOPED_TRACE(each.name);
+        try {
+            provider.rename(renamed, each.wanted);
+            ADD_FAILURE() << "renamed to " << each.wanted;
+        } catch (const Error<LayoutError>& error) {
+            EXPECT_EQ(error.code, each.error);
+        }
+        EXPECT_TRUE(fs::exists(folder / "Clients.txt"));
+        EXPECT_TRUE(fs::exists(folder / (other.id.name + ".txt")));
+    }
+    // A path stays one name in the folder.
+    EXPECT_EQ(provider.rename(renamed, "../Out").name, "-Out");
+    EXPECT_TRUE(fs::exists(folder / "-Out.txt"));
+    EXPECT_FALSE(fs::exists(root / "Out.txt"));
+}

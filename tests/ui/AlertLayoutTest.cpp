@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -25,6 +26,42 @@ std::vector<std::string> lines(std::size_t count, const std::string& first = "He
     if (count > 0)
         items.front() = first;
     return items;
+}
+
+// Return never presses, and Escape never answers, the button that destroys.
+TEST(AlertLayout, TheDefaultAndEscapeAnswersAreNeverTheDestructiveOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> buttons;
+        std::optional<std::size_t> defaultButton;
+        std::optional<std::size_t> destructiveButton;
+        std::optional<std::size_t> preferred;
+        std::size_t escape;
+    };
+    const Case cases[] = {
+        {"single OK", {}, std::nullopt, std::nullopt, 0, 0},
+        {"plain question", {"Import", "Cancel"}, std::nullopt, std::nullopt, 0, 1},
+        {"destructive first, safe named", {"Move to Trash", "Cancel"}, 1, 0, 1, 1},
+        // A question that forgot to name its safe answer still gets one.
+        {"destructive first, none named", {"Move to Trash", "Cancel"}, std::nullopt, 0, 1, 1},
+        {"destructive named as default", {"Delete", "Keep"}, 0, 0, 1, 1},
+        // Escape answers the last button unless that one destroys.
+        {"destructive last", {"Cancel", "Remove All Tags"}, std::nullopt, 1, 0, 0},
+        {"destructive in the middle", {"Save", "Discard", "Cancel"}, std::nullopt, 1, 0, 2},
+        {"default out of range", {"OK", "Cancel"}, 7, std::nullopt, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Alert alert;
+        alert.buttons = c.buttons;
+        alert.defaultButton = c.defaultButton;
+        alert.destructiveButton = c.destructiveButton;
+        const alertlayout::AlertAnswers answers = alertlayout::alertAnswers(alert);
+        EXPECT_EQ(answers.preferred, c.preferred);
+        EXPECT_EQ(answers.escape, c.escape);
+        EXPECT_EQ(answers.destructive, c.destructiveButton);
+    }
 }
 
 TEST(AlertLayout, ListAccessoryGrowsWithALongFirstLineAndWithManyLines)

@@ -42,6 +42,7 @@
 #include "sidebar/qt/TagDragSinkView.h"
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "ui/ThemeManager.h"
+#include "ui/FolderNotShown.h"
 #include "ui/qt/Alerter.h"
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/SplitView.h"
@@ -159,10 +160,10 @@ public:
     {
         if (reveal_.showItems(items))
             return true;
-        if (!items.empty()) {
-            const std::filesystem::path& first = items.front();
-            tell(*alerter_, first.has_parent_path() ? first.parent_path() : first);
-        }
+        // The item itself is named: a folder asked for by name is found
+        // by that name, a file by its path.
+        if (!items.empty())
+            tell(*alerter_, items.front());
         return false;
     }
 
@@ -170,18 +171,7 @@ private:
     static void tell(Alerting& alerter, const std::filesystem::path& folder)
     {
         Support::logger().warning({"Could not show folder", folder.string()});
-        Alert alert;
-        alert.style = Alert::Style::warning;
-        alert.messageText = uiText("reveal.unavailable.title", "The folder could not be shown",
-                                   "Alert title when no file manager could open a folder")
-                                .toStdString();
-        alert.informativeText =
-            uiText("reveal.unavailable.message",
-                   "No file manager answered, and the desktop could not open the folder either. It is here:",
-                   "Alert text when no file manager could open a folder; the folder's path follows")
-                .toStdString();
-        alert.listAccessory = std::vector<std::string>{folder.string()};
-        alerter.show(alert, std::nullopt, [](AlertResponse) {});
+        alerter.show(folderNotShownAlert(folder), std::nullopt, [](AlertResponse) {});
     }
 
     std::shared_ptr<Alerting> alerter_;
@@ -483,8 +473,14 @@ void DesktopCoordinatorFactory::installDuplicateFinder(const std::shared_ptr<Fon
         isProtected = [registrar = delegate->activator()->registrar()](const std::string& path) {
             return registrar->isProtected(path);
         };
-    auto services = [isProtected] {
+    // The font delegate outlives the window's state: the factory keeps both.
+    std::weak_ptr<FontDelegate> refusing = delegate;
+    auto services = [isProtected, refusing] {
         DuplicateWindowState::Services made;
+        made.trashRefusal = [refusing](const std::vector<std::string>& paths) -> std::optional<std::string> {
+            auto held = refusing.lock();
+            return held ? held->trashRefusal(paths) : std::nullopt;
+        };
         made.background = [](std::function<void()> work) { actionQueue().async(std::move(work)); };
         made.main = [](std::function<void()> work) { DispatchQueue::main().async(std::move(work)); };
         made.isProtected = isProtected;

@@ -39,6 +39,17 @@ std::string BackupSavePanel::failureMessage(const std::exception& error)
                         "Message of a backup that could not be written");
 }
 
+Alert BackupSavePanel::doneAlert(const std::filesystem::path& file)
+{
+    Alert alert;
+    alert.style = Alert::Style::informational;
+    alert.messageText = glyphora::tr("backup.export.done.title", "Backup created", "Title of a backup that was written");
+    alert.informativeText = glyphora::tr("backup.export.done.message", "The backup was saved here:",
+                                         "Message of a backup that was written; its file's path follows");
+    alert.listAccessory = std::vector<std::string>{file.string()};
+    return alert;
+}
+
 QString BackupSavePanel::filter()
 {
     return uiText("backup.file.type", "Glyphora Backup", "Name of the backup file type") + QStringLiteral(" (*.")
@@ -80,6 +91,9 @@ void BackupSavePanel::chooseAndWrite(std::shared_ptr<BackupExporter> exporter, c
             exporter->write(file);
             Preferences::shared().set(std::optional<std::string>(file.parent_path().string()),
                                       Preferences::lastBackupSaveDirectory());
+            Logger::info({"Exported backup", file.string()});
+            if (alerter)
+                alerter->show(doneAlert(file), std::nullopt, [](AlertResponse) {});
         } catch (const std::exception& error) {
             Logger::error({"Could not export backup", file.string(), error.what()});
             if (!alerter)

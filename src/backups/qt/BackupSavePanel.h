@@ -2,8 +2,8 @@
 // The save panel of a backup the user writes by hand ("Backup Library",
 // "Back Up Tag"): proposes a safe file name in the folder last used for
 // backups, shows only backup files, writes the document there and remembers
-// the folder (only after a successful write); a failed write shows "Could
-// not export tags" with what to do. Window-modal on the given window, else
+// the folder (only after a successful write), then says where the backup
+// went; a failed write shows "Could not export tags" with what to do. Window-modal on the given window, else
 // application-modal. Main thread only.
 
 #include "exchange/BackupExporter.h"
@@ -28,6 +28,9 @@ public:
     static std::filesystem::path backupFile(const std::filesystem::path& chosen);
     // The panel's filter line: "Glyphora Backup (*.glyphora-backup)".
     static QString filter();
+
+    // What a written backup tells the user: that it is done and its file.
+    static Alert doneAlert(const std::filesystem::path& file);
 
     // What a failed write tells the user, in words rather than the system's error.
     static std::string failureMessage(const std::exception& error);

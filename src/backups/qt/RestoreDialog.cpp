@@ -1,5 +1,6 @@
 #include "backups/qt/RestoreDialog.h"
 
+#include "ui/qt/DestructiveAnswer.h"
 #include "ui/qt/ListCheckbox.h"
 #include "ui/qt/QuestionQueue.h"
 #include "ui/qt/UiText.h"
@@ -89,12 +90,31 @@ RestoreDialog::RestoreDialog(const TagBackup& backup, QWidget* parent) : QDialog
     layout->addLayout(options);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(uiText("backup.restore.button", "Restore", "Button that restores the chosen parts"),
-                       QDialogButtonBox::AcceptRole);
-    buttons->addButton(uiText("confirm.cancel", "Cancel", "Cancel button"), QDialogButtonBox::RejectRole);
+    restore_ = buttons->addButton(uiText("backup.restore.button", "Restore", "Button that restores the chosen parts"),
+                                  QDialogButtonBox::AcceptRole);
+    cancel_ = buttons->addButton(uiText("confirm.cancel", "Cancel", "Cancel button"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    if (ListCheckbox* removing = row(Option::removeExistingTags))
+        connect(removing->checkbox(), &QCheckBox::toggled, this, [this] { updateDefault(); });
+    updateDefault();
+}
+
+void RestoreDialog::updateDefault()
+{
+    // While the current tags are to go, Restore removes them: it is marked
+    // so, and Return cancels.
+    const ListCheckbox* removing = row(Option::removeExistingTags);
+    const bool removes = removing && removing->checkbox()->isChecked();
+    restore_->setProperty(destructiveProperty, removes);
+    if (removes)
+        markDestructive(*restore_);
+    else
+        restore_->setPalette(QPalette());
+    restore_->setAutoDefault(!removes);
+    restore_->setDefault(!removes);
+    cancel_->setDefault(removes);
 }
 
 BackupImporter::RestoreOptions RestoreDialog::checkedOptions() const

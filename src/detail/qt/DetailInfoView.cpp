@@ -186,6 +186,8 @@ void DetailInfoView::confirmDetach(TagSuggestion& token)
     alert.informativeText = "#" + tag.displayName();
     alert.buttons = {glyphora::tr("tools.attach.remove", "Detach", "Remove tag from tag attach popover"),
                      glyphora::tr("actions.cancel", "Cancel", "Generic cancel action")};
+    alert.destructiveButton = 0;
+    alert.defaultButton = 1;
     QPointer<DetailInfoView> self(this);
     alerter_.show(alert, std::nullopt, [self, tag](AlertResponse response) {
         if (!self)

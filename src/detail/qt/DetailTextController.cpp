@@ -9,6 +9,7 @@
 #include "preview/qt/TextBlockDropView.h"
 #include "preview/qt/TextBlockMime.h"
 #include "preview/qt/TextLayoutQtMenus.h"
+#include "ui/FolderNotShown.h"
 #include "ui/SharedTexts.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
@@ -409,30 +410,57 @@ QMenu* DetailTextController::makeLayoutMenu()
     callbacks.onDuplicateLayout = [this] { duplicateLayout(); };
     callbacks.onNewLayout = [this] { newLayout(); };
     callbacks.onSetLayout = [this](const TextLayout::ID& id) { switchLayout(id); };
+    callbacks.reveal = revealer();
+    callbacks.manageLayouts = [this] { manageLayouts(); };
+    layoutMenu_ = std::make_unique<TextLayoutMenu>(provider_, alerter_, std::move(callbacks));
+    return makeTextLayoutQMenu(*layoutMenu_, false, model_->layout().id, view_);
+}
+
+std::function<void(const std::filesystem::path&)> DetailTextController::revealer()
+{
     // The layouts folder, or an alert naming it when nothing on the desktop
     // can show it; told only while this pane still shows.
     QPointer<DetailTextView> shown = view_;
     Alerting* alerter = &alerter_;
-    callbacks.reveal = [shown, alerter](const std::filesystem::path& path) {
+    return [shown, alerter](const std::filesystem::path& path) {
         revealInFileManager(path, nullptr, [shown, alerter](const std::filesystem::path& folder) {
-            if (!shown)
-                return;
-            Alert alert;
-            alert.style = Alert::Style::warning;
-            alert.messageText = uiText("detail.text.custom.unavailable", "The layouts folder could not be shown",
-                                       "Alert title")
-                                    .toStdString();
-            alert.informativeText =
-                formatLocalized(uiText("detail.text.custom.unavailable.message",
-                                       "No file manager or folder handler answered. The folder is %@",
-                                       "Alert message; the parameter is the folder's path")
-                                    .toStdString(),
-                                {folder.string()});
-            alerter->show(alert, std::nullopt, [](AlertResponse) {});
+            if (shown)
+                alerter->show(folderNotShownAlert(folder), std::nullopt, [](AlertResponse) {});
         });
     };
-    layoutMenu_ = std::make_unique<TextLayoutMenu>(provider_, alerter_, std::move(callbacks));
-    return makeTextLayoutQMenu(*layoutMenu_, false, model_->layout().id, view_);
+}
+
+void DetailTextController::manageLayouts()
+{
+    if (!view_)
+        return;
+    if (!layoutsDialog_) {
+        TextLayoutsDialog::Callbacks callbacks;
+        // The shown layout follows its new name, or, removed, gives way.
+        callbacks.onRenamed = [this](const TextLayout::ID& from, const TextLayout::ID& to) {
+            if (model_->layout().id == from)
+                switchLayout(to);
+        };
+        callbacks.onRemoved = [this](const TextLayout::ID& removed) {
+            if (model_->layout().id == removed)
+                switchLayout(removed);
+        };
+        auto reveal = revealer();
+        callbacks.showFolder = [this, reveal] {
+            try {
+                reveal(provider_.revealURL(std::nullopt));
+            } catch (const ErrorBase& error) {
+                Logger::warning({"Could not show custom layout directory", error.message()});
+            }
+        };
+        // A child of the pane: it goes with the pane, and with it this controller's provider.
+        layoutsDialog_ = new TextLayoutsDialog(provider_, alerter_, std::move(callbacks), view_);
+        layoutsDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    layoutsDialog_->reload();
+    layoutsDialog_->show();
+    layoutsDialog_->raise();
+    layoutsDialog_->activateWindow();
 }
 
 void DetailTextController::reloadBlocks()

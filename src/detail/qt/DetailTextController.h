@@ -22,11 +22,13 @@
 #include "preview/TextLayoutModel.h"
 #include "preview/TextLayoutProvider.h"
 #include "preview/qt/TextBlockController.h"
+#include "preview/qt/TextLayoutsDialog.h"
 #include "ui/MagnificationGesture.h"
 
 #include <QMargins>
 #include <QPointer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -115,6 +117,11 @@ public:
     void selectCurrentLayoutButton();
     // The custom layouts menu (the caller pops it up; the tab deletes it on close).
     QMenu* makeLayoutMenu();
+    // Shows a path of the layouts folder in the file manager, or says where it is.
+    std::function<void(const std::filesystem::path&)> revealer();
+    // "Manage Layouts...": the window that renames and removes the user's layouts.
+    void manageLayouts();
+    TextLayoutsDialog* layoutsDialog() const { return layoutsDialog_; }
 
     // Blocks and commands.
     void reloadBlocks();
@@ -200,6 +207,7 @@ private:
     SimpleNotifier<Void>::SubscriptionPtr selectionListener_;
     std::unique_ptr<TextTabRules::MagnifyDrag> drag_;
     std::unique_ptr<TextLayoutMenu> layoutMenu_;
+    QPointer<TextLayoutsDialog> layoutsDialog_;
     int ownMaxWidth_ = TextTabRules::kUnlockedWidth;
     QMargins margins_{16, 32, 16, 32};
     QMargins backgroundMargins_{6, 0, 6, 0};

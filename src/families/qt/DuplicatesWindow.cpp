@@ -302,14 +302,16 @@ void DuplicatesWindow::applyTheme()
     setPalette(palette);
     setAutoFillBackground(true);
     table_->setPalette(palette);
+    // The line between the table and the bar. First: a style sheet brings
+    // back the palettes its widgets had when it was first set, so the bar's
+    // labels take theirs after it.
+    actionBar_->setStyleSheet(QStringLiteral("#duplicatesActionBar { border-top: 1px solid %1; }")
+                                  .arg(toQColor(theme.Interface).name()));
     QPalette secondary = palette;
     secondary.setColor(QPalette::WindowText, toQColor(theme.Label));
     message_->applyTheme();
     selectedLabel_->setPalette(secondary);
     totalLabel_->setPalette(secondary);
-    // The line between the table and the bar.
-    actionBar_->setStyleSheet(QStringLiteral("#duplicatesActionBar { border-top: 1px solid %1; }")
-                                  .arg(toQColor(theme.Interface).name()));
     QPalette remove = palette;
     for (auto group : {QPalette::Active, QPalette::Inactive})
         remove.setColor(group, QPalette::ButtonText, toQColor(theme.Secondary));
@@ -687,8 +689,15 @@ void DuplicatesWindow::askRemoval()
     confirm->cancelMessage =
         uiText("duplicates.remove.confirm.remove", "Remove from Library", "Confirm removing duplicates from app");
     confirm->highlightedConfirmStyle = false;
+    // Both answers take the copies away: Return chooses neither.
+    confirm->destructiveConfirm = true;
+    confirm->destructiveCancel = true;
     QWidget* view = confirm->view();
     confirm->setParent(view);
+    if (auto refusal = state_->trashRefusal()) {
+        confirm->confirmButton()->setEnabled(false);
+        confirm->confirmButton()->setToolTip(QString::fromStdString(*refusal));
+    }
     popover_ = std::make_unique<PopoverController>(view);
     PopoverController* shown = popover_.get();
     confirmation_ = confirm;

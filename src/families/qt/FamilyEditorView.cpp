@@ -37,8 +37,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace glyphora {
 
@@ -222,7 +225,8 @@ void FamilyEditorView::build()
     table_->setTableDelegate(this);
     // The cells say what they are: no row of column titles. Families, fonts
     // and dividers each have their own height (showState).
-    table_->horizontalHeader()->hide();
+    // The columns say what they hold: a maker's "-" alone says nothing.
+    table_->horizontalHeader()->show();
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // A split's divider is lower than the header's default minimum.
@@ -244,7 +248,11 @@ void FamilyEditorView::build()
     header->resizeSection(FamilyTableModel::makerColumn, 100);
     header->resizeSection(FamilyTableModel::sourceColumn, 130);
     header->setSectionResizeMode(FamilyTableModel::primaryColumn, QHeaderView::Fixed);
-    header->resizeSection(FamilyTableModel::primaryColumn, 24);
+    // The marker's column is as wide as its title.
+    const QString markerTitle = model_->headerData(FamilyTableModel::primaryColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int headerMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    header->resizeSection(FamilyTableModel::primaryColumn,
+                          std::max(24, header->fontMetrics().horizontalAdvance(markerTitle) + 2 * headerMargin + 4));
     table_->viewport()->installEventFilter(new RowClickFilter(*table_, *this));
     table_->installEventFilter(new RowKeyFilter(*this));
     // The table outlines the row while its menu is open.
@@ -841,9 +849,10 @@ std::unique_ptr<QMenu> FamilyEditorView::makePrimaryMenu(int row)
 }
 
 void FamilyEditorView::ask(const QString& question, const QString& confirmText, QWidget& anchor,
-                           std::function<void()> onConfirm, const QString& richQuestion)
+                           std::function<void()> onConfirm, const QString& richQuestion, bool destructive)
 {
     auto* confirm = new ConfirmViewController;
+    confirm->destructiveConfirm = destructive;
     confirm->message = question;
     confirm->confirmMessage = confirmText;
     confirm->cancelMessage = uiText("families.cancel", "Cancel", "Family editor confirmation cancel button");
@@ -912,7 +921,8 @@ void FamilyEditorView::revertAll()
                "Family editor question before reverting all families")
             .replace("%d", QString::number(state_->rows().groups.size())),
         uiText("families.revert.confirm.button", "Revert", "Family editor button to revert all families"),
-        *revertAllButton_, [this] { state_->revertAll(); });
+        // Reverting throws the families' own names and members away.
+        *revertAllButton_, [this] { state_->revertAll(); }, {}, true);
 }
 
 void FamilyEditorView::closeEvent(QCloseEvent* event)

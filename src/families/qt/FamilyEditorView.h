@@ -118,8 +118,9 @@ private:
     void showState();
     void updateApplyButton();
     // richQuestion, when given, is shown in place of the plain question.
+    // A destructive question's confirm button is marked and never answers Return.
     void ask(const QString& question, const QString& confirmText, QWidget& anchor, std::function<void()> onConfirm,
-             const QString& richQuestion = {});
+             const QString& richQuestion = {}, bool destructive = false);
 
     std::unique_ptr<FamilyEditorState> state_;
     std::function<void()> onClose_;

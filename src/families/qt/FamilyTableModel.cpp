@@ -153,7 +153,12 @@ int FamilyTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant FamilyTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::ToolTipRole && section == primaryColumn)
+        return uiText("families.column.primary.tooltip", "The font that shows its family in previews",
+                      "Tool tip of the family editor's column of main preview markers");
+    if (role != Qt::DisplayRole)
         return {};
     switch (section) {
     case styleColumn:
@@ -163,7 +168,7 @@ QVariant FamilyTableModel::headerData(int section, Qt::Orientation orientation, 
     case sourceColumn:
         return uiText("families.column.source", "Source", "Family editor column of font sources");
     case primaryColumn:
-        return QString();
+        return uiText("families.column.primary", "Main", "Family editor column of the main preview markers");
     default:
         return {};
     }

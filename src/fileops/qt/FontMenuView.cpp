@@ -15,6 +15,8 @@ QMenu* makeFontMenu(const MenuEntries& entries, const std::shared_ptr<FontDelega
 {
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // A disabled row says why in its tool tip.
+    menu->setToolTipsVisible(true);
     std::weak_ptr<FontDelegate> weak = delegate;
     addMenuEntries(*menu, entries, [weak, respond = std::move(respond)](const MenuEntry& entry) {
         auto held = weak.lock();

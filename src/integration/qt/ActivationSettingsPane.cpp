@@ -1,6 +1,8 @@
 #include "integration/qt/ActivationSettingsPane.h"
 
 #include "foundation/FileSystemHelpers.h"
+#include "settings/qt/SettingsDivider.h"
+#include "settings/qt/SettingsRow.h"
 #include "ui/qt/LegibleColours.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/UiText.h"
@@ -42,12 +44,16 @@ QLabel* infoLabel(const QString& text, QWidget* parent, QPalette::ColorRole back
     return label;
 }
 
-QFrame* divider(QWidget* parent)
+// Controls one under the other, as one control of a row.
+QWidget* stacked(const std::vector<QWidget*>& controls)
 {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    for (QWidget* control : controls)
+        layout->addWidget(control);
+    return column;
 }
 
 QIcon installedIcon(const std::string& icon)
@@ -92,39 +98,37 @@ QIcon programBadge(const QString& name, const QPalette& palette)
 ActivationSettingsPane::ActivationSettingsPane(std::shared_ptr<ActivationSettingsModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), scriptsFolder_(model_->scriptsFolder())
 {
+    // The form of the other panes: captions in a right-aligned column, the
+    // controls beside them, each explanation under its control.
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
+    layout->setContentsMargins(20, 20, 20, 20);
 
     // Manual activation.
-    layout->addWidget(plainLabel(uiText("settings.activation.manual", "Manual activation:",
-                                        "Title of the choice between persistent and temporary activation"),
-                                 this));
     persistent_ = new QRadioButton(uiText("settings.activation.persistent", "Prefer persistent activations",
-                                          "Option: activations that last until deactivated"),
-                                   this);
+                                          "Option: activations that last until deactivated"));
     temporary_ = new QRadioButton(uiText("settings.activation.temporary", "Prefer temporary activations",
-                                         "Option: activations for the session only"),
-                                  this);
+                                         "Option: activations for the session only"));
     auto* manual = new QButtonGroup(this);
     manual->addButton(persistent_);
     manual->addButton(temporary_);
-    layout->addWidget(persistent_);
-    layout->addWidget(temporary_);
-    layout->addWidget(infoLabel(
+    layout->addWidget(new Settings::Row(
+        uiText("settings.activation.manual", "Manual activation:",
+               "Title of the choice between persistent and temporary activation"),
         uiText("settings.activation.persistent.info",
                "Persistent activations stay activated until you deactivate them. Temporary activations end when you "
                "log out or restart the computer.",
                "Explanation below the manual activation options"),
-        this));
+        stacked({persistent_, temporary_})));
     clearOnQuit_ = new QCheckBox(uiText("settings.activation.temporary.clear", "Clear temporary activations on quit",
-                                        "Toggle: deactivate temporary activations when the program quits"),
-                                 this);
-    layout->addWidget(clearOnQuit_);
-    layout->addWidget(infoLabel(uiText("settings.activation.temporary.clear.info",
-                                       "Deactivate temporarily activated fonts when Glyphora quits instead of only "
-                                       "when you log out or restart the computer.",
-                                       "Explanation below the toggle that clears temporary activations"),
-                                this));
+                                        "Toggle: deactivate temporary activations when the program quits"));
+    layout->addWidget(new Settings::Row(
+        std::nullopt,
+        uiText("settings.activation.temporary.clear.info",
+               "Deactivate temporarily activated fonts when Glyphora quits instead of only when you log out or "
+               "restart the computer.",
+               "Explanation below the toggle that clears temporary activations"),
+        clearOnQuit_));
     connect(persistent_, &QRadioButton::toggled, this, [](bool on) {
         if (on)
             ActivationSettingsModel::setPrefersTemporaryActivation(false);
@@ -136,23 +140,20 @@ ActivationSettingsPane::ActivationSettingsPane(std::shared_ptr<ActivationSetting
     connect(clearOnQuit_, &QCheckBox::toggled, this,
             [](bool on) { ActivationSettingsModel::setClearsTemporaryOnQuit(on); });
 
-    layout->addWidget(divider(this));
+    layout->addWidget(new Settings::Divider(true));
 
     // Automatic activation.
-    layout->addWidget(plainLabel(uiText("settings.activation.auto", "Auto activation:",
-                                        "Title of the list of programs whose fonts are activated automatically"),
-                                 this));
-    auto* list = new QFrame(this);
+    auto* list = new QFrame;
     list->setFrameShape(QFrame::StyledPanel);
     list->setAutoFillBackground(true);
     list->setBackgroundRole(QPalette::Base);
+    list->setFixedWidth(Settings::Row::controlWidth);
     auto* rows = new QVBoxLayout(list);
     rows->setSpacing(2);
-    auto* listInfo = infoLabel(uiText("settings.activation.auto.info",
-                                      "Automatically activate fonts that are requested by the apps below.",
-                                      "Explanation at the top of the list of programs"),
-                               list, QPalette::Base);
-    rows->addWidget(listInfo);
+    rows->addWidget(infoLabel(uiText("settings.activation.auto.info",
+                                     "Automatically activate fonts that are requested by the apps below.",
+                                     "Explanation at the top of the list of programs"),
+                              list, QPalette::Base));
     rows->addSpacing(6);
     const auto apps = model_->apps();
     for (const auto& app : apps) {
@@ -176,7 +177,7 @@ ActivationSettingsPane::ActivationSettingsPane(std::shared_ptr<ActivationSetting
         rows->addWidget(infoLabel(uiText("settings.activation.auto.none",
                                          "None of the programs that need a helper is installed.",
                                          "In the list of programs when no program served by a helper is installed"),
-                                  list));
+                                  list, QPalette::Base));
     rows->addSpacing(10);
     const auto otherApps = uiText("settings.activation.auto.general", "Other apps",
                                   "Row of every other program that asks Glyphora for fonts");
@@ -187,14 +188,14 @@ ActivationSettingsPane::ActivationSettingsPane(std::shared_ptr<ActivationSetting
                "app only and do not show up as activated in Glyphora.",
                "Explanation of the row of every other program")));
     rows->addStretch();
-    layout->addWidget(list);
+    layout->addWidget(new Settings::Row(
+        uiText("settings.activation.auto", "Auto activation:",
+               "Title of the list of programs whose fonts are activated automatically"),
+        std::nullopt, list));
 
-    layout->addWidget(divider(this));
+    layout->addWidget(new Settings::Divider(true));
 
     // Restore at launch.
-    layout->addWidget(plainLabel(uiText("settings.activation.restore", "Restore activated fonts:",
-                                        "Title of the choice of what happens to fonts deactivated while closed"),
-                                 this));
     auto* restore = new QButtonGroup(this);
     const std::pair<int, QString> options[] = {
         {0, uiText("settings.activation.restore.ask", "Ask each time", "Restore option: ask")},
@@ -202,21 +203,24 @@ ActivationSettingsPane::ActivationSettingsPane(std::shared_ptr<ActivationSetting
                    "Restore option: reactivate")},
         {2, uiText("settings.activation.restore.ignore", "Keep fonts deactivated", "Restore option: keep")},
     };
+    std::vector<QWidget*> choices;
     for (const auto& [value, text] : options) {
-        auto* button = new QRadioButton(text, this);
+        auto* button = new QRadioButton(text);
         restore->addButton(button, value);
         restore_[value] = button;
-        layout->addWidget(button);
+        choices.push_back(button);
         connect(button, &QRadioButton::toggled, this, [value](bool on) {
             if (on)
                 ActivationSettingsModel::setRestoreActivations(value);
         });
     }
-    layout->addWidget(infoLabel(uiText("settings.activation.restore.info",
-                                       "Restore previously activated fonts that have been deactivated while "
-                                       "Glyphora was closed.",
-                                       "Explanation below the restore options"),
-                                this));
+    layout->addWidget(new Settings::Row(
+        uiText("settings.activation.restore", "Restore activated fonts:",
+               "Title of the choice of what happens to fonts deactivated while closed"),
+        uiText("settings.activation.restore.info",
+               "Restore previously activated fonts that have been deactivated while Glyphora was closed.",
+               "Explanation below the restore options"),
+        stacked(choices)));
     layout->addStretch();
 
     QPointer<ActivationSettingsPane> guard(this);

@@ -17,6 +17,7 @@
 #include "ui/qt/UiText.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -73,28 +74,43 @@ public:
     {
         setFont(pairingLabelFont(font(), 12));
         setCursor(Qt::ArrowCursor);
+        // The whole name, always: the bar gives way elsewhere.
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setObjectName(QStringLiteral("pairingLayoutButton"));
     }
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(font());
-        return {6 + metrics.horizontalAdvance(text()) + 6 + 8 + 6, metrics.height() + 8};
+        // Room for the name's exact width: a width rounded down cuts its
+        // last letters for an ellipsis in some fonts and sizes.
+        const QFontMetricsF metrics(font());
+        const int name = static_cast<int>(std::ceil(metrics.horizontalAdvance(text())));
+        return {6 + name + 6 + 8 + 6, static_cast<int>(std::ceil(metrics.height())) + 8};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    static constexpr int arrowSpace = 6 + 8;
+    // The name as it is drawn: whole, unless the button is narrower than it asks.
+    QString shownText() const
+    {
+        return QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, textWidth());
     }
 
 protected:
+    int textWidth() const { return std::max(0, width() - 12 - arrowSpace); }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const Theme& theme = theme_.theme();
-        const QFontMetrics metrics(font());
-        const int arrowSpace = 6 + 8;
-        const int textWidth = std::max(0, width() - 12 - arrowSpace);
-        const QString name = metrics.elidedText(text(), Qt::ElideRight, textWidth);
+        const QFontMetricsF metrics(font());
+        const QString name = shownText();
         const bool mirrored = layoutDirection() == Qt::RightToLeft;
-        const QRect textRect(mirrored ? 6 + arrowSpace : 6, 0, textWidth, height());
+        const QRect textRect(mirrored ? 6 + arrowSpace : 6, 0, textWidth(), height());
         painter.setPen(toQColor(showingMenu_() || isDown() ? theme.ActionPressed : theme.Action));
-        painter.drawText(textRect, Qt::AlignVCenter | (mirrored ? Qt::AlignRight : Qt::AlignLeft), name);
-        const int nameWidth = metrics.horizontalAdvance(name);
+        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignAbsolute | (mirrored ? Qt::AlignRight : Qt::AlignLeft),
+                         name);
+        const qreal nameWidth = metrics.horizontalAdvance(name);
         const qreal arrowX = mirrored ? textRect.right() - nameWidth - 6 - 4 : textRect.left() + nameWidth + 6 + 4;
         painter.setPen(QPen(toQColor(theme.Label), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         drawUpDownArrow(painter, QPointF(arrowX, height() / 2.0), 10);
@@ -188,6 +204,8 @@ PairingToolbar::PairingToolbar(PairingModel& model, ThemeWrapper& theme, ThemeWr
 }
 
 PairingToolbar::~PairingToolbar() { closeHelp(); }
+
+QString PairingToolbar::shownLayoutName() const { return static_cast<const PairingLayoutButton*>(layout_)->shownText(); }
 
 QString PairingToolbar::positionText() const { return position_->text(); }
 

@@ -31,6 +31,8 @@ public:
     QAbstractButton* removeButton() const { return remove_; }
     QAbstractButton* duplicateButton() const { return duplicate_; }
     QAbstractButton* layoutButton() const { return layout_; }
+    // The layout's name as the drop-down draws it.
+    QString shownLayoutName() const;
     QWidget* capsule() const { return capsule_; }
     // The help bubble while it is shown; none otherwise.
     QWidget* helpPopover() const { return help_; }

@@ -274,6 +274,7 @@ void TagAttachController::confirmDetach(TagSuggestion& token, std::function<void
     confirm->isWarning = true;
     confirm->showCancel = false;
     confirm->showMessage = false;
+    confirm->destructiveConfirm = true;
     static const QString detachTitle = uiText("tools.attach.remove", "Detach", "Confirm button of detaching a tag");
     confirm->confirmMessage = detachTitle;
 

@@ -11,6 +11,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -141,9 +142,15 @@ void TagCellView::paint(QPainter& painter, const QRectF& cell, bool rightToLeft)
     const QRectF title = titleRect(cell, rightToLeft);
     painter.setFont(titleFont_);
     painter.setPen(color(state_.titleColor().value_or(TagCellState::Color::SidebarLabel)));
-    const QString text = QFontMetricsF(titleFont_).elidedText(toQString(state_.title()), Qt::ElideRight,
-                                                              title.width() + 1);
-    painter.drawText(title.adjusted(0, 0, 1, 0), int(side | Qt::AlignVCenter) | Qt::TextSingleLine, text);
+    const QString full = toQString(state_.title());
+    const QString text = QFontMetricsF(titleFont_).elidedText(full, Qt::ElideRight, title.width() + 1);
+    // The title runs in its own direction whatever the layout's: a Latin
+    // name cut short in a right-to-left sidebar ends in its ellipsis, on its
+    // right, rather than seeming to be cut at its start.
+    QTextOption option(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(full.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(title.adjusted(0, 0, 1, 0), text, option);
     if (const auto& count = state_.countText()) {
         // The count sits on the title's baseline.
         const QRectF place = countRect(cell, rightToLeft);

@@ -7,6 +7,7 @@
 #include "foundation/Progression.h"
 #include "foundation/Support.h"
 #include "ui/qt/Alerter.h"
+#include "ui/FolderNotShown.h"
 #include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/PreferenceCheckbox.h"
 #include "ui/qt/UiText.h"
@@ -182,6 +183,7 @@ void SupportToolsWindow::confirm(const char* tool, std::function<void()> work)
     alert.informativeText = texts.message;
     alert.buttons = {texts.proceed, texts.cancel};
     // Each tool destroys something: Return keeps it.
+    alert.destructiveButton = 0;
     alert.defaultButton = 1;
     std::weak_ptr<bool> alive = alive_;
     alerts_->show(alert, std::nullopt, [alive, work = std::move(work)](AlertResponse response) {
@@ -256,17 +258,7 @@ void SupportToolsWindow::showConfigDirectory()
 void SupportToolsWindow::reportFolderUnavailable(const std::filesystem::path& folder)
 {
     Support::logger().warning({"Could not show config directory", folder.string()});
-    Alert alert;
-    alert.style = Alert::Style::warning;
-    alert.messageText =
-        uiText("support.config.unavailable", "The data folder could not be shown", "Alert title").toStdString();
-    alert.informativeText =
-        formatLocalized(uiText("support.config.unavailable.message",
-                               "No file manager or folder handler answered. The folder is %@",
-                               "Alert message; the parameter is the folder's path")
-                            .toStdString(),
-                        {folder.empty() ? std::string("-") : folder.string()});
-    alerts_->show(alert, std::nullopt, [](AlertResponse) {});
+    alerts_->show(folderNotShownAlert(folder), std::nullopt, [](AlertResponse) {});
 }
 
 void SupportToolsWindow::launchApp()

@@ -5,6 +5,7 @@
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ContainerView.h"
+#include "ui/qt/DestructiveAnswer.h"
 #include "ui/qt/MessageViewController.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/QuestionQueue.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace glyphora {
@@ -32,6 +35,8 @@ namespace glyphora {
 namespace {
 
 constexpr int dialogTextWidth = 360;
+// The widest a list of one line grows.
+constexpr int maxSingleLineWidth = 560;
 constexpr double accessoryCornerRadius = 8;
 
 QStyle::StandardPixmap iconFor(Alert::Style style)
@@ -107,6 +112,7 @@ public:
         std::vector<std::string> titles = alert.buttons;
         if (titles.empty())
             titles.push_back(toUtf8(uiText("alert.ok", "OK", "The single button of an alert")));
+        const alertlayout::AlertAnswers answers = alertlayout::alertAnswers(alert);
         for (std::size_t index = 0; index < titles.size(); ++index) {
             auto* button = new QPushButton(toQString(titles[index]), this);
             button->setObjectName(QStringLiteral("alertButton%1").arg(index));
@@ -115,14 +121,18 @@ public:
                 answer_ = static_cast<int>(index);
                 accept();
             });
+            if (answers.destructive == index)
+                markDestructive(*button);
         }
+        escapeAnswer_ = static_cast<int>(answers.escape);
         // The first button goes rightmost, the others to its left in order.
         for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
             buttons->addWidget(*it);
-        const std::size_t preferred = alert.defaultButton.value_or(0);
-        QPushButton* chosen = buttons_[preferred < buttons_.size() ? preferred : 0];
-        chosen->setDefault(true);
-        chosen->setFocus();
+        if (answers.preferred) {
+            QPushButton* chosen = buttons_[*answers.preferred];
+            chosen->setDefault(true);
+            chosen->setFocus();
+        }
         texts->addLayout(buttons);
     }
 
@@ -131,8 +141,8 @@ public:
     AlertResponse response() const
     {
         AlertResponse response;
-        // Escape and the close button answer the last button.
-        const int index = answer_.value_or(static_cast<int>(buttons_.size()) - 1);
+        // Escape and the close button answer the last safe button.
+        const int index = answer_.value_or(escapeAnswer_);
         response.code = AlertResponse::firstButton + index;
         response.suppressionChecked = suppression_ && suppression_->isChecked();
         return response;
@@ -144,6 +154,7 @@ private:
     QCheckBox* suppression_ = nullptr;
     QWidget* accessory_ = nullptr;
     std::optional<int> answer_;
+    int escapeAnswer_ = 0;
 };
 
 // The text of the list: never takes the focus from the alert's buttons.
@@ -257,6 +268,16 @@ QWidget* Alerter::listAccessory(const std::vector<std::string>& items)
     for (const auto& item : items)
         lines << toQString(item);
     text->setPlainText(lines.join(QLatin1Char('\n')));
+    if (items.size() == 1) {
+        // One line (a folder's path, a file): whole on its line, never
+        // broken at one of its separators; the box widens to it, and a
+        // longer line scrolls.
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        const int wanted = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(lines.front()))) +
+                           2 * static_cast<int>(text->document()->documentMargin()) + 12;
+        container->setFixedWidth(std::clamp(wanted, frame.width(), maxSingleLineWidth));
+    }
     // 4 points between the lines, as between paragraphs.
     QTextCursor cursor(text->document());
     cursor.select(QTextCursor::Document);

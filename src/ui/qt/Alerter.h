@@ -3,7 +3,9 @@
 // icon for its style, the title, the informative text, the list of affected
 // items, the "do not ask again" box, a Help button when a help link is given,
 // and the buttons, the first rightmost; the alert's default button (the
-// first unless it names another) is the default and has the focus.
+// first unless it names another) is the default and has the focus. A
+// destructive answer is marked (ui/qt/DestructiveAnswer) and is never the
+// default nor what Escape answers (alertlayout::alertAnswers).
 //
 // Where it shows is decided anew for every alert: window-modal on the window
 // the resolver names when that window is visible (open(): show() returns at
@@ -12,9 +14,9 @@
 // keeps draining the main queue. Either way the closure is called once, on
 // the main thread, after the alert has ended, with 1000 for the first button,
 // 1001 for the second... Escape and the window's close button answer the
-// last button, Return the default one. One question shows at a time
-// (ui/qt/QuestionQueue): an alert asked while another question is open
-// waits for it to end, and is placed when it shows.
+// last button that is not destructive, Return the default one. One question
+// shows at a time (ui/qt/QuestionQueue): an alert asked while another
+// question is open waits for it to end, and is placed when it shows.
 //
 // Texts from fonts and files are shown as plain text. Help opens only web
 // links (http and https). Main thread only.
@@ -66,7 +68,9 @@ public:
 
     // A read-only, unfocusable scrolling list of the lines in a rounded box of
     // the theme's Base colour: 280 or 360 wide, 80 or 140 high (see
-    // alertlayout::listAccessorySize). The caller owns it.
+    // alertlayout::listAccessorySize). A single line (a path) is never
+    // wrapped: the box widens to it, up to 560, and scrolls beyond. The
+    // caller owns it.
     static QWidget* listAccessory(const std::vector<std::string>& items);
 
     // The message that opens the modal path.

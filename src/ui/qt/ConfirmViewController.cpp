@@ -4,6 +4,7 @@
 #include "ui/Theme.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/DestructiveAnswer.h"
 #include "ui/qt/PopoverView.h"
 #include "ui/qt/QtConversions.h"
 
@@ -56,7 +57,18 @@ protected:
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
             (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        controller_.clickedConfirm();
+        // The key is eaten whatever it answers, so that no focused button
+        // presses itself.
+        switch (controller_.returnAnswer()) {
+        case ConfirmViewController::ReturnAnswer::confirm:
+            controller_.clickedConfirm();
+            break;
+        case ConfirmViewController::ReturnAnswer::cancel:
+            controller_.clickedCancel();
+            break;
+        case ConfirmViewController::ReturnAnswer::none:
+            break;
+        }
         return true;
     }
 
@@ -132,11 +144,26 @@ void ConfirmViewController::build()
         grid->addWidget(confirmButton_, row, 1);
     else
         grid->addWidget(confirmButton_, row, 0, 1, 2);
+    if (destructiveConfirm)
+        markDestructive(*confirmButton_);
+    if (destructiveCancel && cancelButton_)
+        markDestructive(*cancelButton_);
+    if (destructiveConfirm && cancelButton_ && !destructiveCancel)
+        root->setFocusProxy(cancelButton_);
 
     auto* returnConfirms = new ReturnConfirms(*this);
     root->installEventFilter(returnConfirms);
     for (QWidget* child : root->findChildren<QWidget*>())
         child->installEventFilter(returnConfirms);
+}
+
+ConfirmViewController::ReturnAnswer ConfirmViewController::returnAnswer() const
+{
+    if (!destructiveConfirm)
+        return ReturnAnswer::confirm;
+    if (showCancel && !destructiveCancel)
+        return ReturnAnswer::cancel;
+    return ReturnAnswer::none;
 }
 
 // The answer may close the sheet and delete this controller with its

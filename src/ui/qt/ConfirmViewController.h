@@ -1,7 +1,10 @@
 #pragma once
 // Popover content that asks to confirm or cancel one action: a question, a
 // confirm button (also Return) and an optional cancel button, plain or as a
-// warning. The owner sets the fields, takes view() into a popover and closes
+// warning. A button whose answer removes or destroys something is marked so
+// (ui/qt/DestructiveAnswer) and Return never presses it: Return then answers
+// with the cancel button, which has the focus, or, when that one is
+// destructive too, does nothing. The owner sets the fields, takes view() into a popover and closes
 // the popover itself from onConfirm; the controller never closes anything.
 // The view is built on the first view() from the fields at that moment.
 // Main thread.
@@ -34,6 +37,9 @@ public:
     bool highlightedConfirmStyle = true;
     bool showCancel = true;
     bool showMessage = true;
+    // The answers that remove or destroy something.
+    bool destructiveConfirm = false;
+    bool destructiveCancel = false;
     QString message;
     QString confirmMessage;
     QString cancelMessage;
@@ -49,6 +55,9 @@ public:
 
     void clickedConfirm();
     void clickedCancel();
+    // What Return does: the safe answer, or nothing when neither is safe.
+    enum class ReturnAnswer { confirm, cancel, none };
+    ReturnAnswer returnAnswer() const;
 
 private:
     void build();

@@ -64,10 +64,13 @@ private:
 QColor legibleOn(const QColor& color, const QColor& background)
 {
     const SRGBColor base = composited(background, Qt::black);
-    const SRGBColor fitted = Theme::Color::colorFit(Theme::Color::sys(composited(color, background)),
-                                                    Theme::Color::sys(base))
-                                 .resolve(Appearance::light);
-    return toQColor(fitted);
+    Theme::Color fitted =
+        Theme::Color::colorFit(Theme::Color::sys(composited(color, background)), Theme::Color::sys(base));
+    // The high-contrast themes promise text of at least 7:1 (WCAG's enhanced
+    // level) as drawn, the grey hints included.
+    if (Theme::current().isHighContrast)
+        fitted = Theme::Color::atContrast(std::move(fitted), Theme::Color::sys(base), highContrastColourRatio);
+    return toQColor(fitted.resolve(Appearance::light));
 }
 
 bool isLegibleOn(const QColor& color, const QColor& background)

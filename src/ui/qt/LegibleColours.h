@@ -13,7 +13,15 @@ class QLabel;
 
 namespace glyphora {
 
-// `color` composited on `background` and made legible there; opaque.
+// The least WCAG contrast of text in the high-contrast themes, as drawn.
+inline constexpr double highContrastTextRatio = 7;
+// The contrast such a colour is given: smoothing draws the thin strokes of
+// small text (hints are 85 % of the text's size) a little lighter than the
+// colour, and what is drawn must still reach highContrastTextRatio.
+inline constexpr double highContrastColourRatio = 9;
+
+// `color` composited on `background` and made legible there (in a
+// high-contrast theme, also to highContrastColourRatio); opaque.
 QColor legibleOn(const QColor& color, const QColor& background);
 
 // Whether `color`, composited on `background`, meets the theme's contrast.

@@ -1,6 +1,7 @@
 #include "ui/qt/PathControl.h"
 
 #include "platform/facilities/desktop/ItemRevealing.h"
+#include "ui/qt/LegibleColours.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -59,13 +60,17 @@ PathControl::PathControl(const std::filesystem::path& file, const std::optional<
 
     const QFileIconProvider icons;
     const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    const QIcon separatorIcon = style()->standardIcon(QStyle::SP_ArrowRight, nullptr, this);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         const PathComponent& component = components_[i];
         QLabel* separator = nullptr;
         if (i > 0) {
+            // A quiet chevron in the hint colour, pointing the way the path reads.
             separator = new QLabel(this);
-            separator->setPixmap(separatorIcon.pixmap(iconSize / 2, iconSize / 2));
+            separator->setObjectName(QStringLiteral("pathSeparator"));
+            separator->setTextFormat(Qt::PlainText);
+            separator->setAlignment(Qt::AlignCenter);
+            separator->setContentsMargins(2, 0, 2, 0);
+            useHintColour(*separator);
             layout->addWidget(separator);
         }
         separators_.push_back(separator);
@@ -91,6 +96,19 @@ PathControl::PathControl(const std::filesystem::path& file, const std::optional<
         buttons_.push_back(button);
     }
     layout->addStretch(1);
+    updateSeparators();
+}
+
+QString PathControl::separatorText(Qt::LayoutDirection direction)
+{
+    return direction == Qt::RightToLeft ? QStringLiteral("\u2039") : QStringLiteral("\u203A");
+}
+
+void PathControl::updateSeparators()
+{
+    for (QWidget* separator : separators_)
+        if (auto* label = qobject_cast<QLabel*>(separator))
+            label->setText(separatorText(layoutDirection()));
 }
 
 int PathControl::componentWidth(std::size_t index) const
@@ -127,6 +145,8 @@ void PathControl::resizeEvent(QResizeEvent* event)
 
 bool PathControl::event(QEvent* event)
 {
+    if (event->type() == QEvent::LayoutDirectionChange)
+        updateSeparators();
     const bool handled = QWidget::event(event);
     // The buttons' widths are known once they are polished: the row fits
     // again when it shows and whenever its layout is asked to.

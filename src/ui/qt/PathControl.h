@@ -34,6 +34,10 @@ public:
     const std::vector<PathComponent>& components() const noexcept { return components_; }
     // The button of each component, in order.
     const std::vector<QToolButton*>& buttons() const noexcept { return buttons_; }
+    // The separator before each component (none before the first): a chevron
+    // in the hint colour pointing the way the path reads.
+    const std::vector<QWidget*>& separators() const noexcept { return separators_; }
+    static QString separatorText(Qt::LayoutDirection direction);
     // The first component shown; those before it are left out for want of room.
     std::size_t firstShownIndex() const noexcept { return firstShown_; }
     QSize sizeHint() const override;
@@ -63,6 +67,7 @@ private:
     // The width a component takes in the row, with the separator after it.
     int componentWidth(std::size_t index) const;
     void fitComponents();
+    void updateSeparators();
 
     std::vector<PathComponent> components_;
     std::vector<QToolButton*> buttons_;

@@ -4,6 +4,7 @@
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/FocusRing.h"
+#include "ui/qt/LegibleColours.h"
 #include "ui/qt/UiText.h"
 
 #include <QApplication>
@@ -42,10 +43,13 @@ void colourSlider(QSlider& slider, const SRGBColor& fill)
     slider.update();
 }
 
+// The number of the slider not shown is quieter, but still read: it stays
+// legible on the bar, the theme's base (in the high-contrast themes, at
+// their contrast).
 void colourNumber(QLabel& label, const SRGBColor& colour)
 {
     QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, toQColor(colour));
+    palette.setColor(QPalette::WindowText, legibleOn(toQColor(colour), toQColor(Theme::current().Base)));
     label.setPalette(palette);
 }
 

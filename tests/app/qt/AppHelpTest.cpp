@@ -4,10 +4,11 @@
 // that ship with the program; Check for Updates says that updates come from
 // the package manager; the question before a manual import offers its own
 // help page and "Do not ask again", and asks again unless that was ticked;
-// "Show Data Folder" and "Manage Layouts…" hand their folder to the
+// "Show Data Folder" and Manage Layouts' "Show Folder" hand their folder to the
 // desktop's folder handler and say so when it fails.
 
 #include "AppLibraryWorld.h"
+#include "FolderHandler.h"
 #include "ImportFixtures.h"
 #include "TestEnvironment.h"
 #include "app/qt/PairingStudioMember.h"
@@ -16,6 +17,7 @@
 #include "pairing/qt/PairingStudio.h"
 #include "pairing/qt/PairingToolbar.h"
 #include "pairing/qt/PairingWindow.h"
+#include "preview/qt/TextLayoutsDialog.h"
 #include "platform/facilities/desktop/ItemRevealing.h"
 #include "platform/base/paths/Paths.h"
 #include "qt/SaveShot.h"
@@ -43,6 +45,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -121,6 +124,8 @@ QString alertText(QDialog& dialog)
     QString text;
     for (auto* label : dialog.findChildren<QLabel*>())
         text += label->text() + QLatin1Char('\n');
+    for (auto* list : dialog.findChildren<QPlainTextEdit*>())
+        text += list->toPlainText() + QLatin1Char('\n');
     return text;
 }
 
@@ -382,29 +387,7 @@ TEST(AppHelp, TheManualImportQuestionHasItsHelpPageAndAsksAgainUnlessTold)
     Preferences::shared().set(suppressed, Preferences::suppressed());
 }
 
-// A desktop folder handler on PATH that records what it was given and ends
-// with the exit code, as xdg-open does (3: nothing to open it with).
-struct FolderHandler {
-    explicit FolderHandler(int exitCode) : folder(testing::scratchFolder("handler"))
-    {
-        const fs::path script = folder / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (folder / "asked").string()
-                              << "'\nexit " << exitCode << "\n";
-        fs::permissions(script, fs::perms::owner_all);
-        path = qgetenv("PATH");
-        qputenv("PATH", QByteArray::fromStdString(folder.string()) + ":" + path);
-    }
-    ~FolderHandler() { qputenv("PATH", path); }
-    std::string asked() const
-    {
-        std::ifstream in(folder / "asked");
-        std::string line;
-        std::getline(in, line);
-        return line;
-    }
-    fs::path folder;
-    QByteArray path;
-};
+using testing::FolderHandler;
 
 struct Handling {
     const char* name;
@@ -435,7 +418,7 @@ TEST(AppHelp, ShowDataFolderAsksTheFolderHandlerAndSaysWhenItFails)
         if (handling.alerts) {
             ASSERT_TRUE(testing::processEventsUntil([&] { return watch->done && !shownDialog(); }));
             ASSERT_TRUE(watch->came);
-            EXPECT_TRUE(said.contains(QStringLiteral("The data folder could not be shown"))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("The folder could not be shown"))) << said.toStdString();
             EXPECT_TRUE(said.contains(QString::fromStdString(paths::applicationSupport().string())));
         } else {
             ASSERT_TRUE(testing::processEventsUntil([&] { return watch->done; }));
@@ -445,7 +428,7 @@ TEST(AppHelp, ShowDataFolderAsksTheFolderHandlerAndSaysWhenItFails)
     }
 }
 
-TEST(AppHelp, ManageLayoutsInThePairingStudioAsksTheFolderHandlerAndSaysWhenItFails)
+TEST(AppHelp, ManageLayoutsShowFolderInThePairingStudioAsksTheFolderHandlerAndSaysWhenItFails)
 {
     AppLibraryWorld world;
     std::vector<std::string> ids;
@@ -456,10 +439,8 @@ TEST(AppHelp, ManageLayoutsInThePairingStudioAsksTheFolderHandlerAndSaysWhenItFa
     member->studio->show(ids, ids.front(), DisplayConfig{});
     ASSERT_EQ(member->studio->windows().size(), 1u);
     PairingWindow& pairing = *member->studio->windows().front();
-    for (const Handling& handling : handlings) {
-        SCOPED_TRACE(handling.name);
-        FolderHandler handler(handling.exitCode);
-        ASSERT_TRUE(pairing.toolbar()->layoutMenu);
+    ASSERT_TRUE(pairing.toolbar()->layoutMenu);
+    {
         std::unique_ptr<QMenu> menu(pairing.toolbar()->layoutMenu(nullptr));
         ASSERT_TRUE(menu);
         QAction* manage = nullptr;
@@ -467,6 +448,19 @@ TEST(AppHelp, ManageLayoutsInThePairingStudioAsksTheFolderHandlerAndSaysWhenItFa
             if (action->text().startsWith(QStringLiteral("Manage Layouts")))
                 manage = action;
         ASSERT_TRUE(manage);
+        manage->trigger();
+    }
+    TextLayoutsDialog* manager = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<TextLayoutsDialog*>(widget); dialog && dialog->isVisible())
+                manager = dialog;
+        return manager != nullptr;
+    }));
+    ASSERT_TRUE(manager->showFolderButton());
+    for (const Handling& handling : handlings) {
+        SCOPED_TRACE(handling.name);
+        FolderHandler handler(handling.exitCode);
         QString said;
         auto watch = whenAlertShows(
             [&](QDialog& alert) {
@@ -474,18 +468,19 @@ TEST(AppHelp, ManageLayoutsInThePairingStudioAsksTheFolderHandlerAndSaysWhenItFa
                 alert.findChildren<QPushButton*>().front()->click();
             },
             handling.alerts ? 10000 : 3000);
-        manage->trigger();
+        manager->showFolderButton()->click();
         ASSERT_TRUE(testing::processEventsUntil([&] { return !handler.asked().empty(); }, 10000));
         EXPECT_NE(handler.asked().find(paths::applicationSupport().string()), std::string::npos) << handler.asked();
         if (handling.alerts) {
             ASSERT_TRUE(testing::processEventsUntil([&] { return watch->done && !shownDialog(); }));
             ASSERT_TRUE(watch->came);
-            EXPECT_TRUE(said.contains(QStringLiteral("The layouts folder could not be shown"))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("The folder could not be shown"))) << said.toStdString();
         } else {
             ASSERT_TRUE(testing::processEventsUntil([&] { return watch->done; }));
             EXPECT_FALSE(watch->came);
         }
     }
+    manager->close();
     pairing.close();
 }
 

@@ -11,6 +11,7 @@
 #include "import/ProgressManager.h"
 #include "library/Tag.h"
 #include "locations/LoadingMessages.h"
+#include "lists/qt/GridController.h"
 #include "locations/StorageManager.h"
 #include "qt/SaveShot.h"
 #include "window/qt/OverviewGridController.h"

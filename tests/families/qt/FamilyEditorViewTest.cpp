@@ -16,6 +16,7 @@
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ConfirmViewController.h"
+#include "ui/qt/DestructiveAnswer.h"
 #include "ui/qt/Label.h"
 #include "ui/qt/SawtoothLineView.h"
 #include "ui/qt/MenuHelpers.h"
@@ -350,6 +351,15 @@ TEST(FamilyEditorView, RevertAllAsksFromFourFamilies)
         }
         ASSERT_NE(w.view.confirmation(), nullptr);
         EXPECT_EQ(w.view.confirmation()->message, "Are you sure you want to revert 4 families?");
+        // Reverting throws the families away: Return keeps them, and Revert
+        // is marked as the answer that destroys.
+        EXPECT_TRUE(isMarkedDestructive(*w.view.confirmation()->confirmButton()));
+        QTest::keyClick(w.view.confirmation()->confirmButton(), Qt::Key_Return);
+        w.settle();
+        EXPECT_EQ(w.view.confirmation(), nullptr);
+        EXPECT_TRUE(w.repo->writes.empty());
+        QTest::mouseClick(w.view.revertAllButton(), Qt::LeftButton);
+        ASSERT_NE(w.view.confirmation(), nullptr);
         w.view.confirmation()->clickedCancel();
         EXPECT_TRUE(w.repo->writes.empty());
         QTest::mouseClick(w.view.revertAllButton(), Qt::LeftButton);
@@ -575,9 +585,9 @@ TEST(FamilyEditorView, TheMainPreviewMarkerOffersToMoveIt)
     EXPECT_TRUE(w.view.makePrimaryMenu(0)->isEmpty());
 }
 
-// Families, fonts and split dividers each have their height; no row of
-// column titles; a suggestion's header shows whether it merges or splits.
-TEST(FamilyEditorView, TheTableHasItsRowHeightsNoTitlesAndKindIconsOnSuggestions)
+// Families, fonts and split dividers each have their height; each column
+// has its title; a suggestion's header shows whether it merges or splits.
+TEST(FamilyEditorView, TheTableHasItsRowHeightsColumnTitlesAndKindIconsOnSuggestions)
 {
     EditorWindow w;
     w.repo->suggested = {FontGroup::suggested("Foo", {viewFont("f1", "Bold", "Foo Bold")}),
@@ -586,7 +596,11 @@ TEST(FamilyEditorView, TheTableHasItsRowHeightsNoTitlesAndKindIconsOnSuggestions
     w.view.edit({});
     w.settle();
     TableView* table = w.view.table();
-    EXPECT_TRUE(table->horizontalHeader()->isHidden());
+    EXPECT_FALSE(table->horizontalHeader()->isHidden());
+    QStringList titles;
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        titles << table->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(titles, (QStringList{"Style", "Maker", "Source", "Main"}));
     const auto height = [&](int row) { return table->visualRect(table->model()->index(row, 0)).height(); };
     // Manual rows: Alpha Mono, Regular, Bold, ...
     EXPECT_EQ(height(0), 54);

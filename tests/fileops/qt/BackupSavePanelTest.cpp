@@ -86,7 +86,9 @@ TEST(BackupSavePanelView, WritesTheChosenFileOrSaysItCouldNot)
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             EXPECT_EQ(TagBackup::decoded(bytes).tags.front().tag, Tag::custom("Display"));
             EXPECT_EQ(Preferences::shared().optionalString(Preferences::lastBackupSaveDirectory()), folder.string());
-            EXPECT_TRUE(alerter->titles().empty());
+            // Said to be done, with where it went.
+            ASSERT_EQ(alerter->titles(), std::vector<std::string>{"Backup created"});
+            EXPECT_EQ(alerter->shown().front().listAccessory, std::vector<std::string>{file.string()});
         } else {
             EXPECT_EQ(alerter->titles(), std::vector<std::string>{"Could not export tags"});
             EXPECT_EQ(Preferences::shared().optionalString(Preferences::lastBackupSaveDirectory()), std::nullopt);

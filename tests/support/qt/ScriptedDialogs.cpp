@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -56,6 +57,10 @@ void ScriptedDialogs::answer(QPointer<QDialog> dialog)
         for (auto* label : dialog->findChildren<QLabel*>())
             if (!label->text().isEmpty())
                 lines << label->text();
+        // An alert's list of lines (paths, names) is part of what it says.
+        for (auto* list : dialog->findChildren<QPlainTextEdit*>())
+            if (list->isReadOnly() && !list->toPlainText().isEmpty())
+                lines << list->toPlainText();
         seen.text = lines.join(QLatin1Char('\n'));
     }
     if (answers_.empty()) {

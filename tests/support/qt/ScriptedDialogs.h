@@ -21,7 +21,8 @@ class ScriptedDialogs final : public QObject {
 public:
     struct Seen {
         QString title;
-        // A message box's text; the labels of another dialog, one a line.
+        // A message box's text; the labels of another dialog, one a line,
+        // then the lines of its read-only lists.
         QString text;
         QString informativeText;
         // The text of the button clicked ("Escape" for the key).

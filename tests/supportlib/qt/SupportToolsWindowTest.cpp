@@ -409,7 +409,7 @@ TEST(SupportToolsWindow, ShowConfigDirectorySaysSoWhenTheFolderCannotBeShown)
     dialogs.press(QStringLiteral("OK"));
     window.reportFolderUnavailable(world.configFolder);
     ASSERT_EQ(dialogs.seen().size(), 1u);
-    EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("The data folder could not be shown")));
+    EXPECT_TRUE(dialogs.seen()[0].text.startsWith(QStringLiteral("The folder could not be shown")));
 }
 
 TEST(SupportToolsWindow, TheIntegrityCheckKeyReportsTheOutcome)

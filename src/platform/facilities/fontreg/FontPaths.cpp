@@ -4,7 +4,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -68,6 +73,49 @@ bool userCanWrite(const fs::path& folder)
     if (inGroup)
         return (status.st_mode & S_IWGRP) != 0;
     return (status.st_mode & S_IWOTH) != 0;
+}
+
+std::vector<fs::path> packageManagedFolders(const std::vector<fs::path>& folders, const fs::path& dpkgInfo)
+{
+    static std::mutex guard;
+    static std::map<std::pair<fs::path, fs::path>, bool> known;
+    std::lock_guard lock(guard);
+
+    std::error_code error;
+    const bool hasDatabase = fs::is_directory(dpkgInfo, error);
+    std::map<std::string, bool*> wanted;
+    for (const fs::path& folder : folders) {
+        auto [entry, added] = known.try_emplace({dpkgInfo, folder}, false);
+        if (!added || folder == "/usr/local" || isBelow(folder, "/usr/local"))
+            continue;
+        if (!hasDatabase)
+            entry->second = isBelow(folder, "/usr");
+        else
+            wanted.emplace(folder.string(), &entry->second);
+    }
+    if (!wanted.empty()) {
+        std::size_t left = wanted.size();
+        for (fs::directory_iterator it(dpkgInfo, error), end; !error && it != end && left > 0; it.increment(error)) {
+            if (it->path().extension() != ".list")
+                continue;
+            std::ifstream list(it->path());
+            for (std::string line; left > 0 && std::getline(list, line);) {
+                // A folder is listed with or without a final separator.
+                while (line.size() > 1 && line.back() == '/')
+                    line.pop_back();
+                if (auto found = wanted.find(line); found != wanted.end() && !*found->second) {
+                    *found->second = true;
+                    --left;
+                }
+            }
+        }
+    }
+
+    std::vector<fs::path> managed;
+    for (const fs::path& folder : folders)
+        if (known[{dpkgInfo, folder}])
+            managed.push_back(folder);
+    return managed;
 }
 
 bool fitsConfiguration(std::string_view text)

@@ -23,6 +23,17 @@ bool isBelow(const std::filesystem::path& path, const std::filesystem::path& fol
 // the bits too, so read-only system folders stay read-only to it.
 bool userCanWrite(const std::filesystem::path& folder);
 
+// The folders among `folders` that the system's package manager owns, so
+// that nobody, a superuser included, changes their fonts through us: those
+// dpkg's database (the *.list files of `dpkgInfo`) lists as a path of an
+// installed package. Without a dpkg database, those below /usr, which the
+// file system hierarchy gives to the distribution. Never a folder below
+// /usr/local, the local administrator's. Each folder is looked up once per
+// process and database; the database is read only for folders not known yet,
+// and only until they are all found.
+std::vector<std::filesystem::path> packageManagedFolders(const std::vector<std::filesystem::path>& folders,
+                                                         const std::filesystem::path& dpkgInfo);
+
 // Whether fontconfig's configuration can hold the text: valid UTF-8 without
 // the control characters XML refuses.
 bool fitsConfiguration(std::string_view text);

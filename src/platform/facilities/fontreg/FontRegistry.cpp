@@ -122,7 +122,17 @@ struct FontRegistry::State {
 
     bool isProtected(const fs::path& file, const FontFolders& folders) const
     {
-        return !isOurs(file) && below(file, folders.system) && !fontpaths::userCanWrite(file.parent_path());
+        if (isOurs(file) || !below(file, folders.system))
+            return false;
+        if (!fontpaths::userCanWrite(file.parent_path()))
+            return true;
+        // The outermost system folders decide: a folder made inside the
+        // package manager's is still the package manager's tree.
+        std::vector<fs::path> outermost;
+        for (const fs::path& folder : folders.system)
+            if (!below(folder, folders.system))
+                outermost.push_back(folder);
+        return below(file, fontpaths::packageManagedFolders(outermost, locations.packageDatabase));
     }
 
     FontLinkFolder* folderOf(Scope scope)

@@ -63,6 +63,9 @@ public:
         // Absent when the session has no runtime folder.
         std::optional<std::filesystem::path> sessionFolder;
         std::filesystem::path configFile;
+        // dpkg's lists of the files of installed packages: the system's font
+        // folders it names are the package manager's (fontpaths).
+        std::filesystem::path packageDatabase = "/var/lib/dpkg/info";
 
         // From the XDG base folders of this process's environment.
         static Locations standard();
@@ -156,9 +159,11 @@ public:
     std::vector<Face> faces(const std::filesystem::path& file) const;
 
     // A system font: below a font folder of fontconfig outside the user's own
-    // folders, in a folder the user cannot write. Writability is judged by
-    // the permission bits and the mount, so that a superuser's session still
-    // treats read-only system folders as protected.
+    // folders, either in a folder the user cannot write or below a font
+    // folder that the system's package manager owns (whoever runs the
+    // program). Writability is judged by the permission bits and the mount,
+    // so that a superuser's session still treats read-only system folders as
+    // protected.
     bool isProtected(const std::filesystem::path& file) const;
     // Below a font folder that fontconfig scans by itself; our own folders
     // are not font folders.

@@ -338,6 +338,39 @@ TEST_F(ProtectedFontTest, AFontInAWritableSystemFolderIsNotProtected)
     registry->setEnabled({writableFont}, true);
 }
 
+// A system font folder that the package manager's database lists is the
+// system's whoever runs the program: its fonts are protected even where the
+// permission bits would let this user (root, say) change them. A folder the
+// database does not list, or a database that does not exist, leaves them to
+// the permission bits.
+TEST_F(ProtectedFontTest, AFontInAFolderThePackageManagerOwnsIsProtectedEvenWhenWritable)
+{
+    const fs::path database = makeTempDir("dpkg-info");
+    const struct {
+        const char* name;
+        std::string listed;
+        bool isProtected;
+    } cases[] = {
+        {"the outermost system folder listed", systemFolder.string() + "\n", true},
+        {"listed with a final separator", systemFolder.string() + "/\n", true},
+        {"another folder listed", "/usr/share/doc\n" + systemFolder.string() + "-other\n", false},
+    };
+    int round = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        // A database of its own each time: what was looked up stays known.
+        const fs::path info = database / std::to_string(++round);
+        fs::create_directories(info);
+        writeFile(info / "fonts-test.list", "/.\n/usr\n" + each.listed);
+        writeFile(info / "fonts-test.md5sums", systemFolder.string() + "\n");
+        FontRegistry::Locations where = locations;
+        where.packageDatabase = info;
+        FontRegistry owned(where);
+        EXPECT_EQ(owned.isProtected(writableFont), each.isProtected);
+        EXPECT_TRUE(owned.isProtected(systemFont));
+    }
+}
+
 TEST_F(FontRegistryTest, PathRulesFollowWholeCanonicalComponents)
 {
     fs::path inFolder = copyFont("GlyphoraTest-Regular.ttf", {}, userFonts() / "sub");

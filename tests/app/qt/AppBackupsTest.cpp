@@ -1,0 +1,153 @@
+// Backups in the assembled program, from the Backups pane of Settings:
+// Create Backup says that it is done and where it wrote the file (under its
+// usual name), and a backup made now, restored, offers to activate only the
+// fonts the user activated, never the system's fonts that are simply on.
+
+#include "AppLibraryWorld.h"
+#include "ImportFixtures.h"
+#include "ProgramSweep.h"
+#include "ShownAlerts.h"
+#include "backups/qt/BackupSavePanel.h"
+#include "backups/qt/RestoreDialog.h"
+#include "settings/qt/BackupSettingsController.h"
+#include "storage/Database.h"
+#include "storage/FontRepo.h"
+#include "storage/ManagedBookmark.h"
+#include "settings/qt/PreferenceTabManager.h"
+#include "settings/qt/PreferencesWindowController.h"
+#include "ui/qt/ListCheckbox.h"
+#include "window/MenuCommand.h"
+#include "window/qt/MainMenu.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace glyphora {
+namespace {
+
+namespace fs = std::filesystem;
+
+BackupSettingsController* openBackupsPane(AppLibraryWorld& world)
+{
+    world.factory->mainWindow()->menu().itemFor(MenuCommand::showPreferences)->trigger();
+    PreferencesWindowController* window = nullptr;
+    testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = dynamic_cast<PreferencesWindowController*>(widget); shown && shown->isVisible())
+                window = shown;
+        return window != nullptr;
+    });
+    if (!window)
+        return nullptr;
+    window->show(PreferenceTabManager::backupId);
+    return dynamic_cast<BackupSettingsController*>(window->currentController());
+}
+
+template <typename Panel>
+Panel* shownPanel()
+{
+    Panel* found = nullptr;
+    testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* panel = dynamic_cast<Panel*>(widget); panel && panel->isVisible())
+                found = panel;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// The file panel's own accept button (Save, Open), clicked.
+void accept(QFileDialog& panel)
+{
+    for (auto* row : panel.findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : row->buttons())
+            if (row->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                ASSERT_TRUE(testing::processEventsUntil([&] { return button->isEnabled(); }));
+                button->click();
+                return;
+            }
+    ADD_FAILURE() << "the panel has no accept button";
+}
+
+TEST(AppBackups, CreateBackupSaysItIsDoneAndWhereItWroteTheFile)
+{
+    AppLibraryWorld world;
+    const fs::path folder = testing::scratchFolder("backups-made");
+    Preferences::shared().set(std::optional<std::string>(folder.string()), Preferences::lastBackupSaveDirectory());
+    BackupSettingsController* pane = openBackupsPane(world);
+    ASSERT_TRUE(pane);
+    pane->exportButton()->click();
+    auto* panel = shownPanel<exchange::BackupSavePanel>();
+    ASSERT_TRUE(panel);
+    // The name it proposes is kept: "export-" and the date.
+    const QString proposed = QFileInfo(panel->selectedFiles().value(0)).fileName();
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("export-"))) << proposed.toStdString();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral(".glyphora-backup"))) << proposed.toStdString();
+    accept(*panel);
+
+    QDialog* alert = testing::shownAlert();
+    ASSERT_TRUE(alert) << "nothing said the backup was made";
+    const QString said = testing::alertText(*alert);
+    const fs::path written = folder / proposed.toStdString();
+    EXPECT_TRUE(fs::exists(written)) << written;
+    EXPECT_TRUE(said.contains(QStringLiteral("Backup created"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromStdString(written.string()))) << said.toStdString();
+    testing::pressAlertButton(*alert, QStringLiteral("OK"));
+}
+
+TEST(AppBackups, ARestoreOffersToActivateOnlyTheFontsTheUserActivated)
+{
+    // The system's fonts join the library, found on: they are the system's,
+    // whoever runs the program.
+    AppLibraryWorld world(testing::TemporaryLibrary::defaultFonts(), nullptr,
+                          [] { Preferences::shared().set(true, Preferences::importSystemFonts()); });
+    const std::size_t own = testing::TemporaryLibrary::defaultFonts().size();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.library.fonts().size() > own + 10; }, 120000))
+        << world.library.fonts().size();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.log.count("Synchronizing done") >= 1; }, 120000));
+    // The user activates one font of the library's own.
+    std::string id;
+    auto db = FontRepo().db();
+    for (const ManagedFont& font : world.library.fonts())
+        if (const auto bookmark = db->object(font.bookmark); bookmark && !bookmark->path.starts_with("/usr/"))
+            id = font.id;
+    ASSERT_FALSE(id.empty());
+    world.coordinator->fontDelegate()->apply(Tag::active(), std::vector<std::string>{id});
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return testing::taggedFontIDs(world.library.configuration(), Tag::active()).contains(id); }));
+
+    const fs::path folder = testing::scratchFolder("backups-restored");
+    Preferences::shared().set(std::optional<std::string>(folder.string()), Preferences::lastBackupSaveDirectory());
+    BackupSettingsController* pane = openBackupsPane(world);
+    ASSERT_TRUE(pane);
+    pane->exportButton()->click();
+    auto* save = shownPanel<exchange::BackupSavePanel>();
+    ASSERT_TRUE(save);
+    const QString written = save->selectedFiles().value(0);
+    accept(*save);
+    if (QDialog* done = testing::shownAlert())
+        testing::pressAlertButton(*done, QStringLiteral("OK"));
+    ASSERT_TRUE(fs::exists(written.toStdString()));
+
+    pane->browseButton()->click();
+    auto* open = shownPanel<QFileDialog>();
+    ASSERT_TRUE(open);
+    open->selectFile(written);
+    accept(*open);
+    auto* restore = shownPanel<exchange::RestoreDialog>();
+    ASSERT_TRUE(restore);
+    ListCheckbox* activations = restore->row(exchange::BackupImporter::RestoreOption::restoreActivations);
+    ASSERT_TRUE(activations);
+    EXPECT_EQ(activations->countButton()->text(), QStringLiteral("1"));
+    ASSERT_TRUE(activations->list());
+    EXPECT_EQ(activations->list()->size(), 1) << activations->list()->join(QLatin1Char('\n')).left(400).toStdString();
+    restore->reject();
+}
+
+} // namespace
+} // namespace glyphora
