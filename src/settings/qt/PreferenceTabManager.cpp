@@ -1,5 +1,6 @@
 #include "settings/qt/PreferenceTabManager.h"
 
+#include "settings/qt/PaneSwitcherAccessible.h"
 #include "ui/qt/Skinnable.h"
 #include "ui/qt/UiText.h"
 
@@ -62,6 +63,8 @@ QWidget* flexibleSpace()
 
 PreferenceTabManager::PreferenceTabManager(QObject* parent) : QObject(parent)
 {
+    // Read by screen readers as a tab list of the panes.
+    installPaneSwitcherAccessibility();
     toolbar_ = new QToolBar;
     toolbar_->setObjectName(QLatin1String(toolbarId));
     toolbar_->setMovable(false);
