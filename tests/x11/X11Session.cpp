@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -253,6 +254,9 @@ X11Session::X11Session(int screenWidth, int screenHeight)
     }
     server_ = ::fork();
     if (server_ == 0) {
+        // The server, the window manager and the helpers end with the test
+        // process, also when it crashes and never reaches the destructor.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
@@ -281,6 +285,7 @@ X11Session::X11Session(int screenWidth, int screenHeight)
 
     manager_ = ::fork();
     if (manager_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::setenv("DISPLAY", display.c_str(), 1);
         ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         ::_exit(127);
@@ -370,6 +375,7 @@ std::optional<X11Session::Helper> X11Session::spawnWindow(const HelperWindow& as
         return std::nullopt;
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::close(fds[0]);
         runHelper(display_, asked, fds[1]);
     }

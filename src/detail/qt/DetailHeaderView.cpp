@@ -75,6 +75,7 @@ DetailHeaderView::DetailHeaderView(PreviewCell* preview, int familyCount, QWidge
 
     switcherFamily_ = new Switcher(switcherContainer_);
     switcherFamily_->setObjectName(QStringLiteral("DetailSwitcherFamily"));
+    switcherFamily_->setReadAsPageTabs(true);
     addFamilyButton(*switcherFamily_, Detail::familyPreview, "view-split-top-bottom");
     addFamilyButton(*switcherFamily_, Detail::familyList, "view-list");
     for (ColorButton* button : switcherFamily_->buttons()) {
@@ -85,6 +86,7 @@ DetailHeaderView::DetailHeaderView(PreviewCell* preview, int familyCount, QWidge
     }
     switcherContent_ = new Switcher(switcherContainer_);
     switcherContent_->setObjectName(QStringLiteral("DetailSwitcherContent"));
+    switcherContent_->setReadAsPageTabs(true);
     for (const Detail detail : {Detail::characters, Detail::text, Detail::features, Detail::variations, Detail::info})
         switcherContent_->addButton(headerTabTitle(detail), std::nullopt, QString(),
                                     static_cast<int>(detailRawValue(detail)));

@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <functional>
+
 namespace glyphora {
 
 namespace {
@@ -24,6 +26,10 @@ class FeatureSampleCell final : public PreviewCellLight, public GridCell {
 public:
     FeatureSampleCell() : PreviewCellLight(std::make_unique<EngineImageSource>()) {}
     QWidget& view() override { return *this; }
+
+    // What a screen reader reads of the sample, worked out when it asks.
+    std::function<QString()> spokenName;
+    QString accessibleName() const override { return spokenName ? spokenName() : QString(); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -163,6 +169,16 @@ GridCell* FeaturePreview::configure(GridCell& cell, GridView&)
     preview->setFontItem(item_);
     preview->configure(cellConfig, std::nullopt);
     preview->update();
+    // The sample is read as the characters it substitutes, as its menu heads them.
+    if (auto* sample = dynamic_cast<FeatureSampleCell*>(&cell))
+        sample->spokenName = [model = model_, index = static_cast<std::size_t>(cell.index)] {
+            const auto menu = model->contextMenu(index);
+            return menu && !menu->header.empty()
+                       ? toQString(menu->header)
+                       : uiText("detail.features.sample", "Sample %1", "Read by screen readers for a feature's sample "
+                                                                       "whose characters are unknown; gets its number")
+                             .arg(index + 1);
+        };
     return &cell;
 }
 

@@ -6,6 +6,7 @@
 #include "storage/Database.h"
 #include "ui/Theme.h"
 #include "ui/qt/QtConversions.h"
+#include "ui/qt/UiText.h"
 #include "lists/FontRowOrder.h"
 #include "lists/FontTableRows.h"
 #include "lists/qt/OutlineView.h"
@@ -16,6 +17,34 @@
 #include <unordered_set>
 
 namespace glyphora {
+
+namespace {
+
+// What a screen reader says of an activation badge.
+QString spokenActivation(const CellConfig::Activation& activation)
+{
+    using Kind = CellConfig::Activation::Kind;
+    switch (activation.kind) {
+    case Kind::full:
+        return activation.alternate
+                   ? uiText("list.spoken.activated.session", "Activated for this session",
+                            "Read by screen readers for a row whose fonts are active until logout")
+                   : uiText("list.spoken.activated", "Activated", "Read by screen readers for a row whose fonts are active");
+    case Kind::half:
+        return uiText("list.spoken.activated.partly", "Partly activated",
+                      "Read by screen readers for a family row of which some fonts are active");
+    case Kind::isProtected:
+        return uiText("list.spoken.activated.system", "Activated system font",
+                      "Read by screen readers for a row of a protected system font");
+    case Kind::none:
+        return uiText("list.spoken.deactivated", "Deactivated", "Read by screen readers for a row whose fonts are inactive");
+    case Kind::hidden:
+    case Kind::unknown: break;
+    }
+    return {};
+}
+
+} // namespace
 
 std::vector<FontTableColumn> FontTableModel::defaultColumns()
 {
@@ -359,11 +388,16 @@ QVariant FontTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal)
         return {};
     const auto shown = kind(section);
-    if (!shown)
+    if (!shown) {
+        if (role == Qt::AccessibleTextRole)
+            return uiText("list.column.outline", "Font", "Read by screen readers for the list's first column, "
+                                                         "whose cells name each row's family or font");
         return role == OutlineView::columnIdentifierRole ? QVariant(QString()) : QVariant();
+    }
     switch (role) {
     case Qt::DisplayRole:
         return *shown == FontTableColumn::activation ? QString() : toQString(columnTitle(*shown));
+    case Qt::AccessibleTextRole: return toQString(columnTitle(*shown));
     case Qt::ToolTipRole: {
         const auto defaults = makeTableColumn(*shown);
         return toQString(defaults.headerToolTip.empty() ? defaults.title : defaults.headerToolTip);
@@ -385,6 +419,14 @@ QVariant FontTableModel::data(const QModelIndex& index, int role) const
         switch (role) {
         case groupRole: return true;
         case Qt::DisplayRole: return index.column() == 0 ? toQString(shown->interfaceName) : QVariant();
+        case Qt::AccessibleTextRole:
+            if (index.column() == 0)
+                return toQString(shown->interfaceName);
+            if (kind(index.column()) == FontTableColumn::activation) {
+                readTagStates(index);
+                return spokenActivation(activation(shown->managedFonts()));
+            }
+            return {};
         case supplementRole:
             return shown->interfaceSupplement.empty() ? QVariant() : QVariant(toQString(shown->interfaceSupplement));
         case activationRole:
@@ -401,12 +443,41 @@ QVariant FontTableModel::data(const QModelIndex& index, int role) const
     if (role == fontIDRole)
         return toQString(font->id);
     const auto shown = kind(index.column());
-    if (!shown)
+    if (!shown) {
+        // The disclosure column's cell is where a screen reader starts reading a row.
+        if (role == Qt::AccessibleTextRole)
+            return toQString(font->managed.localizedDisplayName.value_or(font->managed.displayName));
         return {};
+    }
+    if (role == Qt::AccessibleTextRole)
+        return spokenText(*font, *shown, index);
     if ((role == activationRole && *shown == FontTableColumn::activation) ||
         (role == collectedRole && *shown == FontTableColumn::quickCollection))
         readTagStates(index);
     return itemData(*font, *shown, role);
+}
+
+QString FontTableModel::spokenText(const OutlineRepo::Item& font, FontTableColumn shown, const QModelIndex& index) const
+{
+    if (shown == FontTableColumn::activation) {
+        readTagStates(index);
+        return spokenActivation(activation({font.managed}));
+    }
+    if (shown == FontTableColumn::quickCollection) {
+        readTagStates(index);
+        return isCollected(font.managed) ? uiText("list.spoken.collected", "In the Quick Collection",
+                                                  "Read by screen readers for a font in the Quick Collection")
+                                         : QString();
+    }
+    if (showsBadge(shown))
+        return {};
+    // What the cell draws: its text, and the supplement drawn beside it or
+    // alone (a weight range).
+    const TableCellText cell = cellText(font, shown);
+    QString spoken = toQString(cell.text);
+    if (cell.supplement && !cell.supplement->empty())
+        spoken = spoken.isEmpty() ? toQString(*cell.supplement) : spoken + QLatin1Char(' ') + toQString(*cell.supplement);
+    return spoken;
 }
 
 void FontTableModel::readTagStates(const QModelIndex& index) const

@@ -14,7 +14,9 @@
 // compared with the shown ones by key.
 //
 // It knows no view: FontTableOutlineDelegate shows it in an OutlineView and
-// answers the view's menus, drags and clicks. Main thread only.
+// answers the view's menus, drags and clicks. Screen readers read its cells
+// through Qt::AccessibleTextRole: what each cell draws, a font row's first
+// cell the font's name. Main thread only.
 
 #include "library/Ordering.h"
 #include "library/OutlineRepo.h"
@@ -141,6 +143,9 @@ private:
     // The fonts of a row as fonts(row) gives them, a family's in any order.
     std::vector<ManagedFont> familyFonts(const QModelIndex& row) const;
     QVariant itemData(const OutlineRepo::Item& item, FontTableColumn kind, int role) const;
+    // What a screen reader reads of a font row's cell (Qt::AccessibleTextRole):
+    // what the cell draws, in words where it draws a badge.
+    QString spokenText(const OutlineRepo::Item& item, FontTableColumn kind, const QModelIndex& index) const;
     TableCellText cellText(const OutlineRepo::Item& item, FontTableColumn kind) const;
     CellConfig::Activation activation(const std::vector<ManagedFont>& fonts) const;
     // The font's file path, read once.

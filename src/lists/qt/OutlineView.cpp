@@ -7,6 +7,7 @@
 #include "lists/FontTableColumn.h"
 #include "lists/qt/OutlineSelectionModel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -337,6 +338,37 @@ void OutlineView::selectionChanged(const QItemSelection& selected, const QItemSe
         QAbstractItemView::selectionChanged(selected, deselected);
     else
         QTreeView::selectionChanged(selected, deselected);
+    if (QAccessible::isActive())
+        announceSelection(selected, deselected);
+}
+
+void OutlineView::announceSelection(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    // The tree's own events (SelectionAdd, SelectionRemove) never reach the
+    // desktop's accessibility bus; a Selection event on a cell does, as that
+    // cell's "selected" state. Each changed row on screen says so through
+    // its first cell, as the grid's cells do: a screen reader reads what is
+    // in view, and a change of thousands of rows costs a screenful.
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(this);
+    if (!tree || !model())
+        return;
+    const QRect shown = viewport()->rect();
+    for (QModelIndex row = indexAt(QPoint(shown.left() + 1, shown.top())).siblingAtColumn(0); row.isValid();
+         row = indexBelow(row)) {
+        const QRect rect = visualRect(row);
+        if (!rect.isValid() || rect.top() > shown.bottom())
+            break;
+        if (!selected.contains(row) && !deselected.contains(row))
+            continue;
+        // In the first column, at its edge: a font row's indent may leave
+        // its cell no width of its own.
+        const int x = header()->sectionSize(0) > 0 ? header()->sectionViewportPosition(0) + 1 : rect.center().x();
+        const QPoint at = viewport()->mapToGlobal(QPoint(x, rect.center().y()));
+        if (QAccessibleInterface* cell = tree->childAt(at.x(), at.y())) {
+            QAccessibleEvent event(cell, QAccessible::Selection);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 bool OutlineView::viewportEvent(QEvent* event)

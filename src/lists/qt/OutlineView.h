@@ -11,7 +11,8 @@
 // - starts drags only from selected rows (without Ctrl), group rows or the
 //   drawn content of a cell, with the dragged rows outlined meanwhile, and
 //   takes the dragged items from its delegate;
-// - passes every selection change through its delegate's rule;
+// - passes every selection change through its delegate's rule, and tells
+//   screen readers of the rows on screen whose selection it changed;
 // - draws the disclosure triangle 6 px toward the trailing side, and gives
 //   the cells of the activation column 7 px more on each side.
 //
@@ -138,6 +139,8 @@ protected:
 private:
     friend class OutlineSelectionModel;
     bool isActivationColumn(int column) const;
+    // Tells assistive technologies which rows on screen the change selected or deselected.
+    void announceSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void drawContextHighlight(QPainter& painter, const QModelIndex& row) const;
     std::vector<QModelIndex> filtered(const std::vector<QModelIndex>& proposed, bool modifying) const;
 

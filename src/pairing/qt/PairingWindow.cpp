@@ -90,6 +90,9 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
     split_ = new SplitView(sidebar_, textView, pairingSplitSettings(prefs_));
     split_->setGestureEnabled(false);
     scroll_ = new QScrollArea(central);
+    // No stop of its own for Tab, nameless and unmarked: the text view in
+    // it takes the focus and the keys that scroll.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setWidget(split_);
@@ -121,6 +124,10 @@ PairingWindow::PairingWindow(PairingModel& model, DetailTextController& text, in
         list->installEventFilter(this);
     textView->installEventFilter(this);
     textView->setFocusPolicy(Qt::StrongFocus);
+    // What a screen reader announces as the text view takes the focus; its
+    // blocks read as their texts.
+    textView->setAccessibleName(
+        uiText("pairing.text.name", "Text Layout", "Name of the pairing window's column of text blocks for screen readers"));
     // The text view lays its blocks out anew after the model changes them.
     connect(new PairingModelSignals(model_, this), &PairingModelSignals::changed, this,
             [this](PairingModel::Change change) {

@@ -11,6 +11,7 @@
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/KitFonts.h"
+#include "ui/qt/UiText.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -62,6 +63,7 @@ TextBlockController::TextBlockController(std::shared_ptr<TextLayoutModel> model,
     inner->setContentsMargins(12, 8, 12, 8);
     inner->addWidget(view_);
     view_->setRenderer(block_->makeRenderer(colors));
+    updateAccessibleText();
     drop_->onDrop = [this](const FontItemDescriptor& descriptor) {
         if (delegate_)
             delegate_->dropFonts(descriptor, block_);
@@ -153,8 +155,28 @@ void TextBlockController::refresh(const PreviewColors& colors)
     updateDropRule();
     colors_ = colors;
     view_->setRenderer(block_->makeRenderer(colors));
+    updateAccessibleText();
     applyTheme();
     updateBadge();
+}
+
+void TextBlockController::updateAccessibleText()
+{
+    // A screen reader reads the block as the text it shows, then in which
+    // font and size it shows it.
+    const QString text = QString::fromStdString(block_->block.content).simplified();
+    setAccessibleName(text.isEmpty() ? uiText("textBlock.spoken.empty", "Empty text block",
+                                              "Read by screen readers for a block of a text layout without text")
+                                     : text);
+    const std::shared_ptr<const FontItem>& font = block_->font.displayFont;
+    const QString size = QString::number(block_->block.size, 'g', 4);
+    setAccessibleDescription(
+        font ? uiText("textBlock.spoken.font", "%1, %2 pt",
+                      "Read by screen readers after a text block's text: its font's name and its size in points")
+                   .arg(QString::fromStdString(font->cached().localizedDisplayName.value_or(font->cached().displayName)),
+                        size)
+             : uiText("textBlock.spoken.size", "%1 pt", "Read by screen readers after a text block's text: its size")
+                   .arg(size));
 }
 
 QString TextBlockController::badgeText() const

@@ -90,6 +90,8 @@ protected:
 private:
     void hoverStateChanged(const HoverState& state) override;
     void updateBadge();
+    // The block's name and description for screen readers: its text, its font and size.
+    void updateAccessibleText();
     void placeBadge();
     void openMenu(const QPoint& globalPos);
     void updateDropRule();

@@ -8,6 +8,7 @@
 #include "ui/qt/WindowFrameStore.h"
 #include "ui/qt/WindowPlacer.h"
 
+#include <QAction>
 #include <QEvent>
 #include <algorithm>
 #include <QPropertyAnimation>
@@ -130,6 +131,9 @@ void PreferencesWindowController::show(const std::string& identifier)
     }
     currentController_ = controller(identifier);
     contentLayout_->addWidget(currentController_);
+    // A screen reader names the pane's area by the pane.
+    if (const QAction* tab = tabManager_->action(identifier))
+        scroller_->setAccessibleName(QString(tab->text()).remove(QLatin1Char('&')));
     // At once, rather than on the layout's next turn, so that it is measured and drawn now.
     currentController_->show();
     scroller_->verticalScrollBar()->setValue(0);

@@ -25,7 +25,6 @@ public:
         : Row(label, std::nullopt, nullptr, parent), options_(std::move(options)), binding_(std::move(selection))
     {
         combo_ = new Dropdown;
-        combo_->setAccessibleName(label.value_or(QStringLiteral("Option")));
         combo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         int flat = 0;
         for (std::size_t group = 0; group < options_.size(); ++group) {

@@ -1,5 +1,6 @@
 #include "settings/qt/SettingsRow.h"
 
+#include "ui/qt/AccessibleNames.h"
 #include "ui/qt/LegibleColours.h"
 
 #include <QHBoxLayout>
@@ -48,8 +49,12 @@ void Row::setContent(QWidget* content)
     if (content_)
         delete content_;
     content_ = content;
-    if (content_)
-        columnLayout_->insertWidget(0, content_, 0, Qt::AlignLeft);
+    if (!content_)
+        return;
+    columnLayout_->insertWidget(0, content_, 0, Qt::AlignLeft);
+    // The caption names the control beside it, as a screen reader reads a form.
+    if (caption_)
+        accessiblenames::label(*caption_, *content_);
 }
 
 void Row::setInfo(const std::optional<QString>& info)

@@ -3,7 +3,8 @@
 // 170 wide (a longer caption widens its own row only; a row without one
 // keeps the empty column so its control lines up), then, 8 to the right, a
 // control column 300 wide holding the control and, 8 below it, an optional
-// small grey explanation with 8 below it. Texts are shown as given.
+// small grey explanation with 8 below it. Texts are shown as given. The
+// caption names the control for screen readers (accessiblenames::label).
 //
 // Rows bound to values re-read them when the pane's Settings::Model announces
 // a change: once, on the next turn of the event loop, after the value that

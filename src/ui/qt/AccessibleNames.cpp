@@ -1,9 +1,14 @@
 #include "ui/qt/AccessibleNames.h"
 
+#include "ui/qt/ComboBoxAccessible.h"
+#include "ui/qt/ScrollAreaAccessible.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,6 +73,25 @@ void name(QWidget& widget)
     widget.setProperty(derivedMark, !name.isEmpty());
 }
 
+// A caption's text as a name: no mnemonic mark, no closing colon.
+QString captionName(const QString& caption)
+{
+    QString name = plain(QString(caption).remove(QLatin1Char('&')));
+    while (name.endsWith(QLatin1Char(':')) || name.endsWith(QChar(0xFF1A)))
+        name.chop(1);
+    return name.trimmed();
+}
+
+// A line drawn between groups of controls reads as a separator, not as a
+// nameless frame.
+QAccessibleInterface* separatorAccessibleFactory(const QString& className, QObject* object)
+{
+    auto* frame = className == QLatin1String("QFrame") ? qobject_cast<QFrame*>(object) : nullptr;
+    if (!frame || (frame->frameShape() != QFrame::HLine && frame->frameShape() != QFrame::VLine))
+        return nullptr;
+    return new QAccessibleWidget(frame, QAccessible::Separator);
+}
+
 class Namer final : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -86,6 +110,9 @@ void install()
     static QPointer<Namer> installed;
     if (installed || !qApp)
         return;
+    installComboBoxAccessibility();
+    installScrollAreaAccessibility();
+    QAccessible::installFactory(separatorAccessibleFactory);
     installed = new Namer;
     installed->setParent(qApp);
     qApp->installEventFilter(installed);
@@ -95,6 +122,28 @@ QString spokenName(QWidget& widget)
 {
     QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&widget);
     return interface ? interface->text(QAccessible::Name).trimmed() : QString();
+}
+
+void label(QLabel& caption, QWidget& control)
+{
+    caption.setBuddy(&control);
+    if (!title(control).isEmpty())
+        return;
+    if (!control.accessibleName().isEmpty() && !control.property(derivedMark).toBool())
+        return;
+    control.setAccessibleName(captionName(caption.text()));
+    control.setProperty(derivedMark, false);
+}
+
+QString labelText(const QWidget& widget)
+{
+    const QWidget* window = widget.window();
+    if (!window)
+        return {};
+    for (const QLabel* candidate : window->findChildren<QLabel*>())
+        if (candidate->buddy() == &widget)
+            return captionName(candidate->text());
+    return {};
 }
 
 } // namespace glyphora::accessiblenames

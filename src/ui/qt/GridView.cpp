@@ -425,10 +425,10 @@ void GridView::announceSelectionChange()
         const bool isSelected = cell->accessibleSelection().value_or(false);
         if (isSelected)
             selected.insert(cell->index);
+        // A Selection event on the cell, not a state change: the desktop's
+        // accessibility bus hears of a selected state only through it.
         if (isSelected != announcedSelected_.contains(cell->index)) {
-            QAccessible::State changed;
-            changed.selected = true;
-            QAccessibleStateChangeEvent event(&cell->view(), changed);
+            QAccessibleEvent event(&cell->view(), QAccessible::Selection);
             announce(event);
         }
     }

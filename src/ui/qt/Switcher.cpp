@@ -5,7 +5,9 @@
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/PlainToolTip.h"
+#include "ui/qt/SwitcherAccessible.h"
 
+#include <QAccessible>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -79,6 +81,13 @@ Switcher::Switcher(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void Switcher::setReadAsPageTabs(bool tabs)
+{
+    if (tabs)
+        installSwitcherAccessibility();
+    readAsPageTabs_ = tabs;
+}
+
 Switcher::~Switcher() = default;
 
 void Switcher::setBordered(bool bordered)
@@ -142,6 +151,14 @@ ColorButton& Switcher::addButton(const QString& title, const std::optional<QImag
     const std::size_t index = buttons_.size();
     buttons_.push_back(button);
     connect(button, &QAbstractButton::clicked, this, [this, index] { clicked(index, false); });
+    // A tab that becomes chosen or not says so: the desktop's accessibility
+    // bus hears of a selected state through a Selection event.
+    connect(button, &QAbstractButton::toggled, this, [this, button] {
+        if (readAsPageTabs_ && QAccessible::isActive()) {
+            QAccessibleEvent event(button, QAccessible::Selection);
+            QAccessible::updateAccessibility(&event);
+        }
+    });
     button->installEventFilter(this);
     if (bordered_ && rules.allowMulti)
         multi_.push_back(std::make_unique<SelectionBorder>());

@@ -54,6 +54,13 @@ public:
 
     double cornerRadius() const { return 7; }
 
+    // The segments choose what a view shows: assistive technologies read
+    // the switcher as a page tab list and its segments as page tabs
+    // (ui/qt/SwitcherAccessible), each saying when it becomes chosen. Set it
+    // before adding segments: a segment's reading is made once.
+    void setReadAsPageTabs(bool tabs);
+    bool readsAsPageTabs() const { return readAsPageTabs_; }
+
     ColorButton& addButton(const QString& title, const std::optional<QImage>& image = std::nullopt,
                            const QString& toolTip = {}, const QVariant& value = {});
     const std::vector<ColorButton*>& buttons() const { return buttons_; }
@@ -102,6 +109,7 @@ private:
     void paintBorders(QPainter& painter) const;
 
     bool bordered_ = true;
+    bool readAsPageTabs_ = false;
     std::optional<QColor> borderColor_;
     std::optional<QColor> backgroundColor_;
     std::optional<QColor> activeColor_;

@@ -54,10 +54,11 @@ void MainViewController::routerDidChange(Routable& top, RouteTransition transiti
         }
         display_->titleItem().setTitle(toQString(windowTitle()), transition);
     }
-    // A screen reader announces the screen on top (a font's detail) by its title.
+    // A screen reader announces the screen on top (a font's detail) by its
+    // title as the title item shows it ("All", not the tag's "#All").
     if (auto* routable = dynamic_cast<RoutableView*>(&top))
         if (QWidget* view = routable->view())
-            view->setAccessibleName(toQString(router_->title()));
+            view->setAccessibleName(toQString(TitleDisplay::of(router_->title()).text));
     if (onToolsDelegate)
         onToolsDelegate(top.toolsDelegate());
 }

@@ -33,8 +33,15 @@ void OverviewTableView::setTable(QAbstractScrollArea* table)
     table_ = table;
     if (table_) {
         table_->setParent(this);
-        // The focus given to the overview lands in the table.
+        // The focus given to the overview lands in the table, and a screen
+        // reader announces the table by the name given to this frame.
         setFocusProxy(table_);
+        if (!accessibleName().isEmpty()) {
+            tableName_ = accessibleName();
+            setAccessibleName(QString());
+        }
+        if (table_->accessibleName().isEmpty())
+            table_->setAccessibleName(tableName_);
         // The overview's vertical scroller, whose track the user may hide.
         table_->setVerticalScrollBar(new FloatScroller(false, std::string("overview"), Qt::Vertical));
         table_->show();

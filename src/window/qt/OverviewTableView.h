@@ -34,6 +34,8 @@ public:
     PreviewCell& preview() const { return *preview_; }
     // The table below the preview; the view takes it as its child and gives
     // it the overview's vertical scroller (a FloatScroller named "overview").
+    // The table, which takes the focus, carries the accessible name given to
+    // the view: a screen reader announces the list by it.
     void setTable(QAbstractScrollArea* table);
     QAbstractScrollArea* table() const { return table_; }
     int previewHeight() const { return previewHeight_; }
@@ -56,6 +58,8 @@ private:
 
     PreviewCell* preview_;
     QPointer<QAbstractScrollArea> table_;
+    // The accessible name given to the view, which its tables carry.
+    QString tableName_;
     int previewHeight_ = 0;
 };
 

@@ -167,12 +167,13 @@ TEST(GridAccessibility, AScreenReaderFindsTheShownFontsByNameAndFollowsTheTarget
     EXPECT_EQ(list->childAt(list->child(3)->rect().center().x(), list->child(3)->rect().center().y()),
               list->child(3));
 
-    // The reader hears the move: the new target takes the focus, and the two
-    // cells say that their selection changed.
+    // The reader hears the move: the new target takes the focus, and the
+    // cells whose selection changed say so, each with a Selection event (the
+    // one event Qt passes on to the desktop's bus as a selected state).
     reader.events.clear();
     QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(reader.objectsOf(QAccessible::Focus), (std::vector<QObject*>{cellObject(grid, 2)}));
-    EXPECT_EQ(reader.objectsOf(QAccessible::StateChanged), (std::vector<QObject*>{cellObject(grid, 2)}))
+    EXPECT_EQ(reader.objectsOf(QAccessible::Selection), (std::vector<QObject*>{cellObject(grid, 2)}))
         << "Shift adds the third font; the second stays selected";
     EXPECT_EQ(reader.objectsOf(QAccessible::SelectionWithin), (std::vector<QObject*>{&grid}));
     children = childrenOf(*list);
@@ -181,7 +182,7 @@ TEST(GridAccessibility, AScreenReaderFindsTheShownFontsByNameAndFollowsTheTarget
 
     reader.events.clear();
     QTest::keyClick(&grid, Qt::Key_Home);
-    const std::vector<QObject*> changed = reader.objectsOf(QAccessible::StateChanged);
+    const std::vector<QObject*> changed = reader.objectsOf(QAccessible::Selection);
     EXPECT_EQ(std::set<QObject*>(changed.begin(), changed.end()),
               (std::set<QObject*>{cellObject(grid, 0), cellObject(grid, 1), cellObject(grid, 2)}));
     EXPECT_EQ(reader.objectsOf(QAccessible::Focus), (std::vector<QObject*>{cellObject(grid, 0)}));

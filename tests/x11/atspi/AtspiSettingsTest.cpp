@@ -1,0 +1,133 @@
+// The settings window as a screen reader reads it through the accessibility
+// bus: its pane switcher is a page tab list of page tabs named by their panes,
+// the shown pane's tab selected; a tab chosen as a screen reader chooses it
+// (its press action) shows its pane and says that it is selected now. Every
+// control of the panes is named by the caption beside it: a drop-down reads
+// as what it sets ("Theme"), with the chosen item as its text ("System"),
+// not as the chosen item alone.
+
+#include "AtspiWorld.h"
+
+#include "settings/qt/PreferenceTabManager.h"
+#include "settings/qt/PreferencesWindowController.h"
+#include "window/MenuCommand.h"
+#include "window/qt/MainMenu.h"
+#include "app/qt/ShellMainWindow.h"
+
+#include <QComboBox>
+
+#include <set>
+
+namespace glyphora {
+namespace {
+
+using x11test::AccessibleNode;
+
+struct SettingsWorld : AtspiWorld {
+    PreferencesWindowController* settings = nullptr;
+
+    // Opens the window as its menu item does.
+    bool open()
+    {
+        QAction* item = factory->mainWindow()->menu().itemFor(MenuCommand::showPreferences);
+        if (!item)
+            return false;
+        item->trigger();
+        return testing::processEventsUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* shown = dynamic_cast<PreferencesWindowController*>(top); shown && shown->isVisible())
+                    settings = shown;
+            return settings != nullptr;
+        });
+    }
+
+    // The page tabs of the window's tab list, read now.
+    std::vector<AccessibleNode> tabs()
+    {
+        const auto tree = windowTree(*settings);
+        const AccessibleNode* list =
+            tree ? tree->find([](const AccessibleNode& node) { return node.role == "page tab list"; }) : nullptr;
+        if (!list) {
+            ADD_FAILURE() << "no page tab list in\n" << (tree ? tree->outline().toStdString() : std::string());
+            return {};
+        }
+        return list->children;
+    }
+};
+
+// Shows the pane through its page tab, as a screen reader does.
+bool choose(SettingsWorld& world, const QString& tab, const std::string& identifier)
+{
+    for (const AccessibleNode& shown : world.tabs())
+        if (shown.name == tab && world.reader.doAction(shown.path, "Press"))
+            return testing::processEventsUntil(
+                [&] { return world.settings->tabManager().selectedItemIdentifier() == identifier; });
+    return false;
+}
+
+std::vector<QString> namesOf(const std::vector<AccessibleNode>& nodes, const QString& role)
+{
+    std::vector<QString> names;
+    for (const AccessibleNode& node : nodes)
+        names.push_back(node.role == role ? node.name : QStringLiteral("[%1] %2").arg(node.role, node.name));
+    return names;
+}
+
+TEST(AtspiSettings, ThePaneSwitcherIsATabListAndAScreenReaderSwitchesPanesWithIt)
+{
+    SettingsWorld world;
+    GLYPHORA_NEED_ATSPI(world);
+    ASSERT_TRUE(world.open());
+    world.settings->tabManager().changeTab(world.settings->tabManager().action(PreferenceTabManager::generalId));
+    std::vector<AccessibleNode> tabs = world.tabs();
+    EXPECT_EQ(namesOf(tabs, "page tab"), (std::vector<QString>{"General", "Library", "Activation", "Backup"}));
+    ASSERT_EQ(tabs.size(), 4u);
+    EXPECT_TRUE(tabs[0].has("selected"));
+    EXPECT_FALSE(tabs[1].has("selected"));
+
+    ASSERT_TRUE(world.reader.listen({"object:state-changed:selected"}));
+    ASSERT_TRUE(world.reader.doAction(tabs[1].path, "Press"));
+    EXPECT_TRUE(testing::processEventsUntil([&] {
+        return world.settings->tabManager().selectedItemIdentifier() == PreferenceTabManager::importId;
+    })) << "the Library pane shows";
+    EXPECT_TRUE(world.reader.waitForEvent("object:state-changed:selected",
+                                          {{"detail1", 1}, {"role", "page tab"}, {"name", "Library"}}))
+        << world.reader.failure().toStdString();
+    tabs = world.tabs();
+    ASSERT_EQ(tabs.size(), 4u);
+    EXPECT_FALSE(tabs[0].has("selected"));
+    EXPECT_TRUE(tabs[1].has("selected"));
+}
+
+TEST(AtspiSettings, EveryDropDownIsNamedByItsCaptionAndReadsItsChoiceAsItsText)
+{
+    SettingsWorld world;
+    GLYPHORA_NEED_ATSPI(world);
+    ASSERT_TRUE(world.open());
+    // The window shows the pane shown last in this process.
+    ASSERT_TRUE(choose(world, "General", PreferenceTabManager::generalId));
+    const auto tree = world.windowTree(*world.settings);
+    ASSERT_TRUE(tree);
+    // The General pane's drop-downs, by the caption beside each.
+    std::set<QString> shown;
+    for (QComboBox* box : world.settings->findChildren<QComboBox*>())
+        if (box->isVisible())
+            shown.insert(box->currentText());
+    const auto boxes = tree->findAll([](const AccessibleNode& node) { return node.role == "combo box"; });
+    ASSERT_GE(boxes.size(), 4u) << tree->outline().toStdString();
+    std::vector<QString> names;
+    for (const AccessibleNode* box : boxes) {
+        names.push_back(box->name);
+        EXPECT_NE(box->name, box->text) << "named by its caption, not its choice: " << box->name.toStdString();
+        EXPECT_TRUE(shown.contains(box->text)) << "its text is the choice it shows: " << box->text.toStdString();
+        // Its caption is on screen beside it, with a colon.
+        EXPECT_TRUE(tree->find("label", box->name + ":")) << box->name.toStdString();
+    }
+    EXPECT_EQ(names, (std::vector<QString>{"Default Action", "Default Detail Tab", "Drag and Drop", "On Launch", "Theme"}));
+    const AccessibleNode* theme = tree->find("combo box", "Theme");
+    ASSERT_TRUE(theme);
+    EXPECT_EQ(theme->text, "System");
+}
+
+} // namespace
+} // namespace glyphora
