@@ -30,6 +30,7 @@
 #include "support/qt/IntroWindow.h"
 #include "support/qt/SupportServices.h"
 #include "window/qt/MainMenu.h"
+#include "window/qt/MainViewController.h"
 #include "window/qt/OverviewGridController.h"
 #include "lists/qt/GridController.h"
 #include "ui/qt/GridView.h"
