@@ -39,7 +39,7 @@ std::vector<MenuLayout> makeLayout()
              {10, {"menu.file.close", "&Close Window", "Menu item closing the front window"}, C::closeWindow,
               "Ctrl+W", false},
          }},
-        {T::editMenu, {"menu.edit", "Edit", "Edit menu title"}, {}},
+        {T::editMenu, {"menu.edit", "&Edit", "Edit menu title"}, {}},
         {T::viewMenu,
          {"menu.view", "&View", "View menu title"},
          {

@@ -223,9 +223,8 @@ void FamilyEditorView::build()
     table_->setModel(model_);
     table_->setItemDelegate(new FamilyTableDelegate(table_));
     table_->setTableDelegate(this);
-    // The cells say what they are: no row of column titles. Families, fonts
-    // and dividers each have their own height (showState).
     // The columns say what they hold: a maker's "-" alone says nothing.
+    // Families, fonts and dividers each have their own height (showState).
     table_->horizontalHeader()->show();
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace glyphora {
 
 TableView::TableView(QWidget* parent)
@@ -64,9 +66,26 @@ void TableView::setContentMargins(const QMargins& margins)
 void TableView::updateGeometries()
 {
     QTableView::updateGeometries();
+    if (contentMargins_.isNull())
+        return;
+    // The content margins go round the headers' room too: the column titles
+    // stand over their columns, clear of the window's sides as the rows are.
+    QHeaderView* top = horizontalHeader();
+    QHeaderView* side = verticalHeader();
+    const int titles = top->isHidden() ? 0 : std::max(top->minimumHeight(), top->sizeHint().height());
+    const int rowTitles = side->isHidden() ? 0 : std::max(side->minimumWidth(), side->sizeHint().width());
+    const QMargins headers = isRightToLeft() ? QMargins(0, titles, rowTitles, 0) : QMargins(rowTitles, titles, 0, 0);
+    const QMargins wanted = contentMargins_ + headers;
     // Only when they differ: setting them lays the viewport out again.
-    if (viewportMargins() != contentMargins_ && horizontalHeader()->isHidden() && verticalHeader()->isHidden())
-        setViewportMargins(contentMargins_);
+    if (viewportMargins() != wanted)
+        setViewportMargins(wanted);
+    const QRect shown = viewport()->geometry();
+    if (!top->isHidden())
+        top->setGeometry(shown.left(), shown.top() - headers.top(), shown.width(), headers.top());
+    if (!side->isHidden()) {
+        const int x = isRightToLeft() ? shown.right() + 1 : shown.left() - rowTitles;
+        side->setGeometry(x, shown.top(), rowTitles, shown.height());
+    }
 }
 
 void TableView::paintEvent(QPaintEvent* event)

@@ -71,13 +71,17 @@ struct NoServers {
     }
 };
 
-// The visible alert dialog in front; null when none shows.
+// The visible alert dialog in front; null when none shows. Other dialogs (a
+// manager window the test opened) are not alerts.
 QDialog* shownDialog()
 {
-    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+    const auto isAlert = [](QDialog* dialog) {
+        return dialog && dialog->isVisible() && dialog->findChild<QWidget*>(QStringLiteral("alertTitle"));
+    };
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); isAlert(modal))
         return modal;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); isAlert(dialog))
             return dialog;
     return nullptr;
 }

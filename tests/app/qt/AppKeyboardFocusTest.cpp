@@ -22,6 +22,7 @@
 #include "ui/ThemeManager.h"
 #include "ui/qt/AccessibleNames.h"
 #include "ui/qt/ColorButton.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/ContainerCountButton.h"
 #include "ui/qt/FocusRing.h"
 #include "ui/qt/GridCell.h"
@@ -374,8 +375,17 @@ TEST_F(AppKeyboardFocus, EveryFocusableControlHasAName)
 
 // The ring of the keyboard focus on each toolbar control, in each theme:
 // the control with the focus differs from itself without, and what differs
-// reads on the toolbar.
+// reads on the toolbar: legible by the theme's rule, or, as drawn, at the
+// contrast the high-contrast themes promise their text.
 class AppFocusMarks : public testing::AppThemeTest {};
+
+namespace {
+bool marksOn(const QColor& pixel, const QColor& background)
+{
+    return isLegibleOn(pixel, background) ||
+           colorcontrast::contrastRatio(toSRGB(pixel), toSRGB(background)) >= highContrastTextRatio;
+}
+} // namespace
 
 TEST_F(AppFocusMarks, EveryToolbarControlShowsTheFocusInEveryTheme)
 {
@@ -407,7 +417,7 @@ TEST_F(AppFocusMarks, EveryToolbarControlShowsTheFocusInEveryTheme)
             int marked = 0;
             for (int y = 0; y < with.height(); ++y)
                 for (int x = 0; x < with.width(); ++x)
-                    if (with.pixel(x, y) != without.pixel(x, y) && isLegibleOn(with.pixelColor(x, y), background))
+                    if (with.pixel(x, y) != without.pixel(x, y) && marksOn(with.pixelColor(x, y), background))
                         ++marked;
             // A line along at least a side of the control.
             EXPECT_GE(marked, std::min(with.width(), with.height())) << "background " << background.name().toStdString();
@@ -429,7 +439,7 @@ TEST_F(AppFocusMarks, EveryToolbarControlShowsTheFocusInEveryTheme)
         int marked = 0;
         for (int y = 0; y < with.height(); ++y)
             for (int x = 0; x < with.width(); ++x)
-                if (with.pixel(x, y) != without.pixel(x, y) && isLegibleOn(with.pixelColor(x, y), background))
+                if (with.pixel(x, y) != without.pixel(x, y) && marksOn(with.pixelColor(x, y), background))
                     ++marked;
         EXPECT_GE(marked, 40) << "background " << background.name().toStdString();
         testing::saveShot(*rows, QStringLiteral("focus-%1-sidebar").arg(QString::fromLatin1(name)));

@@ -148,8 +148,12 @@ bool choose(AppLibraryWorld& world, const char* pane, const QString& label, cons
     PreferencesWindowController* window = openSettingsPane(world, pane);
     if (!window)
         return false;
+    // A drop-down is named by the caption beside it, without its colon.
+    QString name = label;
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
     for (auto* combo : window->currentController()->findChildren<Dropdown*>()) {
-        if (combo->accessibleName() != label)
+        if (combo->accessibleName() != name)
             continue;
         const int index = combo->findText(choice);
         if (index < 0)

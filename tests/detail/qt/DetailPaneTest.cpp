@@ -203,8 +203,10 @@ TEST(DetailPane, EveryTabReadsItsTitleToAScreenReaderAndTellsWhichIsChosen)
             QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(button);
             ASSERT_NE(tab, nullptr);
             names.push_back(tab->text(QAccessible::Name).toStdString());
-            EXPECT_TRUE(tab->state().checkable) << names.back();
-            EXPECT_EQ(tab->state().checked, button->isChecked()) << names.back();
+            // A page tab, selected while its view shows; not a check box.
+            EXPECT_EQ(tab->role(), QAccessible::PageTab) << names.back();
+            EXPECT_TRUE(tab->state().selectable) << names.back();
+            EXPECT_EQ(tab->state().selected, button->isChecked()) << names.back();
         }
     std::vector<std::string> titles;
     for (const Detail detail : {Detail::familyPreview, Detail::familyList, Detail::characters, Detail::text,

@@ -36,10 +36,14 @@ inline QCheckBox* checkBoxTitled(const QWidget& pane, const QString& text)
     return nullptr;
 }
 
+// The drop-down named by the caption beside it ("Theme:" names "Theme").
 inline QComboBox* menuLabelled(const QWidget& pane, const QString& label)
 {
+    QString name = label;
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
     for (auto* combo : pane.findChildren<QComboBox*>())
-        if (combo->accessibleName() == label)
+        if (combo->accessibleName() == name)
             return combo;
     ADD_FAILURE() << "no menu " << label.toStdString();
     return nullptr;
