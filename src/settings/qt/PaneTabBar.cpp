@@ -1,5 +1,6 @@
 #include "settings/qt/PaneTabBar.h"
 
+#include "settings/qt/PaneTabBarAccessible.h"
 #include "ui/qt/FocusRing.h"
 
 #include <QKeyEvent>
@@ -23,6 +24,7 @@ constexpr double cornerRadius = 5;
 
 PaneTabBar::PaneTabBar(QWidget* parent) : QTabBar(parent)
 {
+    installPaneTabBarAccessibility();
     setDrawBase(false);
     setExpanding(false);
     setUsesScrollButtons(false);

@@ -80,6 +80,7 @@ PreferenceTabManager::PreferenceTabManager(QObject* parent) : QObject(parent)
     // focus: the keyboard reaches the panes through it.
     tabBar_ = new PaneTabBar(toolbar_);
     tabBar_->setObjectName(QStringLiteral("settingsPaneTabs"));
+    tabBar_->setAccessibleName(uiText("settings.panes", "Settings", "Name a screen reader reads for the row of settings panes"));
     toolbar_->addWidget(flexibleSpace());
     for (const auto& tab : tabs) {
         auto* item = new QAction(uiText(tab.key, tab.english, tab.comment), this);

@@ -41,7 +41,8 @@ struct SettingsWorld : AtspiWorld {
         });
     }
 
-    // The page tabs of the window's tab list, read now.
+    // The page tabs of the window's tab list, and whatever else shows in it,
+    // read now.
     std::vector<AccessibleNode> tabs()
     {
         const auto tree = windowTree(*settings);
@@ -51,7 +52,13 @@ struct SettingsWorld : AtspiWorld {
             ADD_FAILURE() << "no page tab list in\n" << (tree ? tree->outline().toStdString() : std::string());
             return {};
         }
-        return list->children;
+        // A tab bar lists its scroll buttons too; hidden, a screen reader
+        // passes them by.
+        std::vector<AccessibleNode> shown;
+        for (const AccessibleNode& child : list->children)
+            if (child.role == "page tab" || child.has("showing"))
+                shown.push_back(child);
+        return shown;
     }
 };
 
