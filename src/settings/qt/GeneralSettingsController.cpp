@@ -27,7 +27,7 @@ GeneralSettingsController::GeneralSettingsController(Preferences& prefs, std::sh
         preferenceBinding(prefs, Preferences::cellActionPrimary(), s), s));
     layout->addWidget(new Settings::Toggle(
         uiText("settings.general.sidebar", "Sidebar:", ""),
-        uiText("settings.general.sidebar.swipe", "Scroll sideways with two fingers to show or hide the sidebar",
+        uiText("settings.general.sidebar.swipe", "Sideways scroll shows or hides the sidebar",
                "Setting: a horizontal two-finger scroll on a touchpad (or a sideways wheel) opens and closes the "
                "sidebar"),
         std::nullopt,

@@ -554,7 +554,7 @@ const SettingCase settingCases[] = {
          for (const bool on : {false, true}) {
              SCOPED_TRACE(on);
              ASSERT_TRUE(setToggle(world, PreferenceTabManager::generalId,
-                                   QStringLiteral("Scroll sideways with two fingers to show or hide the sidebar"), on));
+                                   QStringLiteral("Sideways scroll shows or hides the sidebar"), on));
              EXPECT_EQ(Preferences::shared().boolValue(Preferences::gestureExpandSidebar()), on);
              EXPECT_TRUE(testing::processEventsUntil([&] { return split->isGestureEnabled() == on; }));
              const double width = split->paneWidth();

@@ -37,6 +37,7 @@
 #include "window/MenuCommand.h"
 #include "window/qt/MainMenu.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -227,6 +228,29 @@ TEST(AppWindowTexts, TheActivationPaneIsLaidOutInTheFormOfTheOtherPanes)
     EXPECT_EQ(captionEdges, libraryCaptionEdges);
     EXPECT_EQ(controls, libraryControls);
     testing::saveShot(*settings, "settings-activation-form");
+    settings->close();
+}
+
+TEST(AppWindowTexts, EverySettingsCheckBoxShowsItsWholeText)
+{
+    AppLibraryWorld world;
+    PreferencesWindowController* settings = openSettingsPane(world, PreferenceTabManager::generalId);
+    ASSERT_TRUE(settings);
+    for (const char* pane : {PreferenceTabManager::generalId, PreferenceTabManager::importId,
+                             PreferenceTabManager::activationId, PreferenceTabManager::backupId}) {
+        SCOPED_TRACE(pane);
+        settings->show(pane);
+        QApplication::processEvents();
+        std::size_t seen = 0;
+        for (QAbstractButton* box : settings->currentController()->findChildren<QAbstractButton*>()) {
+            if (!box->isVisibleTo(settings) || box->text().isEmpty())
+                continue;
+            ++seen;
+            // A check box's text is drawn in its own width: what does not fit is cut.
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        }
+        EXPECT_GE(seen, 1u);
+    }
     settings->close();
 }
 

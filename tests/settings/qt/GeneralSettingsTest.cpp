@@ -49,7 +49,7 @@ TEST_F(GeneralSettingsTest, FreshPreferencesShowTheDefaults)
         const char* title;
         bool checked;
     };
-    for (const Box& b : {Box{"Scroll sideways with two fingers to show or hide the sidebar", true},
+    for (const Box& b : {Box{"Sideways scroll shows or hides the sidebar", true},
                          Box{"Immediately expand sidebar when dragging", false}, Box{"Launch at login", false},
                          Box{"Run app in background", false}, Box{"Remember last selected tag", true},
                          Box{"Tint interface based on preview color", true}}) {
@@ -105,7 +105,7 @@ TEST_F(GeneralSettingsTest, EachCheckboxWritesItsKeyAndNotifies)
         const Preferences::Key<bool>* key;
     };
     const Case cases[] = {
-        {"Scroll sideways with two fingers to show or hide the sidebar", &Preferences::gestureExpandSidebar()},
+        {"Sideways scroll shows or hides the sidebar", &Preferences::gestureExpandSidebar()},
         {"Immediately expand sidebar when dragging", &Preferences::autoExpandSidebar()},
         {"Run app in background", &Preferences::backgroundMode()},
         {"Remember last selected tag", &Preferences::rememberLastSelectedTag()},
