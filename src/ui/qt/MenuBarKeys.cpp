@@ -51,9 +51,10 @@ MenuBarKeys::MenuBarKeys(QMainWindow& window) : QObject(&window), window_(&windo
 
 bool MenuBarKeys::openFirstMenu()
 {
-    if (!window_)
+    auto* window = qobject_cast<QMainWindow*>(window_.data());
+    if (!window)
         return false;
-    QMenuBar* bar = window_->menuBar();
+    QMenuBar* bar = window->menuBar();
     if (!bar || !bar->isVisible())
         return false;
     for (QAction* item : bar->actions()) {

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class QMainWindow;
 class QMenuBar;
@@ -32,7 +33,9 @@ protected:
 private:
     explicit MenuBarKeys(QMainWindow& window);
 
-    QPointer<QMainWindow> window_;
+    // As a widget: the application's filter still hears the window's events
+    // while it is being destroyed, when it is a main window no more.
+    QPointer<QWidget> window_;
     // Alt went down alone in the window and nothing has come since.
     bool altAlone_ = false;
 };
