@@ -336,22 +336,39 @@ void ImportChooser::removeSource(const Tag& tag, std::function<void()> done, std
 void ImportChooser::relocate(const Tag& tag)
 {
     FileAccessRequest request;
-    request.startDir = StartDir::last();
-    request.title = uiText("import.relocate.title", "Choose the location's folder", "Title of the relink panel")
-                        .toStdString();
+    // The panel opens where the location's folder was; a folder that is gone
+    // opens the nearest folder above it that is still there.
+    auto handler = handler_.lock();
+    const std::optional<std::filesystem::path> recorded = handler ? handler->directoryURL(tag) : std::nullopt;
+    request.startDir = recorded && !recorded->empty() ? StartDir::dir(existingFolderAt(*recorded)) : StartDir::last();
     request.message = uiText("import.relocate.message",
-                             "Select the folder the location now lives in.", "Message of the relink panel")
+                             "Select the folder that contains the fonts for this location. Glyphora will relink "
+                             "the imported location to this folder.\n \u26A0\uFE0F Imported fonts that are not "
+                             "stored in the chosen folder will be removed from Glyphora.",
+                             "Font directory relocate message")
                           .toStdString();
     request.prompt = uiText("import.button", "Import", "Font directory import button").toStdString();
     request.allowsMultiple = false;
     std::weak_ptr<ImportHandler> weak = handler_;
     panels_(window_ ? window_() : nullptr)
         ->requestAccess(request, [weak, tag](std::vector<std::filesystem::path> chosen, DirectoryOptions) {
-            auto handler = weak.lock();
-            if (!handler || chosen.empty())
+            if (chosen.empty()) {
+                Support::logger().info({"Did not select folder to relocate"});
                 return;
-            handler->relocate(tag, chosen.front());
+            }
+            Support::logger().info({"Relocate directory", tag.id(), chosen.front()});
+            if (auto handler = weak.lock())
+                handler->relocate(tag, chosen.front());
         });
+}
+
+std::filesystem::path ImportChooser::existingFolderAt(const std::filesystem::path& recorded)
+{
+    std::error_code error;
+    std::filesystem::path folder = recorded;
+    while (!std::filesystem::is_directory(folder, error) && folder.has_relative_path())
+        folder = folder.parent_path();
+    return folder;
 }
 
 } // namespace glyphora

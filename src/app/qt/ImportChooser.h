@@ -80,8 +80,12 @@ public:
     // the user confirmed it on `alerter`'s window (the main window's when none).
     void removeSource(const Tag& tag, std::function<void()> done = nullptr,
                       std::shared_ptr<Alerting> alerter = nullptr);
-    // Asks for the location's new folder and relinks it there.
+    // Asks for the location's new folder, warning that fonts not found
+    // there leave the library, and relinks it there.
     void relocate(const Tag& tag);
+    // The recorded folder when it is still a folder, else the nearest folder
+    // above it that is (the root at worst).
+    static std::filesystem::path existingFolderAt(const std::filesystem::path& recorded);
 
     // Sets the marks of a menu's source items from the state now.
     static void updateMarks(QMenu& menu, const ImportSourcesState& state);
