@@ -57,9 +57,13 @@ public:
     void importDirectory();
     // Asks for font files and hands them to the handler.
     void importFiles();
-    // `done` runs once the change has been made or was cancelled. The
-    // question shows on `alerter`'s window (the main window's when none):
-    // the window where the user asked.
+    // The menu item: shows the system fonts' hidden sidebar row again while
+    // the source is on, else toggles the source.
+    void onToggleFontBook();
+    // Removes the source (after the question) when it is on, else turns it
+    // on; what the Settings switch calls. `done` runs once the change has
+    // been made or was cancelled. The question shows on `alerter`'s window
+    // (the main window's when none): the window where the user asked.
     void toggleFontBook(std::function<void()> done = nullptr, std::shared_ptr<Alerting> alerter = nullptr);
     // Imports another font manager's sets of the kind named in the menu item.
     void extractTags(const std::string& kind);

@@ -174,11 +174,21 @@ TEST_F(ImportChooserTest, ChosenFontFilesAndBackupsGoWhereTheyBelong)
     QMenu* tags = file->actions()[8]->menu();
     QAction* backup = actionFor(*tags, ImportSourceItem::Action::importTags);
     ASSERT_TRUE(backup);
-    answer = {"/srv/Tags.glyphora-backup"};
+    const fs::path chosen = fs::canonical(testing::makeTempDir("chosen-backup")) / "Tags.glyphora-backup";
+    testing::writeFile(chosen, "{}");
     backup->trigger();
-    EXPECT_EQ(restored, std::vector<fs::path>{"/srv/Tags.glyphora-backup"});
-    EXPECT_FALSE(asked.back().multiple);
-    EXPECT_EQ(asked.back().nameFilters, QStringList{QStringLiteral("Glyphora Backup (*.glyphora-backup)")});
+    exchange::BackupOpenPanel* panel = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<exchange::BackupOpenPanel*>(widget); shown && shown->isVisible())
+            panel = shown;
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(panel->nameFilters().front(), QStringLiteral("Glyphora Backup (*.glyphora-backup)"));
+    panel->selectFile(QString::fromStdString(chosen.string()));
+    static_cast<QDialog*>(panel)->accept();
+    drainMainQueue([&] { return !restored.empty(); }, 5000ms);
+    EXPECT_EQ(restored, std::vector<fs::path>{chosen});
+    EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(handler->calls.size(), 1u);
 }
 
