@@ -11,6 +11,7 @@
 #include "app/qt/InstanceServer.h"
 #include "app/qt/SupportToolsProgram.h"
 #include "app/qt/QuitSources.h"
+#include "app/qt/SleepAnnouncements.h"
 #include "exchange/BackupExporter.h"
 #include "exchange/StorageBackup.h"
 #include "settings/PreferenceMigrator.h"
@@ -199,12 +200,22 @@ int runApplication(int argc, char** argv)
         if (QAction* updates = window.menu().itemWithTag(MenuTags::applicationMenu, MenuTags::checkForUpdates))
             updates->setVisible(true);
         support.startUpdates();
-        const auto& versions = VersionChecker::shared();
-        support.showIntroductionAtStartup(versions.previousVersion(), versions.newVersion());
         return coordinator;
     };
     environment.makeSupportTools = [&support, quit] {
         return std::make_shared<SupportToolsCoordinator>(makeSupportToolsWindow(support, quit));
+    };
+    environment.showWelcome = [&support] {
+        const auto& versions = VersionChecker::shared();
+        support.showIntroductionAtStartup(versions.previousVersion(), versions.newVersion());
+    };
+    // The launch alerts' first buttons, when the library cannot be opened.
+    environment.showFeedback = [&support] { support.showFeedback(); };
+    environment.forceUpdateCheck = [&support] {
+        if (support.updates().delegate().feedURL().empty())
+            return false;
+        support.updates().forceUpdateCheck();
+        return true;
     };
     // A preferences file that could not be used was set aside when the
     // preferences were first read (at the first log line); the user hears of it once.
@@ -235,6 +246,7 @@ int runApplication(int argc, char** argv)
         delegate.handleSecondStart(files);
     earlyRequests.clear();
     QuitSources quitSources([&delegate](const std::string& reason) { delegate.requestQuit(reason); });
+    SleepAnnouncements sleepAnnouncements;
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, [&delegate] {
         // Windows closing while the program ends are expected.
         if (delegate.isTerminating())
