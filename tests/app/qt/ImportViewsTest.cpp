@@ -12,6 +12,7 @@
 #include "app/qt/MainViewDrops.h"
 #include "backups/qt/BackupOpenPanel.h"
 #include "locations/FileAccessRequesting.h"
+#include "locations/StorageManager.h"
 #include "foundation/Preferences.h"
 #include "platform/base/dispatch/MainQueue.h"
 #include "qt/SaveShot.h"
@@ -400,11 +401,14 @@ TEST(ImportInTheProgram, RefreshingAGoneFolderOffersToRelinkIt)
     const fs::path root = fs::canonical(testing::makeTempDir("gone-location"));
     const fs::path folder = root / "Fonts";
     testing::copyFont("GlyphoraTestWide-Regular.ttf", folder);
-    const std::size_t before = world.library.fonts().size();
-    world.coordinator->importDirectory(folder, DirectoryOptions::defaultOptions);
+    // The start-up synchronisation and the folder's import have ended: a
+    // refresh meanwhile would only be told that one runs.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.log.count("Synchronizing done") >= 1; }, 20000));
+    const StorageManager::DirectoryOutcome import =
+        world.coordinator->storageManager()->importDirectory(folder, DirectoryOptions::defaultOptions);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return import.job.isSettled(); }));
     const Tag location = Tag::fromDirectoryPath(folder.string());
     ASSERT_TRUE(testing::processEventsUntil([&] { return world.row(location) >= 0; }));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return world.library.fonts().size() > before; }));
     fs::remove_all(folder);
 
     // Refresh Location in the row's menu.
