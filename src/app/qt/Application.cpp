@@ -44,14 +44,51 @@
 #include "window/qt/ApplicationWindows.h"
 #include "window/qt/StatusItem.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 namespace glyphora {
 
 namespace {
+
+// Without a library the program has no main window and no tray icon: once
+// none of its windows shows any more (the feedback form closed, and what it
+// showed), nothing could reach it, so it ends. The feedback form only hides
+// when closed, so Qt's last-window signal never comes.
+class QuitWhenNoWindowShows final : public QObject {
+public:
+    explicit QuitWhenNoWindowShows(std::function<void()> quit) : quit_(std::move(quit))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow())
+                QTimer::singleShot(0, this, [this] { quitUnlessAWindowShows(); });
+        return false;
+    }
+
+private:
+    void quitUnlessAWindowShows()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                return;
+        if (auto quit = std::exchange(quit_, nullptr))
+            quit();
+    }
+
+    std::function<void()> quit_;
+};
 
 // Another program holds the library and answered no hand-over in time: it
 // hangs, or takes long to start or to end. Said on the terminal, in the log
@@ -210,7 +247,12 @@ int runApplication(int argc, char** argv)
         support.showIntroductionAtStartup(versions.previousVersion(), versions.newVersion());
     };
     // The launch alerts' first buttons, when the library cannot be opened.
-    environment.showFeedback = [&support] { support.showFeedback(); };
+    std::unique_ptr<QuitWhenNoWindowShows> withoutLibrary;
+    environment.showFeedback = [&support, &withoutLibrary, quit] {
+        support.showFeedback();
+        if (!withoutLibrary)
+            withoutLibrary = std::make_unique<QuitWhenNoWindowShows>(quit);
+    };
     environment.forceUpdateCheck = [&support] {
         if (support.updates().delegate().feedURL().empty())
             return false;
