@@ -538,6 +538,11 @@ void AppCoordinator::relocate(const Tag& tag, const std::filesystem::path& to)
     locationFlows()->relocate(tag, to);
 }
 
+std::optional<std::filesystem::path> AppCoordinator::directoryURL(const Tag& tag)
+{
+    return locationFlows()->directoryURL(tag);
+}
+
 void AppCoordinator::revealInFinder(const Tag& directoryTag)
 {
     locationFlows()->revealInFinder(directoryTag);

@@ -134,6 +134,7 @@ public:
     void setDraggingType(DraggingType type) override;
     Promise<ImportSummary> refresh(const Tag& sourceTag);
     void relocate(const Tag& tag, const std::filesystem::path& to) override;
+    std::optional<std::filesystem::path> directoryURL(const Tag& tag) override;
     // Picked font files go the way of files dropped on the window.
     void importFiles(const std::vector<std::filesystem::path>& files) override;
     void revealInFinder(const Tag& directoryTag);

@@ -161,6 +161,9 @@ void AppDelegate::completeLaunch()
         held.swap(openURLs_);
         handleOpen(held);
     }
+    // The support tools are no library to welcome the user to.
+    if (appManager_->isMainApp() && environment_.showWelcome)
+        environment_.showWelcome();
 }
 
 void AppDelegate::launchFailed(std::exception_ptr error)
@@ -213,8 +216,15 @@ void AppDelegate::showUpdateNeeded()
             requestQuit(regularTermination);
             return;
         }
-        // The program is updated by the system's package manager; with no
-        // window and no tray nothing could reach it after this answer.
+        // With an update server the check runs and offers the release page;
+        // the program keeps running without a library until the check's
+        // outcome ends it.
+        if (environment_.forceUpdateCheck && environment_.forceUpdateCheck()) {
+            ++terminationPrevention_;
+            return;
+        }
+        // Otherwise the program is updated by the system's package manager;
+        // with no window and no tray nothing could reach it after this answer.
         Alert how;
         how.style = Alert::Style::informational;
         how.messageText = tr("launch.fail.update.how.title", "Update Glyphora with your package manager",
@@ -249,8 +259,12 @@ void AppDelegate::showLaunchFailed(const std::string& reason)
     environment_.alerts->show(alert, std::nullopt, [this, alive](AlertResponse response) {
         if (!alive.lock())
             return;
-        if (response.code == AlertResponse::firstButton)
-            Support::logger().warning({"The feedback window is not available: quitting"});
+        // The program keeps running without a library while the feedback
+        // form is open; closing it, the last window, ends the program.
+        if (response.code == AlertResponse::firstButton && environment_.showFeedback) {
+            environment_.showFeedback();
+            return;
+        }
         requestQuit(regularTermination);
     });
 }

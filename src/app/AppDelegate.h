@@ -66,6 +66,16 @@ public:
         // What the library store removed from the library file since the
         // last call because the program did not make it (storage/LibraryRepairs).
         std::function<std::vector<LibraryRepairs::Removed>()> libraryRepairs;
+        // The welcome window, when this build shows it by itself: once the
+        // main window shows at a launch in the foreground.
+        std::function<void()> showWelcome;
+        // Opens the feedback form (with no library open: "Contact Support"
+        // of the launch alert).
+        std::function<void()> showFeedback;
+        // Starts the update check that ends the program once its outcome is
+        // closed ("Check for updates" of the update-needed alert); false, and
+        // nothing started, when no update server is configured.
+        std::function<bool()> forceUpdateCheck;
     };
 
     // The text logged for a quit without a known reason (the menu, the tray,

@@ -458,6 +458,16 @@ void LocationFlows::showRefreshError(const std::optional<Tag>& relinking)
     });
 }
 
+std::optional<fs::path> LocationFlows::directoryURL(const Tag& tag)
+{
+    try {
+        return members_.storageManager->directoryURL(sourceTag(tag));
+    } catch (...) {
+        Support::logger().warning({"Could not get url for dir tag", tag.id(), errorDescription(std::current_exception())});
+        return std::nullopt;
+    }
+}
+
 void LocationFlows::relocate(const Tag& tag, const fs::path& to)
 {
     std::weak_ptr<LocationFlows> weak = weak_from_this();

@@ -107,6 +107,8 @@ public:
     // The alert without or with the relink offer.
     void showRefreshError(const std::optional<Tag>& relinking);
     void relocate(const Tag& tag, const std::filesystem::path& to);
+    // The location's folder as the storage manager records it, or none.
+    std::optional<std::filesystem::path> directoryURL(const Tag& tag);
     void handleRelocateError(std::exception_ptr error);
     void revealInFinder(const Tag& directoryTag);
     // Selects the item in the file manager; throws FileNotFound when nothing is there.

@@ -4,6 +4,7 @@
 #include "app/LinkedLocations.h"
 #include "app/ProgressRegistry.h"
 #include "exchange/WellKnownFolders.h"
+#include "foundation/Logger.h"
 #include "foundation/Preferences.h"
 #include "import/ProgressManager.h"
 #include "library/BookmarkMigration.h"
@@ -117,8 +118,19 @@ DataMigrator::Outside dataMigrationOutside()
     outside.isProtected = [registry](const std::filesystem::path& file) { return registry->isProtected(file); };
     if (const auto& home = exchange::realHomeDirectory())
         outside.adobeFontsFolder = *home / "Library/Application Support/Adobe/CoreSync/plugins/livetype";
-    // The remote locations migrate their Google folder themselves once
-    // the run is over (StorageManager::start), so the step is skipped here.
+    // An older library named the remote catalogue's folder by its path. (The
+    // remote manager moves that folder's old sync record into its marker
+    // later, once the run is over: StorageManager::start.)
+    outside.migrateGoogleRemote = [] {
+        std::filesystem::path folder;
+        try {
+            folder = RemoteManager::remoteStorageDirectory();
+        } catch (const std::exception& error) {
+            Logger::error({"Could not get default Google storage dir", error.what()});
+            throw;
+        }
+        DataMigrator::migrateGoogleRemoteTag(folder);
+    };
     outside.migrateLayoutPresets = [] {
         // Making the provider reads the custom layouts first.
         TextLayoutProvider provider(Preferences::shared(), Preferences::lastDetailTextLayout());

@@ -558,9 +558,12 @@ std::vector<std::string> BackupImporter::restoreItems(RestoreOption option, cons
     std::vector<std::string> entries;
     switch (option) {
     case RestoreOption::restoreTags:
+        // The user's tags by the names they gave them; a style tag by its
+        // title, not its stored id ("style/…").
         for (const auto& descriptor : backup.tags)
             if (descriptor.tag.isOwnedByUser())
-                entries.push_back("#" + descriptor.tag.id());
+                entries.push_back("#" + (descriptor.tag.kind() == Tag::Kind::style ? descriptor.tag.displayName()
+                                                                                    : descriptor.tag.id()));
         break;
     case RestoreOption::removeExistingTags: return {};
     case RestoreOption::restoreFamilies:

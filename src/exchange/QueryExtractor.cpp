@@ -261,9 +261,13 @@ std::vector<QueryExtractor::Row> QueryExtractor::query(const std::string& sql, c
             raise(SqliteError::tooManyRows, "more than " + std::to_string(maxResultBytes) + " bytes");
         rows.push_back(std::move(row));
     }
-    // An error while stepping ends the result, except when a bound ended it.
     if (stepped == SQLITE_INTERRUPT || stepped == SQLITE_TOOBIG || stepped == SQLITE_NOMEM || budget.exceeded)
         raise(SqliteError::tooCostly, "the query ran too long or used too much memory");
+    // Any other error (a damaged page, a write refused by the read-only copy)
+    // fails the query: the rows read so far would import only part of the
+    // user's sets without a word.
+    if (stepped != SQLITE_DONE)
+        raise(SqliteError::couldNotRead, connectionMessage(connection.handle));
     return rows;
 }
 

@@ -96,6 +96,7 @@ struct QueryExtractor : TagExtracting {
         tooManyRows,       // a result has more than maxRows rows, or more than maxResultBytes
         notATable,         // a name the query mentions is a view in the database (the message names it)
         tooCostly,         // the query ran past its time limit or SQLite's memory bound
+        couldNotRead,      // reading the result failed part way, as in a damaged database (SQLite's message)
     };
     // The most rows one query may hold in memory, and their bytes.
     static constexpr std::size_t maxRows = 2'000'000;

@@ -49,16 +49,15 @@ std::optional<nlohmann::json> parsedJson(const DefaultsValue::Data& data, int de
 AnyEncodable convert(const DefaultsValue& value, int depth)
 {
     switch (value.kind()) {
+    // The stored scalars take their plain encodable form: a boolean is the
+    // integer 1 or 0 and a whole number an integer, as the reports' readers
+    // expect of the preferences segment.
     case DefaultsValue::Kind::boolean:
-        return AnyEncodable(*value.boolean());
     case DefaultsValue::Kind::integer:
-        return AnyEncodable(*value.integer());
     case DefaultsValue::Kind::real:
-        return AnyEncodable(*value.real());
     case DefaultsValue::Kind::string:
-        return AnyEncodable(*value.string());
     case DefaultsValue::Kind::date:
-        return AnyEncodable(*value.date());
+        return *encodable(value);
     case DefaultsValue::Kind::array: {
         if (depth >= maxJsonDepth)
             return AnyEncodable(std::string(tooDeep));

@@ -2,7 +2,8 @@
 // Untyped values (preferences, system facts) made JSON-encodable without
 // losing their structure, for the feedback reports:
 //
-// - texts, numbers, booleans and dates as themselves (dates as seconds since 1970);
+// - texts and dates as themselves (dates as seconds since 1970), numbers as
+//   integers when whole, booleans as the integers 1 and 0 (see encodable());
 // - lists and text-keyed maps element by element;
 // - bytes holding JSON text as the JSON they hold (a colour preference, kept
 //   as a JSON array, comes out as that array); other bytes as their

@@ -78,7 +78,8 @@ GLYPHORA_SETTING(bool, importHidden, "importHidden", false)
 GLYPHORA_SETTING(bool, importSystemFonts, "importSystemFonts", true)
 // Classify new fonts with style tags.
 GLYPHORA_SETTING(bool, importClassificationTags, "importClassificationTags", true)
-// The endpoint of the remote catalogue of free fonts (https); empty: none configured.
+// The server of the remote catalogue of free fonts (https), to which the
+// catalogue's path is added, or its whole endpoint; empty: none configured.
 GLYPHORA_SETTING(std::string, remoteCatalogueURL, "remoteCatalogueURL", "")
 // Remove fonts whose files are gone; off, they stay as missing.
 GLYPHORA_SETTING(bool, removeMissing, "removeMissing", true)

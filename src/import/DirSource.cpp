@@ -6,10 +6,41 @@
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"
+#include "storage/ManagedTag.h"
 
 namespace fs = std::filesystem;
 
 namespace glyphora {
+
+namespace {
+
+// What a damaged library holds around a folder bookmark without its folder
+// record: the folder records lacking a bookmark or a tag, as (bookmark path,
+// tag name), and the program's path tags that no folder record links to.
+std::vector<std::string> invalidDirectories(Database& db)
+{
+    std::vector<std::string> invalid;
+    for (const auto& dir : db.objects<ManagedDirectory>()) {
+        const auto bookmark = dir.bookmark ? db.object<ManagedBookmark>(dir.bookmark) : std::nullopt;
+        const auto tag = dir.tag ? db.object<ManagedTag>(dir.tag) : std::nullopt;
+        if (bookmark && tag)
+            continue;
+        invalid.push_back("(" + (bookmark ? bookmark->path : std::string("Nil")) + ", " +
+                          (tag ? tag->name : std::string("Nil")) + ")");
+    }
+    return invalid;
+}
+
+std::vector<std::string> unlinkedPathTags(Database& db)
+{
+    std::vector<std::string> names;
+    for (const auto& tag : db.objects<ManagedTag>())
+        if (!tag.isOwnedByUser && tag.name.starts_with("/") && db.backLinkKeys(ManagedTag::directory, tag.key).empty())
+            names.push_back(tag.name);
+    return names;
+}
+
+} // namespace
 
 DirSource::DirSource(const std::vector<ManagedDirectory>& dirs, BookmarkManager bookmarker, bool skipMissing)
     : bookmarker_(std::move(bookmarker)), skipMissing_(skipMissing)
@@ -48,7 +79,8 @@ void DirSource::load(const std::vector<ManagedBookmark>& bookmarks, const Body& 
         std::string paths;
         for (const auto& missing : changes.missing)
             paths += (paths.empty() ? "" : ", ") + missing.path;
-        raise(DirError::missing, paths);
+        // The refresh alert offers to relink the location on this error.
+        raise(BookmarkManagerError::BookmarkError::missing, paths);
     }
     const auto resolved = BookmarkManager::resolvedResources(changes).resolved;
     bookmarker_.bookmarker()->withAccess(BookmarkManager::resources(changes), [&](bool all, const auto& outcomes) {
@@ -72,7 +104,8 @@ std::unique_ptr<DirectoryScanner> DirSource::scanner(const ManagedBookmark& book
     if (dirs.empty()) {
         const auto fonts = db->backLinks(ManagedBookmark::fonts, bookmark.key);
         Support::logger().warning({"Could not find dir", bookmark.path, "fonts", fonts.size(), "expl",
-                                   bookmark.isExplicit, "writ", bookmark.isWritable});
+                                   bookmark.isExplicit, "writ", bookmark.isWritable, "inv dirs",
+                                   invalidDirectories(*db), "inv tags", unlinkedPathTags(*db)});
         raise(DirError::couldNotFindResolvedDir, bookmark.path);
     }
     const auto& dir = dirs.front();

@@ -19,8 +19,9 @@ public:
     enum class DirError {
         couldNotFindResolvedDir, // a resolved folder bookmark has no folder record (the message: its path)
         couldNotFindDirectory,   // a folder record has no bookmark, or is no longer stored
-        missing,                 // folders could not be found and may not be skipped (the message: their paths)
     };
+    // Folders that could not be found and may not be skipped fail with
+    // Error<BookmarkManagerError::BookmarkError> missing (the message: their paths).
 
     // The folder records are read on the calling thread and found again by
     // key on the thread that loads.

@@ -30,6 +30,9 @@ public:
     virtual void importDirectory(const std::filesystem::path& url, DirectoryOptions options,
                                  const std::optional<std::string>& name) = 0;
     virtual void relocate(const Tag& tag, const std::filesystem::path& to) = 0;
+    // The location's folder as recorded (where it was last found), or none
+    // when the library has no folder for the tag.
+    virtual std::optional<std::filesystem::path> directoryURL(const Tag& tag) = 0;
     // Font files the user picked, imported as dropped files are (a lone
     // backup document is restored instead).
     virtual void importFiles(const std::vector<std::filesystem::path>& files) = 0;

@@ -27,15 +27,15 @@ void PolledAppActivationSource::addObserver(const AppWatcher& observer, Event ev
         return;
     polling_ = true;
     ++generation_;
-    // The first look comes at the next turn, so that the program active now
-    // is reported once the observer has finished registering.
+    // The first look comes at the next turn, once the observer has finished
+    // registering; it notes the program in front without reporting it.
     const std::uint64_t generation = generation_;
     std::weak_ptr<PolledAppActivationSource> weak = weak_from_this();
     schedule_(std::chrono::milliseconds(0), [weak, generation] {
         auto self = weak.lock();
         if (!self || !self->polling_ || self->generation_ != generation)
             return;
-        self->poll();
+        self->poll(true);
         self->scheduleNext();
     });
 }
@@ -77,7 +77,7 @@ void PolledAppActivationSource::report(Event event, const RunningApp& app)
         handler(app);
 }
 
-void PolledAppActivationSource::poll()
+void PolledAppActivationSource::poll(bool first)
 {
     const std::optional<std::int32_t> pid = probes_.activePid();
     if (pid != lastPid_) {
@@ -95,7 +95,8 @@ void PolledAppActivationSource::poll()
                 followed_[*pid] = {sightings_++, app.bundleIdentifier};
             }
         }
-        report(Event::didActivateApplication, app);
+        if (!first)
+            report(Event::didActivateApplication, app);
     }
     std::vector<std::pair<std::int32_t, std::optional<std::string>>> gone;
     for (const auto& [followedPid, entry] : followed_)

@@ -3,7 +3,8 @@
 // every half second the program owning the active window is read (on X11 the
 // window manager's _NET_ACTIVE_WINDOW and its _NET_WM_PID); a change of
 // program is reported as its activation, by the file name of its executable
-// (/proc/<pid>/exe). A program reported once is followed until its process
+// (/proc/<pid>/exe); the program in front when the looking starts is not
+// reported. A program seen once is followed until its process
 // is gone from /proc, which is reported as its termination. The looking
 // runs only while someone observes. Main thread only.
 //
@@ -45,8 +46,11 @@ public:
     void addObserver(const AppWatcher& observer, Event event, Handler handler) override;
     void removeObserver(const AppWatcher& observer, Event event) override;
 
-    // One look; done by the schedule every interval while observed.
-    void poll();
+    // One look; done by the schedule every interval while observed. The
+    // first look of an observation only notes the program in front (it is
+    // followed, not reported): a program already active when watching begins
+    // is reported once it becomes active again.
+    void poll(bool first = false);
 
     // The file name of /proc/<pid>/exe.
     static std::optional<std::string> executableName(std::int32_t pid);

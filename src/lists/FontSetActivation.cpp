@@ -20,13 +20,17 @@ FontSetActivation::FontSetActivation(TagTest isTagged, FileOf fileOf, ProtectedT
 
 CellConfig::Activation FontSetActivation::activation(const std::vector<ManagedFont>& fonts) const
 {
+    // Only the active tag counts a font as on; the session tag only marks
+    // the badge as the session's. An empty set has nothing on: no badge
+    // would say that the set is there but off.
+    if (fonts.empty())
+        return CellConfig::Activation::inactive();
     std::size_t active = 0;
     bool session = false;
     for (const ManagedFont& font : fonts) {
-        const bool temporary = isTagged_(font, Tag::tempActive());
-        if (temporary || isTagged_(font, Tag::active()))
+        if (isTagged_(font, Tag::active()))
             ++active;
-        session = session || temporary;
+        session = session || isTagged_(font, Tag::tempActive());
     }
     if (active > 0 && fileOf_ && isProtected_)
         for (const ManagedFont& font : fonts)

@@ -598,6 +598,9 @@ std::optional<std::filesystem::path> StorageManager::directoryURL(const SourceTa
             return std::nullopt;
         if (auto resolved = services_.locations->resolvedURL(*location))
             return resolved;
+        // A folder record without its bookmark (a damaged library) names no folder.
+        if (location->url.empty())
+            return std::nullopt;
         return location->url;
     }
     case SourceTag::Kind::subdir: {

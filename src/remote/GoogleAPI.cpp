@@ -82,8 +82,25 @@ GoogleAPI::Family decodeFamily(const json& object)
 } // namespace
 
 GoogleAPI::GoogleAPI(std::string baseURL, long appVersion, std::shared_ptr<RemoteDownloader> downloader)
-    : baseURL_(std::move(baseURL)), appVersion_(appVersion), downloader_(std::move(downloader))
+    : baseURL_(endpoint(std::move(baseURL))), appVersion_(appVersion), downloader_(std::move(downloader))
 {
+}
+
+std::string GoogleAPI::endpoint(std::string base)
+{
+    // A server's address alone ("https://host", "https://host:8443/") gets
+    // the catalogue's path; an address with a path of its own is the
+    // endpoint as given. Text that is no address stays as it is, to be
+    // refused when the request is made.
+    const std::size_t scheme = base.find("://");
+    if (scheme == std::string::npos || base.find_first_of("?#") != std::string::npos)
+        return base;
+    const std::size_t path = base.find('/', scheme + 3);
+    if (path != std::string::npos && path + 1 < base.size())
+        return base;
+    if (path != std::string::npos)
+        base.pop_back();
+    return base + std::string(cataloguePath);
 }
 
 std::optional<Date> GoogleAPI::parseDay(std::string_view text)

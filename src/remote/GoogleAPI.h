@@ -43,7 +43,14 @@ public:
     static constexpr std::size_t maxCatalogueBytes = std::size_t(32) << 20;
     static constexpr JsonBounds catalogueBounds{maxCatalogueBytes, 8, std::size_t(1) << 21};
 
+    // The catalogue's path on its server.
+    static constexpr std::string_view cataloguePath = "/remotes/google-fonts-v2";
+
+    // `baseURL`: the catalogue's server (its path is added) or the whole
+    // endpoint address.
     GoogleAPI(std::string baseURL, long appVersion, std::shared_ptr<RemoteDownloader> downloader);
+    // The endpoint for a configured address, as above.
+    static std::string endpoint(std::string base);
 
     // Rejected with invalidURL (no request made), parseFail, or the downloader's error.
     Promise<std::vector<Family>> getRemoteFamilies(GoogleSourceState::ItemFormat format, bool includeForeign) const;

@@ -1,5 +1,7 @@
 #include "remote/RemoteManager.h"
 
+#include "foundation/DateFormats.h"
+
 #include "remote/FamilyPackage.h"
 
 #include "foundation/Error.h"
@@ -131,12 +133,22 @@ Promise<RemoteSync> RemoteManager::sync(ObjectKey directory, std::shared_ptr<Pro
         return Promise<RemoteSync>::rejected(
             Error<ManagerError>(ManagerError::couldNotAccessDir, "the remote location is no longer stored"));
     std::filesystem::path folder;
+    Remote remote;
     try {
         locations_->withAccess(*location, [&](const std::filesystem::path& resolved) { folder = resolved; });
     } catch (...) {
         return Promise<RemoteSync>::rejected(std::current_exception());
     }
-    Logger::info({"Syncing", location->tagName.value_or(""), Remote::rawValue(Remote::RemoteType::Google)});
+    // A sync of the folder under way refuses this one before anything is
+    // logged or downloaded.
+    if (isSyncing(folder))
+        return Promise<RemoteSync>::rejected(Error<RemoteSyncError>(RemoteSyncError::alreadySyncing, folder.string()));
+    try {
+        remote = metaManager_.remote(folder);
+    } catch (const std::exception& error) {
+        return Promise<RemoteSync>::rejected(Error<ManagerError>(ManagerError::notARemoteLocation, error.what()));
+    }
+    Logger::info({"Syncing", location->tagName, Remote::rawValue(remote.type), rfc1123String(remote.lastSync)});
 
     GoogleSource::Progress progress;
     if (progression) {
@@ -296,7 +308,7 @@ void RemoteManager::migrateGoogleRemote()
     } catch (const std::exception& error) {
         readError = error.what();
     }
-    Logger::info({"Migrating Google remote...", readError});
+    Logger::info({"Migrating Google remote...", rfc1123String(last->second), readError});
 
     GoogleSourceState state;
     state.preferredFormat = GoogleSourceState::ItemFormat::static_;
@@ -341,7 +353,7 @@ Promise<GoogleSource::Sync> RemoteManager::syncFolder(const std::filesystem::pat
     if (syncing_->contains(key))
         return Promise<Result>::rejected(Error<RemoteSyncError>(RemoteSyncError::alreadySyncing, folder.string()));
     if (!std::filesystem::is_directory(folder) || ::access(folder.c_str(), W_OK) != 0) {
-        Logger::warning({"Could not access remote dir", folder.string()});
+        Logger::warning({"Remote storage dir is not writable", folder.string()});
         return Promise<Result>::rejected(Error<ManagerError>(ManagerError::couldNotAccessDir, folder.string()));
     }
     Remote remote;

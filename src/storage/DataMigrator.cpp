@@ -10,6 +10,7 @@
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/DirMigrator.h"
+#include "storage/DirRepo.h"
 #include "storage/FeatureRepo.h"
 #include "storage/FeatureStorage.h"
 #include "storage/FontDataMigration.h"
@@ -282,6 +283,25 @@ void DataMigrator::migrateAdobeLocation()
         return;
     }
     repo.rename(*tag, SanitizedTag("//Adobe", false));
+}
+
+void DataMigrator::migrateGoogleRemoteTag(const std::filesystem::path& folder)
+{
+    auto db = Database::open();
+    TagRepo tags(db);
+    DirRepo dirs(db);
+    const std::optional<ManagedDirectory> directory = dirs.directory(folder);
+    if (!directory) {
+        const std::optional<ManagedTag> old = tags.tag("/Google");
+        Logger::debug({"Google remote location not imported", old ? std::optional(old->name) : std::nullopt});
+        return;
+    }
+    const std::optional<ManagedTag> tag = db->object(directory->tag);
+    if (!tag) {
+        Logger::error({"Could not get tag from Google dir"});
+        return;
+    }
+    tags.rename(*tag, SanitizedTag("//Google", false));
 }
 
 void DataMigrator::migrateTempActiveTag()

@@ -51,6 +51,8 @@ public:
         std::function<void(ProgressUpdatable&)> migrateBookmarks;
         // The user's scripts folder; none when there is no place for it.
         std::optional<std::filesystem::path> scriptsFolder;
+        // The remote catalogue's default folder's location takes the tag
+        // "//Google" (migrateGoogleRemoteTag with that folder).
         std::function<void()> migrateGoogleRemote;
         std::function<void()> migrateLayoutPresets;
         // Where the Adobe Fonts app keeps its fonts; none when there is no home.
@@ -100,6 +102,11 @@ public:
     // which keeps a primary face's mark. Runs on the thread of the feature
     // storage's database instance.
     static double fontNeutralValue(const ManagedFont& font, FeatureStorage& featureStorage);
+    // The tag of the location linked at `folder` (the remote catalogue's
+    // default folder), named by its path in older versions, is renamed
+    // "//Google". Nothing when no location is linked there or it has no tag;
+    // a failed rename throws. On the default configuration's store.
+    static void migrateGoogleRemoteTag(const std::filesystem::path& folder);
 
 private:
     DatabaseConfiguration configuration() const;

@@ -151,6 +151,11 @@ void SparkleDelegate::didFinishUpdateSession()
 {
     if (hooks_.setUpdatePending)
         hooks_.setUpdatePending(false);
+    // The program cannot install what it offered: a forced check, made
+    // because the library is too new to open, ends the program once the
+    // offer of the release page is closed, as a check without an update does.
+    if (forcedUpdateCheck && hooks_.mainQueue && hooks_.terminate)
+        hooks_.mainQueue(hooks_.terminate);
 }
 
 struct AppcastUpdater::State {

@@ -1,4 +1,5 @@
 #include "ActivationTestSupport.h"
+#include "LogFileCapture.h"
 
 #include "activation/ActionQueue.h"
 #include "activation/RemoveAction.h"
@@ -307,6 +308,7 @@ protected:
 
 TEST_F(RemoveActionTest, FilesInFoldersTheUserMayNotChangeAreNotMoved)
 {
+    testing::LogCapture log;
     auto list = bookmarks(2);
     auto removal = action();
     std::vector<fs::path> checked;
@@ -331,6 +333,13 @@ TEST_F(RemoveActionTest, FilesInFoldersTheUserMayNotChangeAreNotMoved)
     ASSERT_THAT(alerter->shown(), SizeIs(1));
     EXPECT_EQ(alerter->shown()[0].messageText, "Could not remove fonts");
     EXPECT_THAT(alerter->shown()[0].listAccessory, ::testing::Optional(ElementsAre(list[1].path)));
+    // A failure, logged (and so reported) as an error.
+    std::vector<std::string> logged;
+    for (const std::string& line : log.lines())
+        if (line.find("Could not migrate to writable bookmarks") != std::string::npos)
+            logged.push_back(line);
+    ASSERT_THAT(logged, SizeIs(1));
+    EXPECT_THAT(logged[0], ::testing::HasSubstr(" error   ["));
 }
 
 // The confirmation's Return keeps the files; the move is marked as the

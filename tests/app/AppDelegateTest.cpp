@@ -196,12 +196,20 @@ TEST_F(AppDelegateTest, TheBackgroundLaunchNeedsThePreferenceTheSwitchAndATray)
         Preferences::shared().set(c.preference, Preferences::backgroundMode());
         shell.trayAvailable = c.tray;
         manager = std::make_shared<RecordingAppManager>();
+        environment.showWelcome = [this] { manager->calls.push_back("showWelcome"); };
         AppDelegate::LaunchOptions options;
         options.background = c.backgroundSwitch;
         launch(options);
         clock->runDue();
         const bool shown = std::count(manager->calls.begin(), manager->calls.end(), "showMainWindow") == 1;
         EXPECT_EQ(shown, c.showsWindow);
+        // The welcome window comes with the main window, after it, and never
+        // in a launch that stays in the background.
+        const auto window = std::find(manager->calls.begin(), manager->calls.end(), "showMainWindow");
+        const auto welcome = std::find(manager->calls.begin(), manager->calls.end(), "showWelcome");
+        EXPECT_EQ(welcome != manager->calls.end(), c.showsWindow);
+        if (c.showsWindow)
+            EXPECT_LT(window, welcome);
         EXPECT_EQ(log.count("No system tray: launching in the foreground"),
                   c.preference && c.backgroundSwitch && !c.tray ? 1u : 0u);
     }
@@ -335,20 +343,35 @@ protected:
     fs::path file;
 };
 
-TEST_F(LaunchFailureTest, ALibraryOfANewerVersionAsksForAnUpdateAndQuitsAfterTheAnswer)
+TEST_F(LaunchFailureTest, ALibraryOfANewerVersionAsksForAnUpdate)
 {
     makeNewerLibrary();
     struct Case {
+        const char* name;
         int answer;
+        // Whether an update server is configured: the forced check can run.
+        bool server;
         std::vector<std::string> titles;
+        int checks;
+        int terminations;
     };
     const Case cases[] = {
-        {AlertResponse::secondButton, {"App update needed"}},
-        // On Linux the package manager updates the program: the answer says so.
-        {AlertResponse::firstButton, {"App update needed", "Update Glyphora with your package manager"}},
+        {"quit", AlertResponse::secondButton, true, {"App update needed"}, 0, 1},
+        // With an update server the forced check runs; the program waits
+        // for its outcome, which ends it, with no window left open.
+        {"check with a server", AlertResponse::firstButton, true, {"App update needed"}, 1, 0},
+        // Without one the package manager updates the program: the answer says so.
+        {"check without a server", AlertResponse::firstButton, false,
+         {"App update needed", "Update Glyphora with your package manager"}, 0, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.name);
+        int checks = 0;
+        environment.forceUpdateCheck = [&checks, server = c.server] {
+            if (server)
+                ++checks;
+            return server;
+        };
         alerts->clearShown();
         alerts->answer(c.answer);
         shell.terminations = 0;
@@ -357,7 +380,13 @@ TEST_F(LaunchFailureTest, ALibraryOfANewerVersionAsksForAnUpdateAndQuitsAfterThe
         clock->runDue();
         EXPECT_EQ(alerts->titles(), c.titles);
         EXPECT_EQ(alerts->shown().front().buttons, (std::vector<std::string>{"Check for updates", "Quit"}));
-        EXPECT_EQ(shell.terminations, 1);
+        EXPECT_EQ(checks, c.checks);
+        EXPECT_EQ(shell.terminations, c.terminations);
+        if (c.checks) {
+            // The check's own windows come and go while it waits.
+            delegate->lastWindowClosed();
+            EXPECT_EQ(shell.terminations, 0);
+        }
     }
 }
 
@@ -394,16 +423,33 @@ TEST_F(LaunchFailureTest, AnUnreadableLibraryCannotLaunch)
     for (int i = 0; i < 200; ++i)
         text += "This is a text file, not a library. ";
     testing::writeFile(file, text);
+    int feedbackForms = 0;
+    environment.showFeedback = [&feedbackForms] { ++feedbackForms; };
     alerts->answer(AlertResponse::secondButton);
     launch();
     clock->runDue();
     EXPECT_EQ(alerts->titles(), std::vector<std::string>{"Could not launch Glyphora"});
     EXPECT_EQ(alerts->shown().front().buttons, (std::vector<std::string>{"Contact Support", "Quit"}));
     EXPECT_EQ(log.count("Could not launch app"), 1u);
+    EXPECT_EQ(feedbackForms, 0);
     EXPECT_EQ(shell.terminations, 1);
     // Files handed over now wait: there is nothing to open them.
     delegate->handleOpen({"/tmp/font.otf"});
     EXPECT_EQ(delegate->heldBackFiles().size(), 1u);
+
+    // Contact Support opens the feedback form, and the program keeps running
+    // without a library until that form, its last window, is closed.
+    alerts->clearShown();
+    alerts->answer(AlertResponse::firstButton);
+    shell.terminations = 0;
+    launch();
+    clock->runDue();
+    EXPECT_EQ(alerts->titles(), std::vector<std::string>{"Could not launch Glyphora"});
+    EXPECT_EQ(feedbackForms, 1);
+    EXPECT_EQ(shell.terminations, 0);
+    EXPECT_EQ(delegate->appManager(), nullptr);
+    delegate->lastWindowClosed();
+    EXPECT_EQ(shell.terminations, 1);
 }
 
 // Anything but a regular file where the library or a file beside it should

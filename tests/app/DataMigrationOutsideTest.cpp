@@ -1,12 +1,14 @@
 // The data migration with the program's own outside steps, over a scratch
 // library made the default store: an early library's bookmarks are made
-// again, the scripts folder is the program's, and the text layouts named like
-// a built-in one without its underscore take the built-in name.
+// again, the scripts folder is the program's, the remote catalogue's folder
+// takes its fixed tag, and the text layouts named like a built-in one without
+// its underscore take the built-in name.
 
 #include "LocationsTestSupport.h"
 #include "ScratchPreferences.h"
 #include "app/StorageServices.h"
 #include "platform/base/paths/Paths.h"
+#include "remote/RemoteManager.h"
 #include "storage/DataMigrator.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedDirectory.h"
@@ -57,6 +59,18 @@ TEST_F(DataMigrationOutsideTest, AnEarlyLibraryIsBroughtToTheCurrentVersionWithI
         store.add(testing::bookmarkRecord(folder / "A.otf", StorableBookmarkType::explicitlyImportedFile, false, "a"));
     store.addFont("a-face", file.key);
 
+    // The remote catalogue's folder, linked and tagged by its path as an
+    // early version did.
+    const fs::path remote = RemoteManager::remoteStorageDirectory();
+    fs::create_directories(remote);
+    auto remoteRecord = store.add(testing::bookmarkRecord(remote, StorableBookmarkType::importedDirectory, false, "remote"));
+    ManagedTag remoteTag(remote.string(), false, {});
+    store.db->write([&] {
+        store.db->add(remoteTag);
+        ManagedDirectory directory(remoteRecord.key, remoteTag.key, DirectoryOptions::defaultOptions);
+        store.db->add(directory);
+    });
+
     // A customised built-in layout under its early name, and one of the user's own.
     const fs::path layouts = paths::applicationSupport() / "layouts";
     fs::create_directories(layouts);
@@ -81,6 +95,11 @@ TEST_F(DataMigrationOutsideTest, AnEarlyLibraryIsBroughtToTheCurrentVersionWithI
     EXPECT_EQ(fileAfter->storableType(), StorableBookmarkType::implicitlyImportedFile);
     store.db->refresh();
     EXPECT_TRUE(store.db->objectForPrimaryKey<ManagedFont>("a-face"));
+
+    // The remote folder's tag took its fixed name.
+    const auto renamed = store.db->object<ManagedTag>(remoteTag.key);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->name, "//Google");
 
     EXPECT_TRUE(fs::exists(layouts / "_glQuote.txt"));
     EXPECT_FALSE(fs::exists(layouts / "glQuote.txt"));

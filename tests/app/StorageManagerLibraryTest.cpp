@@ -18,6 +18,7 @@
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedBookmark.h"
+#include "storage/ManagedDirectory.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
 
@@ -186,6 +187,23 @@ TEST_F(StorageManagerLibraryTest, LinkImportSyncRelocateAndRemove)
         EXPECT_EQ(path.rfind(b.string(), 0), std::string::npos) << path;
     EXPECT_FALSE(fontFiles().count("GlyphoraTestWide-Regular.ttf"));
     EXPECT_TRUE(fs::exists(b / "GlyphoraTestWide-Regular.ttf"));
+}
+
+// A damaged library: a folder record whose bookmark is gone has no folder to
+// name, so the location's folder is none, not an empty path.
+TEST_F(StorageManagerLibraryTest, AFolderRecordWithoutItsBookmarkHasNoFolder)
+{
+    auto db = Database::open();
+    db->write([&] {
+        ManagedTag tag("//srv/dangling", false, {});
+        db->add(tag);
+        ManagedDirectory directory({}, Link<ManagedTag>(tag.key), DirectoryOptions::defaultOptions);
+        db->add(directory);
+    });
+    auto manager = StorageManager::make(makeStorageServices());
+    using SourceTag = StorageManager::SourceTag;
+    EXPECT_EQ(manager->directoryURL(SourceTag::directory("//srv/dangling")), std::nullopt);
+    drainMainQueue([] { return false; }, 100ms);
 }
 
 } // namespace

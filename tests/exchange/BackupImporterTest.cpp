@@ -11,6 +11,7 @@
 
 #include "storage/ActivationRepo.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -417,6 +418,13 @@ TEST(BackupImporterItems, ListEntries)
     RestoreWorld world;
     const TagBackup backup = RestoreWorld::document();
     EXPECT_EQ(BackupImporter::restoreItems(Option::restoreTags, backup), (std::vector<std::string>{"#New"}));
+    // A style tag reads by its title, a nested tag by its whole name.
+    TagBackup styled = backup;
+    styled.tags = {TagDescriptor{Tag::style(FontTrait::Style::serif), {}}, TagDescriptor{Tag::custom("Clients/Acme"), {}}};
+    EXPECT_THAT(BackupImporter::restoreItems(Option::restoreTags, styled),
+                ::testing::UnorderedElementsAre("#" + Tag::style(FontTrait::Style::serif).displayName(), "#Clients/Acme"));
+    for (const std::string& entry : BackupImporter::restoreItems(Option::restoreTags, styled))
+        EXPECT_EQ(entry.find("style/"), std::string::npos) << entry;
     EXPECT_TRUE(BackupImporter::restoreItems(Option::removeExistingTags, backup).empty());
     EXPECT_EQ(BackupImporter::restoreItems(Option::restoreFamilies, backup), (std::vector<std::string>{"Mine"}));
     EXPECT_EQ(BackupImporter::restoreItems(Option::restoreActivations, backup),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 using namespace glyphora;
@@ -146,8 +147,9 @@ CREATE TABLE empty (a);
     EXPECT_EQ(sqliteError([&] { QueryExtractor::query("SELECT nothing FROM missing", db.path); }),
               SqliteError::couldNotPrepare);
     EXPECT_EQ(sqliteError([&] { QueryExtractor::query("CREATE TABLE more (a)", db.path); }), SqliteError::noColumns);
-    // The copy is opened read-only: a write ends the result and changes nothing.
-    EXPECT_TRUE(QueryExtractor::query("INSERT INTO t VALUES (1, 1) RETURNING a", db.path).empty());
+    // The copy is opened read-only: a write fails and changes nothing.
+    EXPECT_EQ(sqliteError([&] { QueryExtractor::query("INSERT INTO t VALUES (1, 1) RETURNING a", db.path); }),
+              SqliteError::couldNotRead);
     EXPECT_EQ(QueryExtractor::query("SELECT count(*) FROM t", db.path), (std::vector<QueryExtractor::Row>{{"2"}}));
 
     const fs::path missing = folder / "missing.db";
@@ -157,6 +159,38 @@ CREATE TABLE empty (a);
     const fs::path notSqlite = folder / "text.db";
     std::ofstream(notSqlite) << "not a database at all, just some words";
     EXPECT_EQ(sqliteError([&] { QueryExtractor::query("SELECT 1 FROM t", notSqlite); }), SqliteError::couldNotPrepare);
+}
+
+// A damaged page part way through a table fails the query and the reading
+// of the sets: importing the rows before it would lose the rest unseen.
+TEST(QueryExtractor, ADamagedDatabaseFailsInsteadOfGivingPartOfItsSets)
+{
+    const auto folder = glyphora::testing::makeTempDir("query");
+    const fs::path path = folder / "damaged.db";
+    {
+        const FixtureDatabase db(path, R"(
+PRAGMA page_size = 4096;
+CREATE TABLE sets (id INTEGER, parent TEXT, name TEXT);
+CREATE TABLE members (setId INTEGER, ps TEXT);
+WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 3000)
+INSERT INTO sets SELECT n, NULL, 'Set ' || n || printf('%.80c', '.') FROM r;
+INSERT INTO members VALUES (1, 'A');
+)");
+        // Intact, every set is read.
+        EXPECT_EQ(QueryExtractor::query("SELECT count(*) FROM sets", path), (std::vector<QueryExtractor::Row>{{"3000"}}));
+    }
+    ASSERT_GT(fs::file_size(path), 40u * 4096);
+    {
+        // Page 20 of the file, a leaf of the sets table well past its first
+        // rows: its header and cells become noise.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(19 * 4096);
+        const std::string noise(4096, '\xA5');
+        file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    }
+    EXPECT_EQ(sqliteError([&] { QueryExtractor::query(setQuery, path); }), SqliteError::couldNotRead);
+    EXPECT_EQ(sqliteError([&] { QueryExtractor(path, fontQuery, setQuery).tagDescriptors(); }),
+              SqliteError::couldNotRead);
 }
 
 TEST(QueryExtractor, WalDatabaseIsReadWithoutChangingIt)

@@ -33,7 +33,10 @@ TEST(JsonValues, ValuesKeepTheirStructure)
         {"text", DefaultsValue("night"), "night"},
         {"integer", DefaultsValue(44), 44},
         {"real", DefaultsValue(2.5), 2.5},
-        {"boolean", DefaultsValue(true), true},
+        // Whole numbers and booleans as integers.
+        {"whole real", DefaultsValue(160.0), 160},
+        {"true", DefaultsValue(true), 1},
+        {"false", DefaultsValue(false), 0},
         {"date", DefaultsValue(date), 1'700'000'000.0},
         {"map",
          DefaultsValue(DefaultsValue::Dictionary{

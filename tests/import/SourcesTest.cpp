@@ -1,4 +1,5 @@
 #include "ImportFixtures.h"
+#include "LogFileCapture.h"
 #include "ReportCapture.h"
 #include "activation/Registering.h"
 #include "foundation/FileSystemHelpers.h"
@@ -9,6 +10,8 @@
 #include "import/URLSource.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
+#include "storage/Database.h"
+#include "storage/ManagedTag.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -133,8 +136,10 @@ TEST(SourcesTest, missingFoldersFailOrAreSkipped)
     try {
         strict.load([&](std::vector<PreCandidate>) { ran = true; });
         ADD_FAILURE() << "a missing folder must fail the load";
-    } catch (const Error<DirSource::DirError>& error) {
-        EXPECT_EQ(error.code, DirSource::DirError::missing);
+    } catch (const Error<BookmarkManagerError::BookmarkError>& error) {
+        // The error the refresh alert answers with its offer to relink.
+        EXPECT_EQ(error.code, BookmarkManagerError::BookmarkError::missing);
+        EXPECT_EQ(error.message(), gone.string());
     }
     EXPECT_FALSE(ran);
 
@@ -238,12 +243,27 @@ TEST(SourcesTest, aSyncMarksTheFilesOfFamiliesFetchedAnew)
 TEST(SourcesTest, aFolderBookmarkWithoutItsFolderRecordFailsTheLoad)
 {
     TestLibrary library;
+    LogCapture log;
     auto folder = scratchFolder("orphan");
     writeFile(folder / "a.otf", "a");
     BookmarkRepo repo(std::make_shared<BookmarkRelationManager>());
     auto bookmark = repo.makeBookmark(folder, FileBookmark::create(folder, creationOptions(BookmarkScope::secureWritable)),
                                       StorableBookmarkType::importedDirectory, BookmarkScope::secureWritable);
     repo.save({bookmark}, [](const Result<Void>&) {});
+    // Beside it, a damaged library's other leftovers (made after the save,
+    // which would tidy them away): a folder record whose bookmark is gone,
+    // and a path tag of the program that no folder links.
+    {
+        auto db = library.db();
+        db->write([&] {
+            ManagedTag kept("//srv/kept", false, {}), lost("//srv/lost", false, {}), own("/user's own", true, {});
+            db->add(kept);
+            db->add(lost);
+            db->add(own);
+            ManagedDirectory withoutBookmark({}, Link<ManagedTag>(kept.key), DirectoryOptions::defaultOptions);
+            db->add(withoutBookmark);
+        });
+    }
     DirSource source({}, manager(), false);
     bool ran = false;
     try {
@@ -255,4 +275,7 @@ TEST(SourcesTest, aFolderBookmarkWithoutItsFolderRecordFailsTheLoad)
         EXPECT_EQ(error.message(), folder.string());
     }
     EXPECT_FALSE(ran);
+    const auto warned = log.linesStartingWith("Could not find dir");
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_THAT(warned[0], ::testing::HasSubstr("inv dirs, [(Nil, //srv/kept)], inv tags, [//srv/lost]"));
 }

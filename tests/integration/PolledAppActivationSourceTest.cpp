@@ -78,16 +78,16 @@ TEST_F(PolledSourceTest, ReportsChangesOfTheActiveProgram)
 {
     active = 10;
     watcher->watch({"A", "B"});
-    EXPECT_THAT(events, IsEmpty()); // the first look comes at the next turn
     tick();
-    EXPECT_THAT(events, ElementsAre("activate A"));
+    // A program already in front when watching begins is not reported...
+    EXPECT_THAT(events, IsEmpty());
     show(10); // still A: nothing
     show(30); // another program
+    // ...until it becomes active again.
     show(10);
     show(20);
     show(std::nullopt); // the desktop itself
-    EXPECT_THAT(events, ElementsAre("activate A", "deactivate A", "activate A", "deactivate A", "activate B",
-                                    "deactivate B"));
+    EXPECT_THAT(events, ElementsAre("activate A", "deactivate A", "activate B", "deactivate B"));
     EXPECT_THAT(pauses, ElementsAre(0ms, 500ms, 500ms, 500ms, 500ms, 500ms, 500ms));
 }
 
@@ -116,10 +116,14 @@ TEST_F(PolledSourceTest, LooksOnlyWhileObserved)
     show(10);
     EXPECT_THAT(events, IsEmpty());
     EXPECT_EQ(pauses.size(), scheduled); // the pending look ended without a next one
-    // Observed again: the active program is reported afresh.
+    // Observed again: the program in front waits to become active again,
+    // and is followed meanwhile, so that its end is still reported.
     watcher->watch({"A"});
     tick();
-    EXPECT_THAT(events, ElementsAre("activate A"));
+    EXPECT_THAT(events, IsEmpty());
+    running.erase(10);
+    tick();
+    EXPECT_THAT(events, ElementsAre("terminate A"));
 }
 
 TEST(PolledSourceProcTest, ReadsTheExecutableOfAProcess)

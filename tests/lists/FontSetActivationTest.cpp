@@ -48,10 +48,14 @@ TEST(FontSetActivationTest, TheBadgeOfASetOfFonts)
         Activation expected;
     };
     const Case cases[] = {
-        {"empty", {}, Activation::hidden()},
+        {"empty", {}, Activation::inactive()},
         {"none active", {font("i"), font("i")}, Activation::inactive()},
         {"one of three active", {font("a"), font("i"), font("i")}, Activation::half(false)},
-        {"a font tagged for the session only counts", {font("a"), font("ti"), font("i")}, Activation::half(true)},
+        // A font tagged for the session only marks the badge as the
+        // session's, but is not counted as on.
+        {"a font tagged for the session only marks it", {font("a"), font("ti"), font("i")}, Activation::half(true)},
+        {"one active, one tagged for the session only", {font("a"), font("ti")}, Activation::half(true)},
+        {"only tagged for the session", {font("ti")}, Activation::inactive()},
         {"all active", {font("a"), font("a")}, Activation::full(false)},
         {"all active, one for the session", {font("a"), font("t")}, Activation::full(true)},
         {"an active protected font", {font("a", "/sys/fonts/Sample.ttc")}, Activation::isProtected()},

@@ -49,6 +49,23 @@ TEST(GoogleAPITest, QueryTextsNameFormatForeignAndVersion)
         EXPECT_EQ(api.url(c.format, c.foreign), "https://catalogue.example/remotes/google-fonts-v2?" + c.query);
 }
 
+// The catalogue's address may name only its server: the client adds the
+// catalogue's path. An address with a path is the endpoint itself.
+TEST(GoogleAPITest, AServerAddressGetsTheCataloguesPath)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://catalogue.example", "https://catalogue.example/remotes/google-fonts-v2"},
+        {"https://catalogue.example/", "https://catalogue.example/remotes/google-fonts-v2"},
+        {"https://catalogue.example:8443", "https://catalogue.example:8443/remotes/google-fonts-v2"},
+        {"https://catalogue.example/remotes/google-fonts-v2", "https://catalogue.example/remotes/google-fonts-v2"},
+        {"https://mirror.example/fonts/list", "https://mirror.example/fonts/list"},
+        {"", ""},
+        {"not a url", "not a url"},
+    };
+    for (const auto& [base, expected] : cases)
+        EXPECT_EQ(GoogleAPI::endpoint(base), expected) << base;
+}
+
 TEST(GoogleAPITest, DecodesFamiliesWithTheirDefaults)
 {
     EXPECT_TRUE(GoogleAPI::extractFamilies(R"({"items":[]})").empty());
@@ -148,6 +165,17 @@ TEST_F(GoogleAPIServerTest, FetchesTheCatalogueFromTheServer)
     ASSERT_TRUE(families.isFulfilled());
     ASSERT_EQ(families.value().size(), 1u);
     EXPECT_EQ(families.value()[0].name, "Alpha");
+    EXPECT_EQ(server.targets(), std::vector<std::string>{"/remotes/google-fonts-v2?additional&static&version=812"});
+}
+
+TEST_F(GoogleAPIServerTest, AServerAddressAloneReachesTheCatalogue)
+{
+    server.route("/remotes/google-fonts-v2",
+                 LoopbackHttpServer::Answer(200, nlohmann::json{{"items", {catalogueFamily("Alpha")}}}.dump()));
+    GoogleAPI api(server.baseURL(), 812, downloader);
+    auto families = api.getRemoteFamilies(Format::static_, false);
+    ASSERT_TRUE(settleByPumping(families));
+    ASSERT_TRUE(families.isFulfilled());
     EXPECT_EQ(server.targets(), std::vector<std::string>{"/remotes/google-fonts-v2?additional&static&version=812"});
 }
 

@@ -14,6 +14,9 @@
 #include "foundation/RemoteMetaPrefsStorage.h"
 #include "platform/base/paths/Paths.h"
 
+#include "LogLines.h"
+#include "foundation/DateFormats.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -151,10 +154,12 @@ TEST_F(RemoteManagerFixture, FailuresLeaveTheMarkerAsItWas)
             if (!readOnly->active())
                 continue;
         }
+        glyphora::testing::LogLines log;
         auto sync = remotes.syncFolder(folder);
         ASSERT_TRUE(settleByPumping(sync)) << c.label;
         ASSERT_TRUE(sync.isRejected()) << c.label;
         EXPECT_TRUE(c.expected(sync.error())) << c.label;
+        EXPECT_EQ(log.has({"Remote storage dir is not writable", folder.string()}), c.readOnly) << c.label;
         EXPECT_EQ(testing::readWholeFile(DirMetaManager().url(folder)), markerBytes) << c.label;
         EXPECT_FALSE(remotes.isSyncing(folder)) << c.label;
     }
@@ -206,8 +211,18 @@ TEST_F(RemoteLocationFixture, SavingAndSyncingAStoredLocation)
     EXPECT_TRUE(remotes->hasRemoteLocation());
     EXPECT_FALSE(remotes->isRemoteLocation(folder.parent_path()));
 
+    glyphora::testing::LogLines log;
+    const Date marked = DirMetaManager().remote(folder).lastSync;
     auto progression = Progression::make(100);
     auto sync = remotes->sync(key, progression);
+    // A second sync while this one runs is refused before anything is logged.
+    auto busy = remotes->sync(key, nullptr);
+    ASSERT_TRUE(busy.isSettled());
+    EXPECT_EQ(errorCode<RemoteSyncError>(busy.error()), RemoteSyncError::alreadySyncing);
+    const auto syncing = log.linesStartingWith("Syncing");
+    ASSERT_EQ(syncing.size(), 1u);
+    // With the location's tag, the kind and the last sync.
+    EXPECT_EQ(syncing[0].items, (std::vector<std::string>{"Syncing", "//Google", "Google", rfc1123String(marked)}));
     ASSERT_TRUE(settleByPumping(sync));
     ASSERT_TRUE(sync.isFulfilled());
     ASSERT_EQ(sync.value().downloads.size(), 1u);
@@ -356,9 +371,17 @@ TEST_F(RemoteLocationFixture, LegacyMigration)
         if (c.linked)
             linkRemote();
 
+        glyphora::testing::LogLines log;
         makeManager("")->migrateGoogleRemote();
 
         EXPECT_EQ(RemoteMetaPrefsStorage(defaults, "sync").load().size(), c.entriesLeft);
+        // A migration that starts says from which last sync.
+        const auto migrating = log.linesStartingWith("Migrating Google remote...");
+        ASSERT_EQ(migrating.size(), c.legacySync ? 1u : 0u);
+        if (c.legacySync) {
+            ASSERT_GE(migrating[0].items.size(), 2u);
+            EXPECT_EQ(migrating[0].items[1], rfc1123String(last));
+        }
         if (c.hasMarker) {
             EXPECT_EQ(testing::readWholeFile(DirMetaManager().url(folder)), markerBytes);
         }

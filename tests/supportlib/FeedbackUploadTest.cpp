@@ -1,6 +1,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
+#include "platform/base/defaults/UserDefaults.h"
 #include "support/FeedbackReporter.h"
 #include "support/HomeRedaction.h"
 #include "support/ResourceSender.h"
@@ -313,6 +314,30 @@ TEST(FeedbackReporter, NothingSentHoldsTheHomePath)
     for (const auto& segment : reporter.profileSegments())
         EXPECT_EQ(segment.text.find(home), std::string::npos) << segment.title;
     Preferences::shared().set(std::optional<std::string>(), Preferences::directoryPath());
+}
+
+// The preferences segment as the report's readers take it: booleans as 1
+// and 0, whole numbers as integers.
+TEST(FeedbackReporter, PreferencesGoOutAsPlainNumbers)
+{
+    auto storage = Preferences::shared().storage();
+    storage->set("feedbackTestFlag", DefaultsValue(true));
+    storage->set("feedbackTestOff", DefaultsValue(false));
+    storage->set("feedbackTestSize", DefaultsValue(160.0));
+    storage->set("feedbackTestScale", DefaultsValue(1.5));
+    LoopbackHttpServer server;
+    server.route("/messages", LoopbackHttpServer::Answer(201, "{}"));
+    FeedbackReporter reporter(loopbackSender(), [&] { return serviceAt(server); });
+    EXPECT_EQ(reportAndWait(reporter, {"ada@example.org", "Ada", "sizes", std::nullopt}), nullptr);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto preferences = nlohmann::json::parse(requests[0].body)["preferences"];
+    EXPECT_EQ(preferences["feedbackTestFlag"].dump(), "1");
+    EXPECT_EQ(preferences["feedbackTestOff"].dump(), "0");
+    EXPECT_EQ(preferences["feedbackTestSize"].dump(), "160");
+    EXPECT_EQ(preferences["feedbackTestScale"].dump(), "1.5");
+    for (const char* key : {"feedbackTestFlag", "feedbackTestOff", "feedbackTestSize", "feedbackTestScale"})
+        storage->remove(key);
 }
 
 TEST(FeedbackReporter, ProfileSegmentsAreLogSettingsAndSortedSystemFacts)

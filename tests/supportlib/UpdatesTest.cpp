@@ -153,6 +153,18 @@ TEST(SparkleDelegate, AForcedCheckEndsTheProgramWhateverItsOutcome)
             EXPECT_EQ(log.count("Terminating with unexpected windows"), warnings + (windows ? 1 : 0));
         }
     }
+    // An update found: the program cannot install it, so once the offer of
+    // its release page is closed a forced check ends the program too; an
+    // ordinary check leaves it running.
+    for (const bool forced : {false, true}) {
+        UpdateWorld world;
+        SparkleDelegate delegate(world.hooks());
+        delegate.forcedUpdateCheck = forced;
+        delegate.didFindValidUpdate({6000, "2.6000", "https://example.org/release"});
+        ASSERT_EQ(world.shown.size(), 1u);
+        world.drain();
+        EXPECT_EQ(world.terminations, forced ? 1 : 0) << forced;
+    }
 }
 
 namespace {

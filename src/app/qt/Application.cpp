@@ -11,6 +11,7 @@
 #include "app/qt/InstanceServer.h"
 #include "app/qt/SupportToolsProgram.h"
 #include "app/qt/QuitSources.h"
+#include "app/qt/SleepAnnouncements.h"
 #include "exchange/BackupExporter.h"
 #include "exchange/StorageBackup.h"
 #include "settings/PreferenceMigrator.h"
@@ -43,14 +44,51 @@
 #include "window/qt/ApplicationWindows.h"
 #include "window/qt/StatusItem.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 namespace glyphora {
 
 namespace {
+
+// Without a library the program has no main window and no tray icon: once
+// none of its windows shows any more (the feedback form closed, and what it
+// showed), nothing could reach it, so it ends. The feedback form only hides
+// when closed, so Qt's last-window signal never comes.
+class QuitWhenNoWindowShows final : public QObject {
+public:
+    explicit QuitWhenNoWindowShows(std::function<void()> quit) : quit_(std::move(quit))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow())
+                QTimer::singleShot(0, this, [this] { quitUnlessAWindowShows(); });
+        return false;
+    }
+
+private:
+    void quitUnlessAWindowShows()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                return;
+        if (auto quit = std::exchange(quit_, nullptr))
+            quit();
+    }
+
+    std::function<void()> quit_;
+};
 
 // Another program holds the library and answered no hand-over in time: it
 // hangs, or takes long to start or to end. Said on the terminal, in the log
@@ -199,12 +237,27 @@ int runApplication(int argc, char** argv)
         if (QAction* updates = window.menu().itemWithTag(MenuTags::applicationMenu, MenuTags::checkForUpdates))
             updates->setVisible(true);
         support.startUpdates();
-        const auto& versions = VersionChecker::shared();
-        support.showIntroductionAtStartup(versions.previousVersion(), versions.newVersion());
         return coordinator;
     };
     environment.makeSupportTools = [&support, quit] {
         return std::make_shared<SupportToolsCoordinator>(makeSupportToolsWindow(support, quit));
+    };
+    environment.showWelcome = [&support] {
+        const auto& versions = VersionChecker::shared();
+        support.showIntroductionAtStartup(versions.previousVersion(), versions.newVersion());
+    };
+    // The launch alerts' first buttons, when the library cannot be opened.
+    std::unique_ptr<QuitWhenNoWindowShows> withoutLibrary;
+    environment.showFeedback = [&support, &withoutLibrary, quit] {
+        support.showFeedback();
+        if (!withoutLibrary)
+            withoutLibrary = std::make_unique<QuitWhenNoWindowShows>(quit);
+    };
+    environment.forceUpdateCheck = [&support] {
+        if (support.updates().delegate().feedURL().empty())
+            return false;
+        support.updates().forceUpdateCheck();
+        return true;
     };
     // A preferences file that could not be used was set aside when the
     // preferences were first read (at the first log line); the user hears of it once.
@@ -235,6 +288,7 @@ int runApplication(int argc, char** argv)
         delegate.handleSecondStart(files);
     earlyRequests.clear();
     QuitSources quitSources([&delegate](const std::string& reason) { delegate.requestQuit(reason); });
+    SleepAnnouncements sleepAnnouncements;
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, [&delegate] {
         // Windows closing while the program ends are expected.
         if (delegate.isTerminating())

@@ -3,12 +3,12 @@
 #include "ui/qt/QtConversions.h"
 #include "activation/TagRemoveAction.h"
 #include "exchange/TagExtractor.h"
-#include "library/TagBackup.h"
 #include "app/qt/FilePanel.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "parsing/FontExtension.h"
+#include "backups/qt/BackupOpenPanel.h"
 #include "backups/qt/ExtractionDialog.h"
 #include "remote/RemoteConfigurator.h"
 #include "catalogue/qt/SyncOptionsDialog.h"
@@ -141,7 +141,7 @@ void ImportChooser::addItems(QMenu& menu, const std::vector<ImportSourceItem>& i
         switch (item.action) {
         case Action::importDirectory: connect(action, &QAction::triggered, this, [this] { importDirectory(); }); break;
         case Action::importFiles: connect(action, &QAction::triggered, this, [this] { importFiles(); }); break;
-        case Action::toggleFontBook: connect(action, &QAction::triggered, this, [this] { toggleFontBook(); }); break;
+        case Action::toggleFontBook: connect(action, &QAction::triggered, this, [this] { onToggleFontBook(); }); break;
         case Action::extract:
             connect(action, &QAction::triggered, this, [this, kind = item.extractor] { extractTags(kind); });
             break;
@@ -206,7 +206,7 @@ void ImportChooser::importDirectory()
 {
     FileAccessRequest request;
     request.startDir = StartDir::last();
-    request.title = uiText("import.directory.title", "Import a Folder", "Font directory import title").toStdString();
+    request.title = uiText("import.directory.title", "Choose folder", "Font directory import title").toStdString();
     request.message = uiText("import.directory.message",
                              "Select which folder you want to import.\nGlyphora will add the location to the sidebar "
                              "and will automatically import new fonts.",
@@ -261,30 +261,27 @@ void ImportChooser::importFiles()
 
 void ImportChooser::importBackup()
 {
-    FileChoice choice;
-    choice.title = uiText("import.backup.title", "Choose a backup", "Title of the backup import dialog");
-    choice.nameFilters = {uiText("backup.file.type", "Glyphora Backup", "Name of the backup file type")
-                          + QStringLiteral(" (*.")
-                          + QString::fromUtf8(TagBackup::fileExtension.data(),
-                                              static_cast<int>(TagBackup::fileExtension.size()))
-                          + QStringLiteral(")")};
     QPointer<ImportChooser> self = this;
-    files_(window_ ? window_() : nullptr, choice, [self](std::vector<std::filesystem::path> chosen) {
-        if (self && self->restoreBackup_ && !chosen.empty())
-            self->restoreBackup_(chosen.front());
+    exchange::BackupOpenPanel::choose(window_ ? window_() : nullptr, [self](const std::filesystem::path& chosen) {
+        if (self && self->restoreBackup_)
+            self->restoreBackup_(chosen);
     });
+}
+
+void ImportChooser::onToggleFontBook()
+{
+    // The menu item's mixed state: the source is on but its sidebar row is
+    // hidden; choosing the item shows the row again and changes nothing else.
+    if (Preferences::shared().boolValue(Preferences::importSystemFonts()) && !importsources::isFontBookShown()) {
+        importsources::showFontBook();
+        return;
+    }
+    toggleFontBook();
 }
 
 void ImportChooser::toggleFontBook(std::function<void()> done, std::shared_ptr<Alerting> alerter)
 {
-    Preferences& preferences = Preferences::shared();
-    const bool on = preferences.boolValue(Preferences::importSystemFonts());
-    if (on && !importsources::isFontBookShown()) {
-        importsources::showFontBook();
-        if (done)
-            done();
-        return;
-    }
+    const bool on = Preferences::shared().boolValue(Preferences::importSystemFonts());
     Support::logger().info({"Toggle Font Book import", on});
     if (on) {
         removeSource(Tag::fontBook(), std::move(done), std::move(alerter));
@@ -305,7 +302,7 @@ void ImportChooser::toggleGoogle(std::function<void()> done)
 {
     auto handler = handler_.lock();
     const bool imported = handler && handler->isImported(importsources::googleTag());
-    Support::logger().info({"Toggle Google Fonts import", imported});
+    Support::logger().info({"Toggle Google import", imported});
     if (imported) {
         removeSource(importsources::googleTag(), std::move(done));
         return;
@@ -336,22 +333,39 @@ void ImportChooser::removeSource(const Tag& tag, std::function<void()> done, std
 void ImportChooser::relocate(const Tag& tag)
 {
     FileAccessRequest request;
-    request.startDir = StartDir::last();
-    request.title = uiText("import.relocate.title", "Choose the location's folder", "Title of the relink panel")
-                        .toStdString();
+    // The panel opens where the location's folder was; a folder that is gone
+    // opens the nearest folder above it that is still there.
+    auto handler = handler_.lock();
+    const std::optional<std::filesystem::path> recorded = handler ? handler->directoryURL(tag) : std::nullopt;
+    request.startDir = recorded && !recorded->empty() ? StartDir::dir(existingFolderAt(*recorded)) : StartDir::last();
     request.message = uiText("import.relocate.message",
-                             "Select the folder the location now lives in.", "Message of the relink panel")
+                             "Select the folder that contains the fonts for this location. Glyphora will relink "
+                             "the imported location to this folder.\n \u26A0\uFE0F Imported fonts that are not "
+                             "stored in the chosen folder will be removed from Glyphora.",
+                             "Font directory relocate message")
                           .toStdString();
     request.prompt = uiText("import.button", "Import", "Font directory import button").toStdString();
     request.allowsMultiple = false;
     std::weak_ptr<ImportHandler> weak = handler_;
     panels_(window_ ? window_() : nullptr)
         ->requestAccess(request, [weak, tag](std::vector<std::filesystem::path> chosen, DirectoryOptions) {
-            auto handler = weak.lock();
-            if (!handler || chosen.empty())
+            if (chosen.empty()) {
+                Support::logger().info({"Did not select folder to relocate"});
                 return;
-            handler->relocate(tag, chosen.front());
+            }
+            Support::logger().info({"Relocate directory", tag.id(), chosen.front()});
+            if (auto handler = weak.lock())
+                handler->relocate(tag, chosen.front());
         });
+}
+
+std::filesystem::path ImportChooser::existingFolderAt(const std::filesystem::path& recorded)
+{
+    std::error_code error;
+    std::filesystem::path folder = recorded;
+    while (!std::filesystem::is_directory(folder, error) && folder.has_relative_path())
+        folder = folder.parent_path();
+    return folder;
 }
 
 } // namespace glyphora

@@ -57,9 +57,13 @@ public:
     void importDirectory();
     // Asks for font files and hands them to the handler.
     void importFiles();
-    // `done` runs once the change has been made or was cancelled. The
-    // question shows on `alerter`'s window (the main window's when none):
-    // the window where the user asked.
+    // The menu item: shows the system fonts' hidden sidebar row again while
+    // the source is on, else toggles the source.
+    void onToggleFontBook();
+    // Removes the source (after the question) when it is on, else turns it
+    // on; what the Settings switch calls. `done` runs once the change has
+    // been made or was cancelled. The question shows on `alerter`'s window
+    // (the main window's when none): the window where the user asked.
     void toggleFontBook(std::function<void()> done = nullptr, std::shared_ptr<Alerting> alerter = nullptr);
     // Imports another font manager's sets of the kind named in the menu item.
     void extractTags(const std::string& kind);
@@ -80,8 +84,12 @@ public:
     // the user confirmed it on `alerter`'s window (the main window's when none).
     void removeSource(const Tag& tag, std::function<void()> done = nullptr,
                       std::shared_ptr<Alerting> alerter = nullptr);
-    // Asks for the location's new folder and relinks it there.
+    // Asks for the location's new folder, warning that fonts not found
+    // there leave the library, and relinks it there.
     void relocate(const Tag& tag);
+    // The recorded folder when it is still a folder, else the nearest folder
+    // above it that is (the root at worst).
+    static std::filesystem::path existingFolderAt(const std::filesystem::path& recorded);
 
     // Sets the marks of a menu's source items from the state now.
     static void updateMarks(QMenu& menu, const ImportSourcesState& state);

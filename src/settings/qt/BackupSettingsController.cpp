@@ -3,6 +3,7 @@
 #include "foundation/Error.h"
 #include "settings/qt/SettingsRow.h"
 #include "ui/qt/Alerter.h"
+#include "backups/qt/BackupOpenPanel.h"
 #include "backups/qt/BackupSavePanel.h"
 #include "ui/qt/PathControl.h"
 #include "ui/qt/QtConversions.h"
@@ -21,7 +22,6 @@ namespace glyphora {
 namespace {
 
 constexpr int listHeight = 168;
-const char* const backupFilter = "Glyphora Backup (*.glyphora-backup)";
 
 QString pathText(const std::filesystem::path& path)
 {
@@ -130,17 +130,11 @@ void BackupSettingsController::exportBackup()
 
 void BackupSettingsController::restoreFromFile()
 {
-    auto* dialog = new QFileDialog(window(), uiText("backup.choose.title", "Choose tag backup", ""));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters({QString::fromLatin1(backupFilter), QStringLiteral("JSON (*.json)")});
     QPointer<BackupSettingsController> self(this);
-    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& chosen) {
+    exchange::BackupOpenPanel::choose(window(), [self](const std::filesystem::path& chosen) {
         if (self)
-            self->restore(pathOf(chosen));
+            self->restore(chosen);
     });
-    dialog->open();
 }
 
 void BackupSettingsController::restore(const std::filesystem::path& backup)

@@ -14,6 +14,7 @@
 #include "app/qt/ImportChooser.h"
 #include "app/qt/ShellMainWindow.h"
 #include "app/qt/ToolbarSearch.h"
+#include "backups/qt/BackupOpenPanel.h"
 #include "fileops/FontDelegate.h"
 #include "search/qt/FilterBar.h"
 #include "search/qt/SearchController.h"
@@ -34,7 +35,10 @@
 #include "window/qt/PreviewOptionsOverlay.h"
 #include "window/qt/ToolsBar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -117,6 +121,19 @@ TEST(AppReachable, AddFontsSourceHelpAndTheSampleTextsAreEnabledInEveryState)
     }
 }
 
+// The backup panel on screen, once it shows.
+exchange::BackupOpenPanel* shownBackupPanel()
+{
+    exchange::BackupOpenPanel* found = nullptr;
+    testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<exchange::BackupOpenPanel*>(widget); shown && shown->isVisible())
+                found = shown;
+        return found != nullptr;
+    });
+    return found;
+}
+
 // Single font files chosen from File › Add Fonts are imported, after the
 // import question; a backup chosen in Tags › Import Backup asks what to restore.
 TEST(AppReachable, FontFilesAndBackupsChosenFromTheFileMenu)
@@ -149,46 +166,87 @@ TEST(AppReachable, FontFilesAndBackupsChosenFromTheFileMenu)
     {
         testing::ScriptedDialogs dialogs;
         dialogs.pressEscape();
-        answer = {backup};
         QAction* restore = testing::menuItem(bar, menuPath({"File", "Add Fonts", "Tags", "Import Backup"}));
         ASSERT_TRUE(restore && restore->isEnabled());
         restore->trigger();
+        exchange::BackupOpenPanel* panel = shownBackupPanel();
+        ASSERT_TRUE(panel);
+        panel->selectFile(QString::fromStdString(backup.string()));
+        static_cast<QDialog*>(panel)->accept();
         ASSERT_TRUE(testing::processEventsUntil([&] { return !dialogs.seen().empty(); }));
         EXPECT_EQ(dialogs.seen().front().title, QStringLiteral("Restore Backup"));
     }
 }
 
-// Settings › Backup › Browse…: the file picked in its dialog goes to the restore.
-TEST(AppReachable, TheBackupPanesBrowseRestoresThePickedFile)
+// A backup to restore is asked for in one panel, whether from File › Add
+// Fonts › Tags › Import Backup or from Settings › Backup › Browse…: its title,
+// message and Restore button; a cancel is logged, and the file picked goes
+// to the restore.
+TEST(AppReachable, BothWaysToRestoreABackupShowTheSamePanel)
 {
     AppLibraryWorld world;
     const fs::path backup = testing::scratchFolder("browsed-backup") / "Browsed.glyphora-backup";
     fs::copy_file(testing::fixture("seeds/BackupFuzzer/backup-v5.json"), backup);
     PreferencesWindowController::setAnimationDuration(0);
-    QAction* settingsItem = world.factory->mainWindow()->menu().itemFor(MenuCommand::showPreferences);
-    ASSERT_NE(settingsItem, nullptr);
-    settingsItem->trigger();
-    PreferencesWindowController* settings = world.factory->settingsWindow();
-    ASSERT_NE(settings, nullptr);
-    settings->tabManager().changeTab(settings->tabManager().action(PreferenceTabManager::backupId));
-    auto* pane = dynamic_cast<BackupSettingsController*>(settings->currentController());
-    ASSERT_NE(pane, nullptr);
-
-    pane->browseButton()->click();
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(testing::processEventsUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<QFileDialog*>(widget); shown && shown->isVisible())
-                dialog = shown;
-        return dialog != nullptr;
-    }));
-    testing::ScriptedDialogs answers;
-    answers.pressEscape();
-    dialog->selectFile(QString::fromStdString(backup.string()));
-    static_cast<QDialog*>(dialog)->accept();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !answers.seen().empty(); }));
-    EXPECT_EQ(answers.seen().front().title, QStringLiteral("Restore Backup"));
-    settings->close();
+    PreferencesWindowController* settings = nullptr;
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Way ways[] = {
+        {"File menu",
+         [&] {
+             QAction* item = testing::menuItem(*world.window().menuBar(),
+                                               menuPath({"File", "Add Fonts", "Tags", "Import Backup"}));
+             ASSERT_TRUE(item && item->isEnabled());
+             item->trigger();
+         }},
+        {"Backup settings",
+         [&] {
+             QAction* settingsItem = world.factory->mainWindow()->menu().itemFor(MenuCommand::showPreferences);
+             ASSERT_NE(settingsItem, nullptr);
+             settingsItem->trigger();
+             settings = world.factory->settingsWindow();
+             ASSERT_NE(settings, nullptr);
+             settings->tabManager().changeTab(settings->tabManager().action(PreferenceTabManager::backupId));
+             auto* pane = dynamic_cast<BackupSettingsController*>(settings->currentController());
+             ASSERT_NE(pane, nullptr);
+             pane->browseButton()->click();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const bool pick : {false, true}) {
+            way.open();
+            exchange::BackupOpenPanel* panel = shownBackupPanel();
+            ASSERT_TRUE(panel);
+            EXPECT_EQ(panel->windowTitle(), QStringLiteral("Choose tag backup"));
+            QStringList texts;
+            for (const QLabel* label : panel->findChildren<QLabel*>())
+                if (label->isVisible())
+                    texts << label->text();
+            EXPECT_TRUE(texts.contains(QStringLiteral("Choose a backup file to import"))) << texts.join(QLatin1Char('|')).toStdString();
+            QStringList buttons;
+            for (const QDialogButtonBox* box : panel->findChildren<QDialogButtonBox*>())
+                for (const QAbstractButton* button : box->buttons())
+                    buttons << button->text();
+            EXPECT_TRUE(buttons.contains(QStringLiteral("Restore"))) << buttons.join(QLatin1Char('|')).toStdString();
+            if (!pick) {
+                const std::size_t cancelled = world.log.count("No path selected");
+                panel->reject();
+                EXPECT_TRUE(testing::processEventsUntil([&] { return world.log.count("No path selected") > cancelled; }));
+                continue;
+            }
+            testing::ScriptedDialogs answers;
+            answers.pressEscape();
+            panel->selectFile(QString::fromStdString(backup.string()));
+            static_cast<QDialog*>(panel)->accept();
+            ASSERT_TRUE(testing::processEventsUntil([&] { return !answers.seen().empty(); }));
+            EXPECT_EQ(answers.seen().front().title, QStringLiteral("Restore Backup"));
+        }
+    }
+    if (settings)
+        settings->close();
 }
 
 // A sample text chosen in View › Preview, in a font menu's Preview submenu

@@ -742,6 +742,25 @@ const SettingCase settingCases[] = {
          }
          window->close();
      }},
+    {"SystemFontsSwitchWithItsRowHiddenStillAsksToRemoveTheSource", Overview::Display::grid,
+     [](AppLibraryWorld& world) {
+         // On, with its sidebar row hidden: the switch shows on, and turning
+         // it off asks to remove the source (only the menu item shows the
+         // hidden row again).
+         Preferences::shared().set(true, Preferences::importSystemFonts());
+         const std::vector<std::string> hidden{"#" + Tag::fontBook().id()};
+         Preferences::shared().set(hidden, Preferences::hiddenTags());
+         testing::ScriptedDialogs dialogs;
+         dialogs.press(QStringLiteral("Keep"));
+         ASSERT_TRUE(clickToggle(world, PreferenceTabManager::importId, QStringLiteral("System Fonts")));
+         ASSERT_TRUE(testing::processEventsUntil([&] { return dialogs.answersLeft() == 0; }));
+         ASSERT_EQ(dialogs.seen().size(), 1u);
+         EXPECT_TRUE(dialogs.seen()[0].text.contains(QStringLiteral("system fonts")))
+             << dialogs.seen()[0].text.toStdString();
+         EXPECT_TRUE(Preferences::shared().boolValue(Preferences::importSystemFonts()));
+         EXPECT_EQ(Preferences::shared().stringArray(Preferences::hiddenTags()), hidden);
+         Preferences::shared().set(std::vector<std::string>{}, Preferences::hiddenTags());
+     }},
     {"SystemFontsQuestionShowsOnSettingsAndKeepsOnReturn", Overview::Display::grid,
      [](AppLibraryWorld& world) {
          // The source as on; turning it off asks first.

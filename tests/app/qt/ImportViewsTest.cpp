@@ -4,11 +4,15 @@
 
 #include "AppLibraryWorld.h"
 #include "ImportFixtures.h"
+#include "ShownAlerts.h"
+#include "SidebarChoosing.h"
 #include "TestEnvironment.h"
 #include "app/LocationFlows.h"
 #include "app/qt/ImportChooser.h"
 #include "app/qt/MainViewDrops.h"
+#include "backups/qt/BackupOpenPanel.h"
 #include "locations/FileAccessRequesting.h"
+#include "locations/StorageManager.h"
 #include "foundation/Preferences.h"
 #include "platform/base/dispatch/MainQueue.h"
 #include "qt/SaveShot.h"
@@ -23,6 +27,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDragEnterEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -47,6 +52,12 @@ public:
         calls.push_back("import " + url.string() + " " + std::to_string(options.rawValue));
     }
     void relocate(const Tag& tag, const fs::path& to) override { calls.push_back("relocate " + tag.id() + " " + to.string()); }
+    std::map<std::string, fs::path> folders;
+    std::optional<fs::path> directoryURL(const Tag& tag) override
+    {
+        const auto found = folders.find(tag.id());
+        return found == folders.end() ? std::nullopt : std::optional<fs::path>(found->second);
+    }
     void importFiles(const std::vector<fs::path>& files) override
     {
         std::string call = "files";
@@ -164,11 +175,21 @@ TEST_F(ImportChooserTest, ChosenFontFilesAndBackupsGoWhereTheyBelong)
     QMenu* tags = file->actions()[8]->menu();
     QAction* backup = actionFor(*tags, ImportSourceItem::Action::importTags);
     ASSERT_TRUE(backup);
-    answer = {"/srv/Tags.glyphora-backup"};
+    const fs::path chosen = fs::canonical(testing::makeTempDir("chosen-backup")) / "Tags.glyphora-backup";
+    testing::writeFile(chosen, "{}");
     backup->trigger();
-    EXPECT_EQ(restored, std::vector<fs::path>{"/srv/Tags.glyphora-backup"});
-    EXPECT_FALSE(asked.back().multiple);
-    EXPECT_EQ(asked.back().nameFilters, QStringList{QStringLiteral("Glyphora Backup (*.glyphora-backup)")});
+    exchange::BackupOpenPanel* panel = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<exchange::BackupOpenPanel*>(widget); shown && shown->isVisible())
+            panel = shown;
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(panel->nameFilters().front(), QStringLiteral("Glyphora Backup (*.glyphora-backup)"));
+    panel->selectFile(QString::fromStdString(chosen.string()));
+    static_cast<QDialog*>(panel)->accept();
+    drainMainQueue([&] { return !restored.empty(); }, 5000ms);
+    EXPECT_EQ(restored, std::vector<fs::path>{chosen});
+    EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(handler->calls.size(), 1u);
 }
 
@@ -238,6 +259,47 @@ TEST_F(ImportChooserTest, ChosenFoldersAreImportedInOrderWithThePanelsOptions)
     drainMainQueue([&] { return !handler->calls.empty(); }, 5000ms);
     EXPECT_EQ(handler->calls, std::vector<std::string>{"relocate //srv/old /srv/moved"});
     EXPECT_FALSE(panel->requests.back().allowsMultiple);
+}
+
+// The relink panel opens where the location's folder was, warns that fonts
+// missing from the chosen folder leave the library, and a cancel relinks
+// nothing.
+TEST_F(ImportChooserTest, TheRelinkPanelStartsAtTheLocationsFolderAndWarns)
+{
+    const fs::path root = fs::canonical(testing::makeTempDir("relink-start"));
+    fs::create_directories(root / "Kept" / "Fonts");
+    handler->folders = {{"//kept", root / "Kept" / "Fonts"}, {"//gone", root / "Kept" / "Moved" / "Fonts"}};
+    struct Case {
+        const char* tag;
+        StartDir::Kind kind;
+        fs::path start;
+    };
+    const Case cases[] = {
+        {"//kept", StartDir::Kind::dir, root / "Kept" / "Fonts"},
+        // A folder that is gone: the nearest folder above it that is not.
+        {"//gone", StartDir::Kind::dir, root / "Kept"},
+        // No folder recorded: the folder last used.
+        {"//unknown", StartDir::Kind::last, {}},
+    };
+    testing::LogCapture log;
+    panel->answer = {};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        chooser.relocate(Tag::directory(c.tag));
+        ASSERT_FALSE(panel->requests.empty());
+        const FileAccessRequest& request = panel->requests.back();
+        EXPECT_EQ(request.startDir.kind, c.kind);
+        EXPECT_EQ(request.startDir.url, c.start);
+        EXPECT_EQ(request.title, "");
+        EXPECT_EQ(request.prompt, "Import");
+        EXPECT_NE(request.message.find("Imported fonts that are not stored in the chosen folder will be removed "
+                                       "from Glyphora."),
+                  std::string::npos)
+            << request.message;
+    }
+    drainMainQueue([&] { return log.count("Did not select folder to relocate") == std::size(cases); }, 5000ms);
+    EXPECT_EQ(log.count("Did not select folder to relocate"), std::size(cases));
+    EXPECT_TRUE(handler->calls.empty());
 }
 
 // The drop handler's delegate as the coordinator is, minus the import.
@@ -327,6 +389,53 @@ TEST(ImportInTheProgram, FileImportIsInstalledAndAFolderDroppedOnTheMainViewBeco
     EXPECT_EQ(world.log.count("Importing, 1, urls"), 1u);
     const Tag location = Tag::fromDirectoryPath(folder.string());
     ASSERT_TRUE(testing::processEventsUntil([&] { return world.shownTags() == std::vector<Tag>{location}; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return world.row(location) >= 0; }));
+}
+
+// A linked folder that was moved away: Refresh Location says so and offers
+// to relink it; the relink panel opens above the lost folder and warns that
+// fonts missing from the chosen folder leave the library.
+TEST(ImportInTheProgram, RefreshingAGoneFolderOffersToRelinkIt)
+{
+    AppLibraryWorld world;
+    const fs::path root = fs::canonical(testing::makeTempDir("gone-location"));
+    const fs::path folder = root / "Fonts";
+    testing::copyFont("GlyphoraTestWide-Regular.ttf", folder);
+    // The start-up synchronisation and the folder's import have ended: a
+    // refresh meanwhile would only be told that one runs.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.log.count("Synchronizing done") >= 1; }, 20000));
+    const StorageManager::DirectoryOutcome import =
+        world.coordinator->storageManager()->importDirectory(folder, DirectoryOptions::defaultOptions);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return import.job.isSettled(); }));
+    const Tag location = Tag::fromDirectoryPath(folder.string());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.row(location) >= 0; }));
+    fs::remove_all(folder);
+
+    // Refresh Location in the row's menu.
+    testing::chooseInSidebar(world, location, QStringLiteral("onRefreshDirectory:"));
+    QDialog* alert = testing::shownAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(testing::alertText(*alert).contains(QStringLiteral("Could not refresh location")))
+        << testing::alertText(*alert).toStdString();
+    ASSERT_TRUE(testing::pressAlertButton(*alert, QStringLiteral("Relink Location")));
+
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+                panel = dialog;
+        return panel != nullptr;
+    }));
+    EXPECT_EQ(fs::path(panel->directory().absolutePath().toStdString()), root);
+    QStringList texts;
+    for (const QLabel* label : panel->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Imported fonts that are not stored in the chosen folder will be "
+                                             "removed from Glyphora.")))
+        << texts.join(QLatin1Char('|')).toStdString();
+    panel->reject();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return world.log.count("Did not select folder to relocate") == 1; }));
     EXPECT_TRUE(testing::processEventsUntil([&] { return world.row(location) >= 0; }));
 }
 

@@ -222,8 +222,10 @@ std::string FontRequestServer::answer(std::string_view line, const PeerCredentia
     const auto& request = std::get<FontRequest>(parsed);
     switch (request.op) {
     case FontRequest::Op::ping:
+        Support::logger().debug({"ping pong"});
         return json{{"result", "pong"}}.dump() + "\n";
     case FontRequest::Op::activate: {
+        Support::logger().debug({"Receiving activate request", request.requestingApp});
         std::vector<std::string> unknown;
         {
             std::lock_guard lock(handlerMutex_);

@@ -74,6 +74,7 @@ protected:
 
 TEST_F(FontRequestServerTest, AnswersPingsRequestsAndActivationsOfTheSameUser)
 {
+    glyphora::testing::LogCapture log;
     FontRequestServer server(handlers(), options(neighbour));
     ASSERT_TRUE(server.start());
     EXPECT_TRUE(server.start());
@@ -94,6 +95,10 @@ TEST_F(FontRequestServerTest, AnswersPingsRequestsAndActivationsOfTheSameUser)
     EXPECT_EQ(recorded(), (std::vector<std::string>{"request  Fixture-Bold\n F " + requester,
                                                     "request - Fixture " + requester, "activate A;B; X",
                                                     "activate A; Refused"}));
+    // Each ping and each activation request is logged as it comes in.
+    EXPECT_EQ(log.linesStartingWith("ping pong").size(), 1u);
+    EXPECT_EQ(log.linesStartingWith("Receiving activate request, X").size(), 1u);
+    EXPECT_EQ(log.linesStartingWith("Receiving activate request, Refused").size(), 1u);
 
     // Only the user may enter the folder; the socket goes with stop().
     struct stat info{};
