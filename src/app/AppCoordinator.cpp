@@ -369,14 +369,21 @@ void AppCoordinator::startDragTracking()
 Promise<Void> AppCoordinator::synchronize()
 {
     Support::logger().info({"Synchronizing..."});
+    synchronizing_ = true;
     std::weak_ptr<AppCoordinator> weak = weak_from_this();
     return storageManager_->start().then(
-        DispatchQueue::main(), [](const Void&) { Support::logger().info({"Synchronizing done"}); },
+        DispatchQueue::main(),
+        [weak](const Void&) {
+            Support::logger().info({"Synchronizing done"});
+            if (auto self = weak.lock())
+                self->synchronizing_ = false;
+        },
         [weak](std::exception_ptr error) {
             Support::logger().warning({"Could not bootstrap storage", errorDescription(error)});
             auto self = weak.lock();
             if (!self)
                 return;
+            self->synchronizing_ = false;
             Alert alert;
             alert.style = Alert::Style::critical;
             alert.messageText = tr("storage.error.title", "Could not synchronize imported locations",
@@ -571,7 +578,9 @@ TerminateReply AppCoordinator::shouldAppTerminate(std::function<void()> terminat
         fallback->cancel();
         terminate();
     });
-    environment_.mainQueue->asyncAfter(terminationTimeout, fallback);
+    environment_.mainQueue->asyncAfter(synchronizing_ ? std::chrono::steady_clock::duration(startTerminationTimeout)
+                                                      : std::chrono::steady_clock::duration(terminationTimeout),
+                                       fallback);
     return TerminateReply::later;
 }
 

@@ -47,6 +47,9 @@ public:
     static constexpr int initialHeight = 750;
     static constexpr const char* frameAutosaveName = "MainWindow";
     static constexpr std::chrono::seconds terminationTimeout{5};
+    // The same while the start-up synchronisation has not ended: a window
+    // closed during the start ends the program within two seconds.
+    static constexpr std::chrono::milliseconds startTerminationTimeout{1500};
 
     struct Environment {
         std::shared_ptr<CoordinatorFactory> factory;
@@ -197,6 +200,8 @@ private:
     std::shared_ptr<ImportDropHandler> importDropHandler_;
     std::shared_ptr<AlertingMember> exportChooser_;
     std::shared_ptr<LocationFlows> locationFlows_;
+    // From synchronize() until its end or failure arrives on the main queue.
+    bool synchronizing_ = false;
 
     NotificationCenter::Token removedFontsObserver_;
     std::unique_ptr<DragTracker> dragTracker_;

@@ -35,6 +35,12 @@ struct JsonBounds {
     std::size_t maxValues = 0;
     // An upper bound on the elements of each array and the members of each object.
     std::size_t maxEntries = std::numeric_limits<std::size_t>::max();
+    // An upper bound of its own on the elements of one list: the member of
+    // the top-level object named `countedMember` (spelt without escapes),
+    // counted as the scan passes it, before anything is decoded. None when
+    // the name is empty.
+    std::string_view countedMember;
+    std::size_t maxCounted = std::numeric_limits<std::size_t>::max();
 };
 
 // Why a document was refused.
@@ -43,6 +49,7 @@ enum class JsonRefusal {
     tooDeep,  // nests deeper than maxDepth
     tooMany,  // more values than maxValues
     tooManyEntries, // more entries in one array or object than maxEntries
+    tooManyCounted, // more elements in the counted member's list than maxCounted
     invalid,  // no JSON (the message gives the parser's reason)
 };
 
@@ -77,7 +84,8 @@ nlohmann::json parseBoundedJson(std::string_view bytes, const JsonBounds& bounds
     switch (result.failure->refusal) {
     case JsonRefusal::tooLarge:
     case JsonRefusal::tooMany:
-    case JsonRefusal::tooManyEntries: raise(tooLarge, result.failure->message);
+    case JsonRefusal::tooManyEntries:
+    case JsonRefusal::tooManyCounted: raise(tooLarge, result.failure->message);
     case JsonRefusal::tooDeep: raise(tooDeep, result.failure->message);
     case JsonRefusal::invalid: break;
     }

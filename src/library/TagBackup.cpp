@@ -241,6 +241,10 @@ TagBackup TagBackup::decoded(std::string_view bytes)
 {
     JsonBounds bounds{maxDocumentBytes, maxDepth, maxValues};
     bounds.maxEntries = maxListEntries;
+    // A backup of more tags than a library holds is refused as the scan
+    // passes its tags, before the document is decoded.
+    bounds.countedMember = "tags";
+    bounds.maxCounted = maxTags;
     JsonReadResult read = readBoundedJson(bytes, bounds);
     if (read.failure) {
         switch (read.failure->refusal) {
@@ -249,6 +253,8 @@ TagBackup TagBackup::decoded(std::string_view bytes)
         // More values in all makes the document too large; one list too long is its own refusal.
         case JsonRefusal::tooMany: raise(ReadError::tooLarge, read.failure->message);
         case JsonRefusal::tooManyEntries: raise(ReadError::tooMany, read.failure->message);
+        case JsonRefusal::tooManyCounted:
+            raise(ReadError::tooManyTags, "more than the " + std::to_string(maxTags) + " tags a library can hold");
         case JsonRefusal::invalid: raise(ReadError::invalid, read.failure->message);
         }
     }

@@ -7,7 +7,9 @@
 #include "foundation/Logger.h"
 #include "foundation/TextBounds.h"
 #include "storage/LibraryRepairs.h"
+#include "storage/ManagedTag.h"
 #include "storage/SchemaMigration.h"
+#include "storage/TagRepo.h"
 #include "platform/base/paths/FileKind.h"
 
 #include <algorithm>
@@ -379,6 +381,28 @@ void refuseMismatchedShape(const DatabaseConfiguration& configuration, const fs:
              "The library file's version mark is older than the data it holds"));
 }
 
+// Refuses a library that holds more tags than the program is made for: the
+// sidebar, the tag menus and quick attach read every tag, and a library of a
+// million tags written by another tool kept the window from coming up for
+// minutes. Counted up to the bound only, so the check itself stays short.
+void refuseTooManyTags(sqlite::Connection& connection, const fs::path& file)
+{
+    const std::string table = sqlName(ManagedTag::info.table);
+    auto present = connection.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+    present.bind(1, std::string(ManagedTag::info.table));
+    if (!present.step())
+        return;
+    auto count = connection.prepare("SELECT count(*) FROM (SELECT 1 FROM " + table + " LIMIT ?)");
+    count.bindInteger(1, static_cast<std::int64_t>(TagRepo::maxStoredTags) + 1);
+    if (!count.step() || static_cast<std::size_t>(count.columnInt(0)) <= TagRepo::maxStoredTags)
+        return;
+    Logger::error({"The library holds more tags than the program reads", file.string(), TagRepo::maxStoredTags});
+    raise(DbError::openFailed,
+          tr("library.error.too-many-tags",
+             "The library holds more than 100,000 tags, more than Glyphora can show. It was left as it is.",
+             "The library file holds more tags than the program can show; it was not opened or changed"));
+}
+
 // Keeps a copy of the file, as this connection sees it (the log's commits
 // included), beside it before a migration changes it:
 // "<file>.before-migration-<from>-<to>", "-2", "-3"... when that name is taken.
@@ -576,6 +600,9 @@ void Database::setUp()
         if (impl.integrity->verdict() == FileIntegrity::Verdict::damaged)
             sqlite::raiseFailure(sqlite::Failure::damaged);
     }
+    // Before anything is read or changed: once per file in the process.
+    if (!state.isNew && !checked)
+        refuseTooManyTags(connection, impl.file);
     if (!state.isNew && state.version < LibrarySchema::version) {
         // Before anything changes: the file must be what its version says,
         // and a copy of it is kept.

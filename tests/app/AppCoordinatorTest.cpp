@@ -392,6 +392,25 @@ TEST_F(AppCoordinatorTest, AHangingBackupIsCutOffAfterFiveSeconds)
     EXPECT_EQ(log.count("Termination cleanup done"), 0u);
 }
 
+// A window closed while the start still synchronises the library (a large
+// one, or its import) ends the program within two seconds, not five.
+TEST_F(AppCoordinatorTest, AQuitDuringTheStartsSynchronisationIsCutOffSooner)
+{
+    LogCapture log;
+    make();
+    coordinator->start();
+    // The synchronisation's end waits on the main queue, which is not drained here.
+    requestTermination();
+    clock->advance(AppCoordinator::startTerminationTimeout - 100ms);
+    EXPECT_EQ(terminations, 0);
+    clock->advance(100ms);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(log.count("Termination cleanup took too long"), 1u);
+    ASSERT_TRUE(drainMainQueue([&] { return log.count("Synchronizing done") > 0; }, 20000ms));
+    finishBackups();
+    EXPECT_EQ(terminations, 1);
+}
+
 TEST_F(AppCoordinatorTest, AHangingDeactivationIsCutOffAfterFiveSeconds)
 {
     LogCapture log;

@@ -85,6 +85,44 @@ TEST(BoundedJson, EachContainerHoldsAtMostItsEntries)
     }
 }
 
+// The counted member's list has a bound of its own, checked as the scan
+// passes it: only the top-level object's member of that name, however its
+// elements nest, and never a text that spells the name.
+TEST(BoundedJson, TheCountedMembersListHoldsAtMostItsBound)
+{
+    JsonBounds bounds{1000, 5, 200};
+    bounds.countedMember = "tags";
+    bounds.maxCounted = 3;
+    struct Case {
+        const char* label;
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"at the bound", R"({"tags": [1, 2, 3]})", false},
+        {"one over", R"({"tags": [1, 2, 3, 4]})", true},
+        {"one over, after other members", R"({"a": [1, 2, 3, 4, 5], "b": "tags", "tags": [{}, {}, {}, {}]})", true},
+        {"nested lists and objects count once each", R"({"tags": [[1, 2, 3, 4], {"a": 1, "b": 2, "c": 3, "d": 4}]})",
+         false},
+        {"a member of that name deeper down", R"({"x": {"tags": [1, 2, 3, 4]}})", false},
+        {"another member's list", R"({"tagsx": [1, 2, 3, 4], "tag": [1, 2, 3, 4]})", false},
+        {"the name as a value", R"({"a": "tags", "b": [1, 2, 3, 4]})", false},
+        {"commas inside texts", R"({"tags": ["a,b,c,d,e"]})", false},
+        {"a top-level list", R"([{"tags": 1}, 2, 3, 4])", false},
+        {"cut short after the bound", R"({"tags": [1, 2, 3, 4, )", true},
+    };
+    for (const auto& c : cases) {
+        const JsonReadResult read = readBoundedJson(c.text, bounds);
+        if (c.refused) {
+            ASSERT_TRUE(read.failure.has_value()) << c.label;
+            EXPECT_EQ(read.failure->refusal, JsonRefusal::tooManyCounted) << c.label;
+        } else {
+            ASSERT_FALSE(read.failure.has_value()) << c.label << ": " << read.failure->message;
+            EXPECT_EQ(read.document, nlohmann::json::parse(c.text)) << c.label;
+        }
+    }
+}
+
 // A million empty objects in one list (the parser's callback form walks the
 // list at every object end, which made a 1.2 MB file take minutes) and a
 // hundred thousand levels read as the bounds say, at once.

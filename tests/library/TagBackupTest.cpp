@@ -193,6 +193,16 @@ TEST(TagBackupReading, RejectsWholeDocuments)
              return entries;
          }() + "]}",
          TagBackup::ReadError::tooManyTags},
+        // Counted as the scan passes them: a cut end that the parser would
+        // report is never reached, nor is a single tag decoded.
+        {"more tags than a library holds, the document cut after them",
+         R"({"version": 5, "date": 0, "meta": {}, "tags": [{})" + [] {
+             std::string entries;
+             for (std::size_t i = 0; i < TagBackup::maxTags; ++i)
+                 entries += R"(,{"tag": {"name": "T"}, "fonts": [1, [2]]})";
+             return entries;
+         }() + R"(], "families": [)",
+         TagBackup::ReadError::tooManyTags},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -50,7 +50,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace glyphora {
@@ -89,6 +91,9 @@ private:
 
     std::function<void()> quit_;
 };
+// From a quit signal to the end of the process, at most: within the two
+// seconds a desktop waits before it kills a program, under load too.
+constexpr std::chrono::milliseconds signalQuitGrace{1500};
 
 // Another program holds the library and answered no hand-over in time: it
 // hangs, or takes long to start or to end. Said on the terminal, in the log
@@ -289,6 +294,17 @@ int runApplication(int argc, char** argv)
     earlyRequests.clear();
     QuitSources quitSources([&delegate](const std::string& reason) { delegate.requestQuit(reason); });
     SleepAnnouncements sleepAnnouncements;
+    // The desktop's SIGTERM ends the program soon, whatever it is doing: a
+    // quit that has not ended in time (the main thread still in a long read
+    // of the library, a clean-up waiting for a backup) ends the process here.
+    // What a worker was writing is one transaction, rolled back by the
+    // library's next opening.
+    quitSources.endAfterSignal(signalQuitGrace, [] {
+        Support::logger().warning({"The quit did not end in time: ending the process"});
+        Support::logger().flush();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    });
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, [&delegate] {
         // Windows closing while the program ends are expected.
         if (delegate.isTerminating())

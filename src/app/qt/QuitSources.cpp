@@ -7,9 +7,12 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <semaphore.h>
+#include <thread>
 #include <unistd.h>
 
 namespace glyphora {
@@ -19,11 +22,19 @@ namespace {
 // Written by the signal handler, read by the event loop.
 int signalPipe[2] = {-1, -1};
 
+// Posted by the signal handler (sem_post is async-signal-safe) once a
+// deadline watcher waits on it.
+sem_t deadlineSignal;
+std::atomic<bool> deadlineWatched{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 void onQuitSignal(int signal)
 {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    if (deadlineWatched.load(std::memory_order_acquire))
+        ::sem_post(&deadlineSignal);
     errno = saved;
 }
 
@@ -66,6 +77,20 @@ QuitSources::~QuitSources()
         ::sigaction(SIGTERM, &action, nullptr);
         ::sigaction(SIGINT, &action, nullptr);
     }
+}
+
+void QuitSources::endAfterSignal(std::chrono::milliseconds grace, std::function<void()> end)
+{
+    if (!notifier_ || deadlineWatched.load() || ::sem_init(&deadlineSignal, 0, 0) != 0)
+        return;
+    // Detached: it lives as long as the process, which it may end.
+    std::thread([grace, end = std::move(end)] {
+        while (::sem_wait(&deadlineSignal) != 0 && errno == EINTR) {
+        }
+        std::this_thread::sleep_for(grace);
+        end();
+    }).detach();
+    deadlineWatched.store(true, std::memory_order_release);
 }
 
 void QuitSources::readSignal()

@@ -7,10 +7,15 @@
 // - logind's PrepareForShutdown on the system bus: "Shutdown". Without a
 //   system bus this source is left out quietly.
 // One instance per process, on the main thread.
+//
+// A signal may also set a deadline (endAfterSignal): the desktop that sends
+// SIGTERM kills the program soon after, and a main thread busy with a long
+// read would hear the pipe only when that read ends.
 
 #include <QDBusConnection>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -30,6 +35,14 @@ public:
 
     // Whether logind's shutdown announcement is observed.
     bool observesShutdown() const { return observesShutdown_; }
+
+    // From the first SIGTERM or SIGINT on, `end` runs `grace` after it on a
+    // thread of its own, whatever the main thread is doing, and is expected to
+    // end the process (an orderly quit that ends first makes it moot). Every
+    // store write is one transaction, so ending inside one leaves the library
+    // as it was before it. Set once per process; `end` must stay callable
+    // until the process ends.
+    void endAfterSignal(std::chrono::milliseconds grace, std::function<void()> end);
 
 private slots:
     void prepareForShutdown(bool starting);

@@ -1,0 +1,199 @@
+// A backup of 99,900 tags (about the most a library holds), each on a few of 500
+// faces, restored into the library as the backup dialog restores it (tags
+// replacing the user's), then the real program started over that library and
+// asked to quit by SIGTERM, as the desktop asks. Printed: the restore, the
+// start until its load has finished ("Synchronizing done" in the log), and
+// the quit until the process has ended; beside them, in the same run, the
+// plain reading of the same backup file with nothing restored.
+//
+//   bench_tag_restore_start [RUNS]
+
+#include "exchange/BackupImporter.h"
+#include "foundation/Logger.h"
+#include "library/TagBackup.h"
+#include "storage/Database.h"
+#include "storage/DatabaseConfiguration.h"
+#include "storage/ManagedFont.h"
+
+#include "BenchScratch.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace glyphora;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Option = exchange::BackupImporter::RestoreOption;
+
+namespace {
+
+constexpr int faceCount = 500;
+constexpr int tagCount = 99'900;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void makeLibrary(const fs::path& file)
+{
+    DatabaseConfiguration configuration;
+    configuration.file = file;
+    auto db = Database::open(configuration);
+    db->write([&] {
+        for (int i = 0; i < faceCount; ++i) {
+            ManagedFont font;
+            font.id = "f" + std::to_string(i);
+            font.name = "Face" + std::to_string(i) + "-Regular";
+            font.digest = i;
+            font.digest2 = 100000 + i;
+            db->add(font);
+        }
+    });
+}
+
+fs::path writeBackup(const fs::path& folder)
+{
+    TagBackup backup;
+    backup.meta.digests = {2};
+    for (int t = 0; t < tagCount; ++t) {
+        TagDescriptor descriptor{Tag::custom("Restored " + std::to_string(t / 1000) + "/Tag " + std::to_string(t)),
+                                 {}};
+        for (int k = 0; k < 3; ++k)
+            descriptor.fonts.push_back("Face" + std::to_string((t * 7 + k * 131) % faceCount) + "-Regular");
+        backup.tags.push_back(std::move(descriptor));
+    }
+    const fs::path file = folder / "tags.glyphora-backup";
+    std::ofstream(file, std::ios::binary) << backup.encoded(false);
+    return file;
+}
+
+std::string logText(const fs::path& data)
+{
+    std::string text;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(data / "glyphora" / "log", error)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        text += content.str();
+    }
+    return text;
+}
+
+struct ProgramRun {
+    double loaded = -1; // from the start to the end of its load
+    double quit = -1;   // from SIGTERM to the end of the process
+};
+
+// The program over a copy of `library` in a home of its own, offscreen.
+ProgramRun startAndQuit(const fs::path& library, int run)
+{
+    const fs::path home = bench::scratchFolder() / ("program-" + std::to_string(run));
+    for (const char* sub : {"home", "data/glyphora", "config/glyphora", "cache", "runtime", "fonts"})
+        fs::create_directories(home / sub);
+    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    for (const char* companion : {"", "-wal"}) {
+        fs::path source = library, target = home / "data" / "glyphora" / "library.sqlite";
+        source += companion;
+        target += companion;
+        if (fs::exists(source))
+            fs::copy_file(source, target);
+    }
+    // Each log line is written at once; no fonts of the system to import.
+    std::ofstream(home / "config" / "glyphora" / "preferences.json") << "{\"debug\": true}";
+    std::ofstream(home / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (home / "fonts").string()
+                                       << "</dir></fontconfig>\n";
+    const std::vector<std::string> environment = {
+        "HOME=" + (home / "home").string(),           "XDG_DATA_HOME=" + (home / "data").string(),
+        "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
+        "XDG_RUNTIME_DIR=" + (home / "runtime").string(), "FONTCONFIG_FILE=" + (home / "fonts.conf").string(),
+        "QT_QPA_PLATFORM=offscreen",                  "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (const auto& variable : environment)
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+
+    ProgramRun result;
+    const auto started = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (FILE* sink = std::fopen("/dev/null", "w")) {
+            dup2(fileno(sink), STDOUT_FILENO);
+            dup2(fileno(sink), STDERR_FILENO);
+        }
+        char* argv[] = {const_cast<char*>(GLYPHORA_PROGRAM), nullptr};
+        execve(GLYPHORA_PROGRAM, argv, envp.data());
+        _exit(127);
+    }
+    while (secondsSince(started) < 120) {
+        if (logText(home / "data").find("Synchronizing done") != std::string::npos) {
+            result.loaded = secondsSince(started);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto asked = Clock::now();
+    kill(child, SIGTERM);
+    while (waitpid(child, nullptr, WNOHANG) != child) {
+        if (secondsSince(asked) > 60) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    result.quit = secondsSince(asked);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    bench::sandbox();
+    Logger::setDefault(nullptr, nullptr, nullptr, nullptr, nullptr);
+    const fs::path folder = bench::scratchFolder();
+    const fs::path empty = folder / "empty.sqlite";
+    makeLibrary(empty);
+    const fs::path backupFile = writeBackup(folder);
+    std::printf("backup: %d tags on %d faces, %.1f MB\n", tagCount, faceCount,
+                static_cast<double>(fs::file_size(backupFile)) / 1e6);
+
+    for (int run = 0; run < runs; ++run) {
+        auto started = Clock::now();
+        const TagBackup read = exchange::BackupImporter::readBackupFile(backupFile);
+        const double reading = secondsSince(started);
+
+        const fs::path library = folder / ("restored-" + std::to_string(run) + ".sqlite");
+        fs::copy_file(empty, library);
+        double restoring = 0;
+        {
+            DatabaseConfiguration configuration;
+            configuration.file = library;
+            DatabaseConfiguration::setDefaultConfiguration(configuration);
+            exchange::BackupImporter importer(nullptr, nullptr, nullptr);
+            started = Clock::now();
+            const TagBackup backup = exchange::BackupImporter::readBackupFile(backupFile);
+            importer.apply(backup, {Option::restoreTags, Option::removeExistingTags});
+            restoring = secondsSince(started);
+        }
+        const ProgramRun program = startAndQuit(library, run);
+        std::printf("run %d: reading the backup %.2f s (%zu tags) | restoring it %.2f s | start until loaded %.2f s"
+                    " | quit %.2f s\n",
+                    run, reading, read.tags.size(), restoring, program.loaded, program.quit);
+        std::fflush(stdout);
+    }
+    return 0;
+}
