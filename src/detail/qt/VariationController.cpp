@@ -21,6 +21,7 @@
 #include "ui/Theme.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/ScrollRequests.h"
 #include "ui/qt/Slider.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/WindowPlacer.h"
@@ -406,9 +407,12 @@ void VariationController::copyCSS()
 void VariationController::moveDown(KeyScrollStep step)
 {
     if (step == KeyScrollStep::document) {
-        // Past the end, so that the header, however it shrinks, leaves the
-        // last row in view: the body stops at its end.
+        // To the body's end. The header shrinks as the body scrolls and the
+        // end moves with it: a few steps settle on the end that holds.
         scrollViewTo(view_, 2 * view_->height());
+        if (QAbstractScrollArea* area = enclosingScrollArea(*view_))
+            for (int step = 0; step < 4 && area->verticalScrollBar()->value() != area->verticalScrollBar()->maximum(); ++step)
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         return;
     }
     // The next row whose top is below the first line the header leaves

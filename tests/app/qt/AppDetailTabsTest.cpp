@@ -367,9 +367,13 @@ TEST(AppDetailTabs, PageKeysScrollTheVariablesTabRowByRow)
     EXPECT_GT(first, 0);
     const int second = press(Qt::Key_PageDown);
     EXPECT_GT(second, first) << "the second step moves on to the next row";
-    EXPECT_EQ(press(Qt::Key_End), bar.maximum());
-    EXPECT_LT(press(Qt::Key_PageUp), bar.maximum());
-    EXPECT_EQ(press(Qt::Key_Home), 0);
+    press(Qt::Key_End);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return bar.value() == bar.maximum(); }, 3000))
+        << bar.value() << " of " << bar.maximum();
+    const int end = bar.value();
+    EXPECT_LT(press(Qt::Key_PageUp), end);
+    press(Qt::Key_Home);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return bar.value() == 0; }, 3000)) << bar.value();
 }
 
 // The family editor moves a font into a family its file does not name: the
