@@ -43,7 +43,13 @@ CharactersModel::Loaded CharactersModel::loadFont(const FontSource& source, Orde
     try {
         auto face = std::make_shared<const FontFace>(source.file, source.faceIndex);
         loaded.groups = CharGrouper::group(CharExtractor(face).characters(), order);
-        loaded.glyphNames = FontDataExtractor(face).glyphNames();
+        FontDataExtractor extractor(face);
+        loaded.glyphNames = extractor.glyphNames();
+        try {
+            loaded.sizeScale = extractor.glyphScale();
+        } catch (const std::exception& error) {
+            Support::logger().warning({"Could not get glyph scale", source.file, error.what()});
+        }
         loaded.searchNames = CharGrouper::searchNames(loaded.glyphNames);
     } catch (const std::exception& error) {
         Support::logger().warning({"Could not list the characters of a font", source.file, error.what()});
@@ -60,6 +66,7 @@ void CharactersModel::load(const FontSource& font, Completion completion)
         self->deliver_([self, loaded, completion] {
             self->groups_ = std::move(loaded->groups);
             self->glyphNames_ = std::move(loaded->glyphNames);
+            self->sizeScale_ = loaded->sizeScale;
             self->searchNames_ = loaded->searchNames ? loaded->searchNames : CharGrouper::searchNames({});
             // A font without characters opens on its additional glyphs.
             const auto selected = self->groups_.find(self->selectedGroup_);

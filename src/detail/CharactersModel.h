@@ -57,6 +57,9 @@ public:
 
     const CharGrouper::Groups& groups() const { return groups_; }
     const std::vector<std::string>& glyphNames() const { return glyphNames_; }
+    // The factor the cells scale their point size by under Auto Size (1 for
+    // ordinary faces, and before the load).
+    double sizeScale() const { return sizeScale_; }
     const std::vector<CharacterItem>& characters() const { return characters_; }
     const Group& selectedGroup() const { return selectedGroup_; }
     const std::string& query() const { return query_; }
@@ -69,6 +72,7 @@ public:
         CharGrouper::Groups groups;
         std::vector<std::string> glyphNames;
         CharGrouper::SearchNames searchNames;
+        double sizeScale = 1;
     };
     static Loaded loadFont(const FontSource& font, Order order);
 
@@ -81,6 +85,7 @@ private:
     Debouncer debounceFilter_;
     CharGrouper::Groups groups_;
     std::vector<std::string> glyphNames_;
+    double sizeScale_ = 1;
     // Lowercased once per load; each search holds it, never a copy.
     CharGrouper::SearchNames searchNames_ = CharGrouper::searchNames({});
     std::vector<CharacterItem> characters_;

@@ -6,7 +6,9 @@
 #include "library/FontProvider.h"
 #include "library/MainStorage.h"
 #include "platform/base/dispatch/DispatchQueue.h"
+#include "storage/Database.h"
 #include "storage/FontRepo.h"
+#include "storage/ManagedFamily.h"
 #include "navigation/Router.h"
 
 #include <algorithm>
@@ -28,6 +30,13 @@ std::shared_ptr<DetailCoordinator> DetailCoordinator::make(Services services, Re
                 auto shared = storage.lock();
                 return shared && shared->fontProvider() ? shared->fontProvider()->getFontItem(font) : std::nullopt;
             };
+        if (!services.findFamily)
+            services.findFamily = [storage](ObjectKey key) -> std::optional<ManagedFamily> {
+                auto shared = storage.lock();
+                if (!shared || !shared->fontRepo() || !shared->fontRepo()->db())
+                    return std::nullopt;
+                return shared->fontRepo()->db()->object<ManagedFamily>(key);
+            };
     }
     return std::shared_ptr<DetailCoordinator>(
         new DetailCoordinator(std::move(services), std::move(request), std::move(factory)));
@@ -42,9 +51,15 @@ std::string DetailCoordinator::routeName() const
 {
     const auto stored = services_.findFont ? services_.findFont(request_.item.id()) : std::nullopt;
     if (stored) {
-        if (stored->family && !stored->familyName.empty())
-            return stored->familyName;
-        return "unknown";
+        if (!stored->family)
+            return "unknown";
+        // The family record, not the face's own familyName: the family editor
+        // moves faces into families their files do not name, and the record
+        // carries the localized name.
+        if (services_.findFamily)
+            if (const auto family = services_.findFamily(*stored->family))
+                return family->displayName();
+        return stored->familyName.empty() ? "unknown" : stored->familyName;
     }
     const auto& cached = request_.item.cached();
     return cached.localizedDisplayName.value_or(cached.displayName);

@@ -11,6 +11,7 @@
 #include "detail/DetailControlling.h"
 #include "library/Container.h"
 #include "library/FontItem.h"
+#include "storage/ManagedFamily.h"
 #include "storage/Notifier.h"
 #include "lists/FontListDelegate.h"
 #include "navigation/Routable.h"
@@ -57,6 +58,8 @@ public:
         // A stored font by id, and its displayable item.
         std::function<std::optional<ManagedFont>(const std::string& id)> findFont;
         std::function<std::optional<FontItem>(const ManagedFont& font)> makeItem;
+        // A stored family by its key (none when it is gone).
+        std::function<std::optional<ManagedFamily>(ObjectKey key)> findFamily;
         // Tells the user that the font (none: unknown) cannot be loaded.
         std::function<void(const std::optional<ManagedFont>& font)> showLoadError;
         // The Quick Collection; made on first use.
@@ -74,7 +77,7 @@ public:
     using ControllerFactory = std::function<std::shared_ptr<DetailViewing>(
         const std::shared_ptr<DetailCoordinator>& coordinator, const Request& request, const std::string& routeName)>;
 
-    // Fills findFont and makeItem from the storage where they are empty.
+    // Fills findFont, makeItem and findFamily from the storage where they are empty.
     static std::shared_ptr<DetailCoordinator> make(Services services, Request request, ControllerFactory factory);
 
     // The pane's controller, made on first read.

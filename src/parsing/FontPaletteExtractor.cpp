@@ -15,24 +15,30 @@ namespace {
 constexpr std::uint16_t noLabel = 0xFFFF;
 
 // The labels of a palette table, found by name id in the 'name' table. The
-// 'name' table is read once, on the first label asked for.
+// 'name' table is read once, on the first label asked for, each id apart: a
+// broken record of another id (an odd-length UTF-16 string, say) costs only
+// the labels of that id.
 class LabelReader {
 public:
     explicit LabelReader(std::optional<Parser::Bytes> nameTable) : nameTable_(std::move(nameTable)) {}
 
     // The string of the first record of that id in table order; none for
-    // 0xFFFF, an id without records, or a 'name' table that cannot be read.
+    // 0xFFFF, an id without records, an id whose records cannot be read, or
+    // a 'name' table whose header or record list cannot be read.
     std::optional<std::string> label(std::uint16_t nameID)
     {
         if (nameID == noLabel)
             return std::nullopt;
         if (!names_) {
             names_.emplace();
-            try {
-                for (NameExtractor::NameEntry& entry : NameExtractor::extract(std::move(nameTable_)))
-                    names_->try_emplace(entry.nameID, std::move(entry.name));
-            } catch (const Error<Parser::ParserError>&) {
-                names_->clear();
+            if (nameTable_) {
+                try {
+                    std::vector<std::uint16_t> unreadable;
+                    for (NameExtractor::NameEntry& entry : NameExtractor::extractEachID(std::move(*nameTable_), unreadable))
+                        names_->try_emplace(entry.nameID, std::move(entry.name));
+                } catch (const Error<Parser::ParserError>&) {
+                    names_->clear();
+                }
             }
         }
         const auto found = names_->find(nameID);

@@ -71,4 +71,41 @@ std::vector<NameExtractor::NameEntry> NameExtractor::extract(std::optional<Parse
     return entries;
 }
 
+std::vector<NameExtractor::NameEntry> NameExtractor::extractEachID(Parser::Bytes table,
+                                                                   std::vector<std::uint16_t>& unreadable)
+{
+    Parser parser(std::move(table));
+    parser.skip(2);
+    const std::uint16_t count = parser.readUInt16();
+    const std::uint16_t stringOffset = parser.readUInt16();
+
+    std::vector<NameEntry> entries;
+    std::vector<bool> failed(0x10000, false);
+    std::int64_t bytesLeft = maximumStringBytes;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::uint16_t platformID = parser.readUInt16();
+        const std::uint16_t encodingID = parser.readUInt16();
+        const std::uint16_t languageID = parser.readUInt16();
+        const std::uint16_t recordNameID = parser.readUInt16();
+        const std::uint16_t length = parser.readUInt16();
+        const std::uint16_t offset = parser.readUInt16();
+        if (length == 0 || failed[recordNameID])
+            continue;
+        bytesLeft -= length;
+        if (bytesLeft < 0)
+            raise(Parser::ParserError::outOfBounds, "the name table's strings exceed what any font holds");
+        try {
+            Parser text = parser.subParser(0);
+            text.skip(stringOffset);
+            text.skip(offset);
+            entries.push_back({recordNameID, platformID, languageID, text.readString(length, encoding(platformID, encodingID))});
+        } catch (const Error<Parser::ParserError>&) {
+            failed[recordNameID] = true;
+            unreadable.push_back(recordNameID);
+        }
+    }
+    std::erase_if(entries, [&failed](const NameEntry& entry) { return failed[entry.nameID]; });
+    return entries;
+}
+
 } // namespace glyphora

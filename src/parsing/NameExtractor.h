@@ -31,6 +31,13 @@ public:
     // string runs past the end of the table, couldNotReadString when a
     // string does not decode in its encoding; nothing is returned then.
     static std::vector<NameEntry> extract(std::optional<Parser::Bytes> table, std::optional<std::uint16_t> nameID = std::nullopt);
+
+    // Every id's records in one pass, each id apart: the records of an id
+    // whose string runs past the table or does not decode are left out, and
+    // that id is added to `unreadable`; the other ids' records are kept.
+    // Throws outOfBounds only when the header or the record list itself is
+    // cut short, or the strings exceed what any font holds.
+    static std::vector<NameEntry> extractEachID(Parser::Bytes table, std::vector<std::uint16_t>& unreadable);
 };
 
 } // namespace glyphora

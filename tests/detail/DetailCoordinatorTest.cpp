@@ -75,6 +75,7 @@ struct DetailCoordinatorFixture : ::testing::Test {
     std::shared_ptr<RecordingPane> pane;
     std::shared_ptr<DetailCoordinator> coordinator;
     int loadErrors = 0;
+    std::function<std::optional<ManagedFamily>(ObjectKey)> findFamily;
 
     void open(const std::vector<std::string>& ids, const std::string& viewed)
     {
@@ -93,6 +94,7 @@ struct DetailCoordinatorFixture : ::testing::Test {
         };
         services.showLoadError = [this](const std::optional<ManagedFont>&) { ++loadErrors; };
         services.makeItem = [](const ManagedFont& font) -> std::optional<FontItem> { return familyItem(font.id); };
+        services.findFamily = findFamily;
         coordinator = DetailCoordinator::make(
             services, {familyItem(viewed), nullptr, std::nullopt, family},
             [this](const std::shared_ptr<DetailCoordinator>&, const DetailCoordinator::Request& request,
@@ -181,13 +183,40 @@ TEST_F(DetailCoordinatorFixture, ChoosingAStyleKeepsTheTabAndAskingForDetailsOpe
     EXPECT_EQ(pane->item.id(), "a");
 }
 
-TEST_F(DetailCoordinatorFixture, RouteNameIsTheFamilyUnknownOrTheItemsName)
+TEST_F(DetailCoordinatorFixture, RouteNameIsTheFamilyRecordsNameUnknownOrTheItemsName)
 {
-    open({"a"}, "a");
-    EXPECT_EQ(coordinator->routeName(), "unknown");  // stored, no family
-    family->rows[0].family = ObjectKey(3);
-    family->rows[0].familyName = "Serif";
-    EXPECT_EQ(coordinator->routeName(), "Serif");
+    // The face's own familyName ("Serif") is what its file says; the family
+    // record it was moved into is named otherwise, and may be localized.
+    struct Case {
+        const char* what;
+        std::optional<ObjectKey> family;
+        std::optional<ManagedFamily> record;
+        std::string expected;
+    };
+    ManagedFamily brand;
+    brand.key = 3;
+    brand.name = "Brand Sans";
+    ManagedFamily localized = brand;
+    localized.localizedName = "ブランド";
+    const std::vector<Case> cases{
+        {"no family", std::nullopt, std::nullopt, "unknown"},
+        {"moved into a custom family", 3, brand, "Brand Sans"},
+        {"a localized family", 3, localized, "ブランド"},
+        {"the record is gone", 3, std::nullopt, "Serif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        family->rows.clear();
+        coordinator.reset();
+        pane.reset();
+        std::optional<ManagedFamily> record = c.record;
+        findFamily = [record](ObjectKey key) { return record && record->key == key ? record : std::nullopt; };
+        open({"a"}, "a");
+        family->rows[0].familyName = "Serif";
+        if (c.family)
+            family->rows[0].family = *c.family;
+        EXPECT_EQ(coordinator->routeName(), c.expected);
+    }
 }
 
 } // namespace

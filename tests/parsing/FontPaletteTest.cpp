@@ -166,6 +166,23 @@ const Parser::Bytes labelNames = nameTable({
     windowsName(301, "Paper"),
 });
 
+// The same names with a record of odd length in UTF-16: one of the font's
+// copyright (id 0), and one more of the label "Paper" (id 301).
+const Parser::Bytes brokenCopyright = nameTable({
+    {3, 1, 0x409, 0, std::string("\0(\0c", 3)},
+    {1, 0, 0, 256, "Dawn (Mac)"},
+    windowsName(256, "Dawn"),
+    windowsName(257, "Dusk"),
+    windowsName(300, "Ink"),
+    windowsName(301, "Paper"),
+});
+const Parser::Bytes brokenPaper = nameTable({
+    {1, 0, 0, 256, "Dawn (Mac)"},
+    windowsName(256, "Dawn"),
+    windowsName(301, "Paper"),
+    {3, 1, 0x40C, 301, std::string("\0P\0a", 3)},
+});
+
 Preset preset(std::optional<std::string> name, std::optional<std::uint32_t> props, std::vector<SRGBColor> colors)
 {
     return Preset{std::move(name), props, std::move(colors)};
@@ -232,6 +249,12 @@ TEST(FontPaletteExtractorTable, VersionsLabelsTypesAndColours)
         {"version 2", v2.bytes(), labelNames,
          FontPalette{{std::nullopt}, {preset(std::nullopt, std::nullopt, {halfRed}), preset(std::nullopt, std::nullopt, {SRGBColor{0, 0, 0, 1 / 255.0}})}}},
         {"no palettes", noPalettes.bytes(), labelNames, FontPalette{{"Ink", std::nullopt, "Paper"}, {}}},
+        {"a broken name record of another id", v1.bytes(), brokenCopyright,
+         FontPalette{{"Paper", std::nullopt},
+                     {preset("Dawn (Mac)", 1, {halfRed, green}), preset(std::nullopt, 0xFFFFFFFF, {green, blue})}}},
+        {"a broken record of the label's own id", v1.bytes(), brokenPaper,
+         FontPalette{{std::nullopt, std::nullopt},
+                     {preset("Dawn (Mac)", 1, {halfRed, green}), preset(std::nullopt, 0xFFFFFFFF, {green, blue})}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FontPaletteExtractor::extract(c.table, c.names), std::optional<FontPalette>(c.palette)) << c.what;

@@ -1,4 +1,5 @@
 #include "detail/qt/CharacterController.h"
+#include "ui/qt/ViewAnimations.h"
 
 #include "activation/ActionQueue.h"
 #include "detail/CharacterCellMenu.h"
@@ -210,7 +211,13 @@ void CharacterController::show(const DisplayConfig& config)
     config_ = config;
     config_.pointSize = magnifier_->value();
     applyTheme();
-    reload(true, grid_->visibleRect().top() == 0);
+    // Back from another tab: the grid stays where the user left it.
+    if (grid_->visibleRect().top() == 0) {
+        reload(true, true);
+    } else {
+        reload(false, false);
+        fadeIn(view_);
+    }
 }
 
 void CharacterController::hide() { grid_->hide(); }
@@ -393,6 +400,9 @@ DisplayConfig CharacterController::cellConfig(const CharacterItem& item) const
     DisplayConfig config = config_;
     config.alignment = DisplayConfig::Alignment::center;
     config.content = item.isMapped() ? DisplayContent::character(item.scalar) : DisplayContent::glyph(item.glyph);
+    // Auto Size evens out faces drawn small or large on their em.
+    if (config.options.contains(DisplayOptions::autoSize))
+        config.pointSize *= model_->sizeScale();
     return config;
 }
 
@@ -404,7 +414,10 @@ std::int64_t CharacterController::numberOfCells(GridView&)
 QSize CharacterController::cellSize(std::int64_t index, GridView&)
 {
     const CharacterItem item = CharacterCellMenu::itemAt(model_->characters(), index);
-    const auto size = PreviewCellSize::forGrid(cellConfig(item), false, view_->width());
+    // The cells keep one size: Auto Size scales only what they draw.
+    DisplayConfig config = cellConfig(item);
+    config.pointSize = config_.pointSize;
+    const auto size = PreviewCellSize::forGrid(config, false, view_->width());
     return {size.width, size.height};
 }
 

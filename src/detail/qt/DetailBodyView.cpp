@@ -66,6 +66,11 @@ DetailBodyView::DetailBodyView(QWidget* parent) : QScrollArea(parent)
     layout_->setSpacing(0);
     setWidget(holder_);
 
+    barTop_ = new QWidget;
+    barTop_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    barTop_->setFixedSize(0, 0);
+    addScrollBarWidget(barTop_, Qt::AlignTop);
+
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (onScroll_)
             onScroll_();
@@ -76,7 +81,11 @@ void DetailBodyView::observeScrolling(std::function<void()> onScroll) { onScroll
 
 void DetailBodyView::setContentInsets(double now, double top, double expanded)
 {
-    (void)expanded;  // the scroll bar runs the whole height: nothing lies under the expanded header
+    // The document scrolls under the header, the scroll bar only below its
+    // expanded height, so that the header never hides the bar's top.
+    const int barTop = std::max(0, static_cast<int>(std::lround(expanded)));
+    if (barTop_->height() != barTop)
+        barTop_->setFixedSize(0, barTop);
     const double inset = DetailBodyGeometry::topInset(topInset_, top, now);
     topHeaderHeight_ = top;
     headerNow_ = now;

@@ -36,6 +36,8 @@ public:
     // it is on screen while the inset changes.
     void setContentInsets(double now, double top, double expanded);
     double topInset() const { return topInset_; }
+    // The height of the header over the body now: what it covers of the viewport's top.
+    double headerNow() const { return headerNow_; }
 
     // Shows the tab's view (owned by the tab: the previous one is handed
     // back to no parent, not deleted). With allowsWide the document may be
@@ -72,6 +74,9 @@ private:
     std::optional<double> documentY(QWidget& origin, QPoint point) const;
 
     QWidget* holder_ = nullptr;
+    // Above the vertical scroll bar, as tall as the expanded header: the bar
+    // starts where the header can no longer cover it.
+    QWidget* barTop_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     QWidget* document_ = nullptr;
     bool documentScrollsItself_ = false;

@@ -8,6 +8,7 @@
 #include "detail/qt/DetailBodyView.h"
 #include "detail/qt/DetailCommands.h"
 #include "detail/qt/DetailHeaderView.h"
+#include "fileops/FontDelegate.h"
 #include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontDragger.h"
 #include "foundation/Logger.h"
@@ -16,6 +17,7 @@
 #include "library/Tag.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/ImageResource.h"
 #include "ui/ReducedMotion.h"
 #include "ui/Theme.h"
@@ -31,15 +33,30 @@
 #include "platform/facilities/fonts/FontFace.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QPropertyAnimation>
 #include <QVariantAnimation>
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace glyphora {
 
 namespace {
+
+// Fades a part of the leaving pane to transparent (at once under reduced motion).
+void fadeOut(QWidget* widget)
+{
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(effect);
+    auto* animation = new QPropertyAnimation(effect, "opacity", effect);
+    animation->setDuration(static_cast<int>(std::lround(ReducedMotion::shared().duration(0.25) * 1000)));
+    animation->setStartValue(1.0);
+    animation->setEndValue(0.0);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
 
 // A tab whose maker is not in its slot yet: an empty page.
 class EmptyDetailTab final : public DetailContentControlling {
@@ -106,7 +123,12 @@ DetailController::DetailController(const std::shared_ptr<DetailCoordinator>& coo
         if (source.title())
             title = source.title();
         cellHeight = std::max(cellHeight, source.height());
+        // The cell it grows out of lends it its compare button.
+        preview->setShowCompareButton(source.showsCompareButton());
     }
+    // The quick action the overview's cells offer: collecting, or (while a
+    // click collects) the details action, which here resizes the header.
+    preview->setAction(CellConfig::Action::forCellActionPrimary(prefs.integer(Preferences::cellActionPrimary())));
     // An empty preview text shows the font's name, as in the overview.
     preview->configure(lastDisplayConfig_, title);
     preview->setFontItem(fontItem_);
@@ -115,6 +137,18 @@ DetailController::DetailController(const std::shared_ptr<DetailCoordinator>& coo
     preview->setAlwaysShowBorder(false);
     preview->resize(preview->width(), cellHeight);
     preview->setDelegate(this);
+    // On: the viewed font becomes the compared one; off: nothing is compared.
+    connect(preview, &PreviewCell::compareRequested, this, [this, preview] {
+        auto coordinator = coordinator_.lock();
+        auto fonts = coordinator ? coordinator->fontDelegate() : nullptr;
+        if (isHiding_ || !fonts)
+            return;
+        const bool on = preview->compareButton() && preview->compareButton()->isChecked();
+        if (on)
+            fonts->compare(fontItem_.id());
+        else if (fonts->compareHandler)
+            fonts->compareHandler(std::nullopt);
+    });
 
     sizing_ = factories_.headerSizing ? factories_.headerSizing(cellHeight) : nullptr;
     if (!sizing_)
@@ -222,13 +256,32 @@ void DetailController::routeDidChange(const RouteEvent& event)
         if (!isAssembled_)
             assemble();
         break;
-    case RouteEvent::Kind::didReveal: isHiding_ = false; break;
+    case RouteEvent::Kind::didReveal:
+        isHiding_ = false;
+        if (!isAssembled_)
+            assemble();
+        reveal();
+        break;
     case RouteEvent::Kind::willHide: isHiding_ = true; break;
     case RouteEvent::Kind::willRemove:
         isHiding_ = true;
+        // The pane leaves: its controls, body and footer fade while it shrinks.
         header_->fadeOutControls();
+        if (isVisible()) {
+            for (QWidget* part : {static_cast<QWidget*>(body_), static_cast<QWidget*>(footer_)})
+                if (part)
+                    fadeOut(part);
+        }
         break;
-    case RouteEvent::Kind::willDisappear: isHiding_ = true; break;
+    case RouteEvent::Kind::willDisappear:
+        isHiding_ = true;
+        // It shrinks back into the cell it came from at the size it shows now.
+        if (isVisible()) {
+            sizing_->isExpandLocked = true;
+            sizing_->base.reset();
+            updatePreview(PreviewMode::none, std::nullopt, 0, true);
+        }
+        break;
     case RouteEvent::Kind::didDisappear:
         isHiding_ = true;
         if (onRouteGone) {
@@ -238,6 +291,30 @@ void DetailController::routeDidChange(const RouteEvent& event)
         }
         break;
     }
+}
+
+void DetailController::reveal()
+{
+    // Back on top: what changed in the toolbar while the pane was covered.
+    if (displayConfigProvider_) {
+        DisplayConfig config = displayConfigProvider_->displayConfig();
+        config.variations.clear();
+        const bool recolour = !(config.theme == lastDisplayConfig_.theme);
+        lastDisplayConfig_ = std::move(config);
+        if (recolour) {
+            setColor(toQColor(Theme::current().Base));
+            header_->updateColors();
+            if (footer_)
+                footer_->updateColors();
+            updateAvailableTabs();
+        }
+    }
+    if (contentController_)
+        contentController_->update(lastDisplayConfig_);
+    if (!sizing_->isExpandLocked)
+        sizing_->base = DetailHeaderSizing::Base{lastDisplayConfig_.pointSize, measuredScroll()};
+    refreshHeader();
+    updatePreview(PreviewMode::immediate, std::nullopt, 0, true);
 }
 
 void DetailController::assemble()
@@ -252,7 +329,12 @@ void DetailController::assemble()
         const auto size = weak->sizing_->size(weak->lastDisplayConfig_, offset, weak->width());
         return size.height + DetailHeaderView::previewInset + DetailHeaderView::belowPreview;
     });
-    body_->observeScrolling([this] { updatePreviewForScroll(); });
+    body_->observeScrolling([this] {
+        // The hairline under the switchers fades in over the first 20 px of
+        // scrolling, as the document starts to pass under the header.
+        header_->setHairlineAlpha(body_->scrollOffset() / 20.0);
+        updatePreviewForScroll();
+    });
     body_->show();
     footer_->show();
     layoutParts();
@@ -738,13 +820,7 @@ void DetailController::previewCellClicked(bool)
     if (isHiding_)
         return;
     if (prefs_.integer(Preferences::cellActionPrimary()) == 2) {
-        if (auto coordinator = coordinator_.lock())
-            if (auto collection = coordinator->quickCollection()) {
-                const auto fonts = headerFonts();
-                const bool all = std::all_of(fonts.begin(), fonts.end(),
-                                             [&](const ManagedFont& font) { return collection->contains(font); });
-                all ? collection->remove(fonts) : collection->add(fonts);
-            }
+        toggleHeaderFontsInQuickCollection();
         return;
     }
     togglePreviewSize();
@@ -754,7 +830,23 @@ void DetailController::previewCellActionClicked()
 {
     if (isHiding_)
         return;
+    if (header_->preview().action().type == CellConfig::Action::ActionType::collect) {
+        toggleHeaderFontsInQuickCollection();
+        return;
+    }
     togglePreviewSize();
+}
+
+void DetailController::toggleHeaderFontsInQuickCollection()
+{
+    auto coordinator = coordinator_.lock();
+    auto collection = coordinator ? coordinator->quickCollection() : nullptr;
+    if (!collection)
+        return;
+    const auto fonts = headerFonts();
+    const bool all = std::all_of(fonts.begin(), fonts.end(),
+                                 [&](const ManagedFont& font) { return collection->contains(font); });
+    all ? collection->remove(fonts) : collection->add(fonts);
 }
 
 void DetailController::previewCellActivationClicked()

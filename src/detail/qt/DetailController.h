@@ -204,6 +204,10 @@ private:
     // The tab on screen when it answers the action itself.
     ContentResponder* tabResponder(ViewAction action) const;
     void assemble();
+    // On top again after a covering screen went: the toolbar's settings, the header.
+    void reveal();
+    // Adds the header fonts to the Quick Collection, or takes them out when all are in it.
+    void toggleHeaderFontsInQuickCollection();
     void layoutParts();
     void close();
     double measuredScroll() const;

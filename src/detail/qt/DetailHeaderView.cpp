@@ -197,6 +197,12 @@ void DetailHeaderView::update(const FontItem& item, const std::string& title, bo
 {
     const bool sameFont = preview_->fontItem() && preview_->fontItem()->id() == item.id();
     const CellConfig::Activation before = preview_->showFontState(item, title, isCollected, activation);
+    // A collecting action is in effect while the header's fonts are collected.
+    if (preview_->action().type == CellConfig::Action::ActionType::collect && preview_->action().isActive != isCollected) {
+        CellConfig::Action action = preview_->action();
+        action.isActive = isCollected;
+        preview_->setAction(action);
+    }
     // The same font's badge pulses when it turns (partly) active; a new font never does.
     if (sameFont)
         if (auto session = OverviewTablePreview::pulse(before, activation)) {
@@ -251,6 +257,18 @@ void DetailHeaderView::deselectOther(Switcher& sender)
     other.deselect(indices.empty() ? 0 : static_cast<long>(indices.front()), true);
 }
 
+void DetailHeaderView::setHairlineAlpha(double alpha)
+{
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(hairline_->graphicsEffect()))
+        fade->setOpacity(std::clamp(alpha, 0.0, 1.0));
+}
+
+double DetailHeaderView::hairlineAlpha() const
+{
+    const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(hairline_->graphicsEffect());
+    return fade ? fade->opacity() : 1.0;
+}
+
 void DetailHeaderView::fadeOutControls()
 {
     auto* fade = new QGraphicsOpacityEffect(switcherContainer_);
@@ -258,6 +276,8 @@ void DetailHeaderView::fadeOutControls()
     switcherContainer_->setGraphicsEffect(fade);
     if (preview_->compareButton())
         preview_->compareButton()->hide();
+    // The leaving pane answers no more hovering.
+    preview_->hoverManager().stopTracking();
 }
 
 } // namespace glyphora

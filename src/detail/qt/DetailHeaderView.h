@@ -67,6 +67,9 @@ public:
     std::optional<Detail> selected() const;
     // Fades out the switcher row as the pane leaves.
     void fadeOutControls();
+    // The hairline's opacity, 0 … 1: it shows as the body scrolls under the header.
+    void setHairlineAlpha(double alpha);
+    double hairlineAlpha() const;
 
     QSize sizeHint() const override;
 

@@ -1,4 +1,7 @@
 #include "detail/qt/DetailInfoView.h"
+#include "ui/qt/PopoverController.h"
+#include "ui/qt/PopoverView.h"
+#include "ui/qt/ConfirmViewController.h"
 
 #include "detail/InfoNotes.h"
 #include "detail/InfoTabGeometry.h"
@@ -21,6 +24,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QAbstractButton>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -176,20 +180,37 @@ void DetailInfoView::confirmDetach(TagSuggestion& token)
 {
     if (!isDetachableTag(token.attachedObject()))
         return;
+    TokenSuggestionView* anchor = nullptr;
+    for (TokenSuggestionView* view : tagViews_)
+        if (view->token() == &token)
+            anchor = view;
+    if (!anchor)
+        return;
+    // One question at a time: the one before goes unanswered.
+    if (auto before = std::move(detachPopover_))
+        before->close();
+    for (const auto& each : tokens_) {
+        each->isTargeted = false;
+        each->updateColors();
+    }
     token.isTargeted = true;
     token.updateColors();
     const Tag tag = token.attachedObject();
-    Alert alert;
-    alert.style = Alert::Style::warning;
-    alert.messageText = glyphora::tr("tools.attach.remove.confirm", "Detach the tag from this font?",
-                           "Question before a tag is detached from a font in the detail info tab");
-    alert.informativeText = "#" + tag.displayName();
-    alert.buttons = {glyphora::tr("tools.attach.remove", "Detach", "Remove tag from tag attach popover"),
-                     glyphora::tr("actions.cancel", "Cancel", "Generic cancel action")};
-    alert.destructiveButton = 0;
-    alert.defaultButton = 1;
+
+    // A small question by the token: one Detach button, which Return never
+    // presses; Escape or a click elsewhere leaves the tag attached.
+    auto* confirm = new ConfirmViewController;
+    confirm->isWarning = true;
+    confirm->showCancel = false;
+    confirm->showMessage = false;
+    confirm->destructiveConfirm = true;
+    confirm->confirmMessage = uiText("tools.attach.remove", "Detach", "Remove tag from tag attach popover");
+    QWidget* content = confirm->view();
+    confirm->setParent(content);
+    detachConfirmation_ = confirm;
+
     QPointer<DetailInfoView> self(this);
-    alerter_.show(alert, std::nullopt, [self, tag](AlertResponse response) {
+    const auto untarget = [self] {
         if (!self)
             return;
         for (const auto& each : self->tokens_) {
@@ -197,10 +218,29 @@ void DetailInfoView::confirmDetach(TagSuggestion& token)
             each->setHighlighted(true);
             each->updateColors();
         }
-        if (response.code == AlertResponse::firstButton && self->onDeleteTag_)
+    };
+    confirm->onConfirm = [self, tag, untarget](bool confirmed) {
+        if (!self)
+            return;
+        // The popover goes on a later turn, this closure with it.
+        if (auto popover = std::move(self->detachPopover_))
+            popover->close();
+        untarget();
+        if (confirmed && self->onDeleteTag_)
             self->onDeleteTag_(tag);
-    });
+    };
+    detachPopover_ = std::make_unique<PopoverController>(content);
+    detachPopover_->onDismiss = [self, untarget] {
+        untarget();
+        if (self)
+            self->detachPopover_.reset();
+    };
+    detachPopover_->show(*this, QRect(anchor->mapTo(this, QPoint(0, 0)), anchor->size()), PopoverEdge::bottom);
+    if (QAbstractButton* button = confirm->confirmButton())
+        button->setFocus(Qt::PopupFocusReason);
 }
+
+ConfirmViewController* DetailInfoView::detachConfirmation() const { return detachConfirmation_; }
 
 void DetailInfoView::applyTheme()
 {

@@ -2,8 +2,8 @@
 // The view of the detail pane's Info tab: the facts table of the font, the notes of
 // the font and of every other font of its family that has notes, and the
 // font's tags as tokens in two flowing lists, the tags the user may detach
-// above the others. A click on a detachable token asks first (through the
-// alert service) and then hands the tag to the pane; the tab writes nothing
+// above the others. A click on a detachable token asks first (in a popover by
+// the token) and then hands the tag to the pane; the tab writes nothing
 // to the library itself. Main thread only.
 
 #include "detail/FontInfoFormatter.h"
@@ -12,6 +12,7 @@
 #include "storage/ManagedFont.h"
 #include "ui/KeyScrolling.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -23,11 +24,13 @@ class QVBoxLayout;
 
 namespace glyphora {
 
+class ConfirmViewController;
 class ContainerView;
 class FontDataExtractor;
 class FontItem;
 class InformationTable;
 class NotesEditorController;
+class PopoverController;
 class TagSuggestion;
 class TokenSuggestionView;
 
@@ -69,6 +72,8 @@ public:
     QWidget* systemTagList() const { return systemTagList_; }
     const std::vector<TokenSuggestionView*>& tagViews() const { return tagViews_; }
     void confirmDetach(TagSuggestion& token);
+    // The question of the last confirmDetach while it shows; none otherwise.
+    ConfirmViewController* detachConfirmation() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -102,6 +107,8 @@ private:
     QWidget* systemTagList_;
     std::vector<std::unique_ptr<TagSuggestion>> tokens_;
     std::vector<TokenSuggestionView*> tagViews_;
+    std::unique_ptr<PopoverController> detachPopover_;
+    QPointer<ConfirmViewController> detachConfirmation_;
 };
 
 } // namespace glyphora

@@ -1,9 +1,13 @@
 #include "detail/qt/DetailScrolling.h"
 
+#include "detail/qt/DetailBodyView.h"
 #include "ui/qt/ScrollRequests.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
 
 namespace glyphora {
 
@@ -37,6 +41,16 @@ QRect visibleRectOf(const QWidget* view)
     const QRect viewport(area->widget()->mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
     const QRect inView(view->mapFrom(area->widget(), viewport.topLeft()), viewport.size());
     return inView.intersected(view->rect());
+}
+
+int uncoveredTopOf(const QWidget* view)
+{
+    const QRect visible = visibleRectOf(view);
+    auto* body = dynamic_cast<DetailBodyView*>(enclosingScrollArea(view));
+    if (!body)
+        return visible.top();
+    const int below = view->mapFrom(body->viewport(), QPoint(0, int(std::lround(body->headerNow())))).y();
+    return std::max(visible.top(), below);
 }
 
 } // namespace glyphora

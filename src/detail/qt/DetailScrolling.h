@@ -16,5 +16,8 @@ void scrollViewTo(QWidget* view, int y);
 // The part of the view shown by the enclosing scroll area, in the view's
 // coordinates; the whole view without one.
 QRect visibleRectOf(const QWidget* view);
+// The first line of the view that shows below the pane's header, in the
+// view's coordinates: the visible top where no header covers it.
+int uncoveredTopOf(const QWidget* view);
 
 } // namespace glyphora

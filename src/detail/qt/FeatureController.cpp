@@ -11,6 +11,7 @@
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ImageResourceCache.h"
+#include "ui/qt/MenuHelpers.h"
 #include "ui/qt/IndicatorHeaderView.h"
 #include "ui/qt/Label.h"
 #include "ui/qt/MessageViewController.h"
@@ -136,7 +137,7 @@ ColorButton* FeatureController::scriptSelectorButton()
     scriptSelectorButton_->setText(toQString(ScriptDetector::defaultName()));
     scriptSelectorButton_->setBordered(false);
     scriptSelectorButton_->setPadding(EdgeInsets{0, 6, 0, 2});
-    scriptSelectorButton_->setImage(ImageResourceCache::shared().image(ImageResource{"smallArrowDownTemplate"},
+    scriptSelectorButton_->setImage(ImageResourceCache::shared().image(ImageResource{"arrowUpDownTemplate"},
                                                                       toQColor(Theme::current().Label)),
                                     true);
     scriptSelectorButton_->setImagePosition(ColorButton::ImagePosition::trailing);
@@ -168,7 +169,12 @@ std::unique_ptr<QMenu> FeatureController::makeScriptMenu()
     for (const ScriptMenuModel::ScriptItem& script : ScriptMenuModel::items(dataSource_->scriptQueries(), scriptSelector_)) {
         QMenu* languages = menu->addMenu(withSecondary(script.title, script.secondary));
         for (const ScriptMenuModel::LanguageItem& language : script.languages) {
-            QAction* item = languages->addAction(withSecondary(language.title, language.secondary));
+            // The tag follows the name in the small secondary text.
+            MenuItemDescriptor row = MenuItemDescriptor::item(language.title);
+            row.secondary = language.secondary;
+            row.smallSecondary = true;
+            QAction* item = menus::makeAction(row, languages);
+            languages->addAction(item);
             item->setData(queryData(language.query));
             QObject::connect(item, &QAction::triggered, this, [this, item] {
                 if (const auto query = queryOf(item->data()))

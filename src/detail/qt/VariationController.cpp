@@ -1,4 +1,5 @@
 #include "detail/qt/VariationController.h"
+#include "detail/qt/DetailScrolling.h"
 
 #include "activation/ActionQueue.h"
 #include "detail/qt/VariationView.h"
@@ -14,7 +15,13 @@
 #include "platform/base/dispatch/DispatchQueue.h"
 #include "platform/facilities/fonts/FontFace.h"
 #include "preview/qt/PreviewCellLight.h"
+#include "ui/ImageResource.h"
+#include "ui/qt/ImageResourceCache.h"
+#include "ui/qt/QtConversions.h"
+#include "ui/Theme.h"
 #include "ui/qt/ColorButton.h"
+#include "ui/qt/ColorResolution.h"
+#include "ui/qt/ScrollRequests.h"
 #include "ui/qt/Slider.h"
 #include "ui/qt/UiText.h"
 #include "ui/qt/WindowPlacer.h"
@@ -64,7 +71,15 @@ VariationController::Loaded VariationController::read(const FontItem& font, cons
             instances.push_back(FontVarInstance{sibling.cached().displayName, {}});
             continue;
         }
-        instances.push_back(sibling.withFont([](const FontFace& face) { return VariationExtractor::currentInstance(face); }));
+        // A variable file is one face in the library but offers each of its
+        // named instances (Thin … Black) as a face of the family would.
+        auto faces = sibling.withFont([](const FontFace& face) {
+            auto named = VariationExtractor::namedInstances(face);
+            if (named.empty())
+                named.push_back(VariationExtractor::currentInstance(face));
+            return named;
+        });
+        instances.insert(instances.end(), std::make_move_iterator(faces.begin()), std::make_move_iterator(faces.end()));
     }
     for (const FontVarAxis& axis : axes)
         loaded.variations.push_back(FontVariation{axis, base, instances});
@@ -90,10 +105,18 @@ VariationController::VariationController(FontItem font, const DisplayConfig& con
     list_ = new QWidget(view_);
     list_->setMinimumWidth(300);
     list_->setMaximumWidth(600);
+    // As wide as its bound allows, not as its rows would like.
+    list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(0, 0, 0, 0);
     listLayout_->setSpacing(40);
-    outer->addWidget(list_, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // Centred: the list takes the width up to its bound, the sides the rest.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(list_, 1000, Qt::AlignTop);
+    centred->addStretch(1);
+    outer->addLayout(centred);
+    view_->installEventFilter(this);
     messageTitle_ = new QLabel(loadingTitle(), view_);
     messageTitle_->setTextFormat(Qt::PlainText);
     messageTitle_->setAlignment(Qt::AlignCenter);
@@ -131,7 +154,15 @@ QWidget* VariationController::auxiliaryView()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addStretch(1);
         settingsButton_ = new ColorButton(auxiliaryView_);
-        settingsButton_->setText(uiText("detail.variations.settings", "Options", "Button that opens the settings menu of the Variables detail tab"));
+        // An icon; its name is still read out and shown as its tip.
+        const QString name = uiText("detail.variations.settings", "Options", "Button that opens the settings menu of the Variables detail tab");
+        settingsButton_->setBordered(false);
+        settingsButton_->setPadding(EdgeInsets{0, 1, 0, 1});
+        settingsButton_->setImage(ImageResourceCache::shared().image(ImageResource{"adjustmentsTemplate"},
+                                                                     toQColor(Theme::current().Label)),
+                                  true);
+        settingsButton_->setToolTip(name);
+        settingsButton_->setAccessibleName(name);
         layout->addWidget(settingsButton_, 0, Qt::AlignVCenter);
         connect(settingsButton_, &QAbstractButton::pressed, this, [this] {
             QMenu* menu = makeSettingsMenu(settingsButton_);
@@ -220,10 +251,25 @@ void VariationController::showRows()
         row->setVisible(std::find(shown.begin(), shown.end(), row) != shown.end());
     for (VariationView* row : shown)
         listLayout_->addWidget(row);
-    list_->setFixedWidth(std::clamp(static_cast<int>(view_->width() * 0.8), 300, 600));
+    fitListWidth();
     // Laid out at once, so that the rows' previews render at their sizes.
     listLayout_->activate();
     view_->layout()->activate();
+}
+
+void VariationController::fitListWidth()
+{
+    // A bound, not a fixed width: the tab can still be made narrower, and
+    // the rows follow on the next resize.
+    list_->setMaximumWidth(std::clamp(static_cast<int>(view_->width() * 0.8), 300, 600));
+}
+
+bool VariationController::eventFilter(QObject* watched, QEvent* event)
+{
+    // The rows follow the pane's width as the window is resized.
+    if (watched == view_ && event->type() == QEvent::Resize)
+        fitListWidth();
+    return QObject::eventFilter(watched, event);
 }
 
 DisplayConfig VariationController::currentConfig() const
@@ -360,18 +406,22 @@ void VariationController::copyCSS()
 
 void VariationController::moveDown(KeyScrollStep step)
 {
-    auto* scroll = qobject_cast<QScrollArea*>(view_->parentWidget() ? view_->parentWidget()->parentWidget() : nullptr);
-    if (!scroll)
-        return;
     if (step == KeyScrollStep::document) {
-        scroll->ensureVisible(0, view_->height(), 0, 0);
+        // To the body's end. The header shrinks as the body scrolls and the
+        // end moves with it: a few steps settle on the end that holds.
+        scrollViewTo(view_, 2 * view_->height());
+        if (QAbstractScrollArea* area = enclosingScrollArea(*view_))
+            for (int step = 0; step < 4 && area->verticalScrollBar()->value() != area->verticalScrollBar()->maximum(); ++step)
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         return;
     }
-    const int top = scroll->verticalScrollBar() ? scroll->verticalScrollBar()->value() : 0;
+    // The next row whose top is below the first line the header leaves
+    // visible; a pixel of rounding from the last move does not count.
+    const int top = uncoveredTopOf(view_);
     for (VariationView* row : shownRows()) {
         const int y = row->mapTo(view_, QPoint(0, 0)).y();
-        if (y > top) {
-            scroll->verticalScrollBar()->setValue(y);
+        if (y > top + 1) {
+            scrollViewTo(view_, y);
             return;
         }
     }
@@ -379,19 +429,16 @@ void VariationController::moveDown(KeyScrollStep step)
 
 void VariationController::moveUp(KeyScrollStep step)
 {
-    auto* scroll = qobject_cast<QScrollArea*>(view_->parentWidget() ? view_->parentWidget()->parentWidget() : nullptr);
-    if (!scroll)
-        return;
     if (step == KeyScrollStep::document) {
-        scroll->verticalScrollBar()->setValue(0);
+        scrollViewTo(view_, 0);
         return;
     }
-    const int top = scroll->verticalScrollBar()->value();
+    const int top = uncoveredTopOf(view_);
     const auto shown = shownRows();
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         const int y = (*it)->mapTo(view_, QPoint(0, 0)).y();
-        if (y < top) {
-            scroll->verticalScrollBar()->setValue(y);
+        if (y < top - 1) {
+            scrollViewTo(view_, y);
             return;
         }
     }

@@ -91,7 +91,12 @@ public:
     std::string cssText() const;
     void copyCSS();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The rows' width: 80 % of the tab's, within 300 … 600.
+    void fitListWidth();
     void load();
     void notifyChange();
     void syncOpticalSize();

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCollator>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,6 +41,33 @@ QString withSuffix(const QString& title, const std::string& suffix)
     return title + QStringLiteral("  ") + QString::fromStdString(suffix);
 }
 
+// A menu that says when the pointer has left every item: QMenu::hovered
+// comes only for an item.
+class InstancesMenu final : public QMenu {
+public:
+    using QMenu::QMenu;
+    std::function<void()> onNoItem;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        QMenu::mouseMoveEvent(event);
+        noticeNoItem();
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QMenu::leaveEvent(event);
+        noticeNoItem();
+    }
+
+private:
+    void noticeNoItem()
+    {
+        if (!activeAction() && onNoItem)
+            onNoItem();
+    }
+};
+
 } // namespace
 
 VariationView::VariationView(std::shared_ptr<const VariationViewable> variation, double initialValue,
@@ -49,6 +77,9 @@ VariationView::VariationView(std::shared_ptr<const VariationViewable> variation,
       hoverManager_(this, this, true, this)
 {
     setMouseTracking(true);
+    // A row keeps its height: in a body shorter than the list the tab
+    // scrolls, rather than squeezing its rows to their previews.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     header_ = new Label(menuText(variation_->title()), Label::Variant::header, this);
     header_->setTextFormat(Qt::PlainText);
     valueLabel_ = new ColorButton(this);
@@ -272,8 +303,16 @@ void VariationView::hoverStateChanged(const HoverState& state)
 
 void VariationView::hoverMoved(QPointF position)
 {
-    if (!isHovering_ || isDragging_)
+    if (isDragging_)
         return;
+    if (!isHovering_) {
+        // The drag that just ended confirmed its value; the pointer still
+        // over the row previews afresh from there.
+        if (!hoverManager_.state().hover)
+            return;
+        isHovering_ = true;
+        confirmedValue_ = value_;
+    }
     if (!isHoveringInRange_) {
         const QRectF area = QRectF(indicatorRect()).adjusted(16, 14, -16, -14).united(QRectF(slider_->QWidget::geometry()));
         if (!area.contains(position))
@@ -312,7 +351,9 @@ void VariationView::mousePressEvent(QMouseEvent* event)
         contextMenuEvent(&menuEvent);
         return;
     }
-    if (event->button() != Qt::LeftButton || !isHovering_ || !isHoveringInRange_) {
+    // The pointer's hover, not the row's own: a drag that just ended left
+    // the pointer over the slider, and a click at another point moves it.
+    if (event->button() != Qt::LeftButton || !hoverManager_.state().hover || !isHoveringInRange_) {
         QWidget::mousePressEvent(event);
         return;
     }
@@ -343,13 +384,6 @@ void VariationView::mouseReleaseEvent(QMouseEvent* event)
     }
     isDragging_ = false;
     slider_->endDrag();
-    if (dragged) {
-        // The drag ended the hover; a new one starts with the pointer's next
-        // move over the row, from the value just confirmed, so that the next
-        // preview or place clicked is taken too.
-        hoverManager_.stopTracking();
-        hoverManager_.startTracking();
-    }
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -363,7 +397,9 @@ std::optional<std::pair<std::string, std::string>> VariationView::currentCSS() c
 
 QMenu* VariationView::makeInstancesMenu(QWidget* parent, bool withCopyItem)
 {
-    auto* menu = new QMenu(parent);
+    auto* menu = new InstancesMenu(parent);
+    // Each instance's tip names the faces that stand there.
+    menu->setToolTipsVisible(true);
     if (const auto hint = variation_->automaticInstanceName()) {
         QAction* item = menu->addAction(menuText(*hint));
         item->setEnabled(false);
@@ -377,11 +413,12 @@ QMenu* VariationView::makeInstancesMenu(QWidget* parent, bool withCopyItem)
             suffix += " \u2022";
         QAction* item = menu->addAction(withSuffix(menuText(instance.name), suffix));
         item->setData(instance.value);
-        auto names = instance.instances;
-        std::sort(names.begin(), names.end());
         QStringList tips;
-        for (const auto& name : names)
+        for (const auto& name : instance.instances)
             tips << menuText(name);
+        QCollator collator;
+        collator.setNumericMode(true);
+        std::sort(tips.begin(), tips.end(), collator);
         item->setToolTip(tips.join(uiText("list.separator", ", ", "Separator of list items")));
         connect(item, &QAction::triggered, this, [this, value = instance.value] { moveSlider(value); });
     }
@@ -396,6 +433,7 @@ QMenu* VariationView::makeInstancesMenu(QWidget* parent, bool withCopyItem)
         else
             restoreConfirmed();
     });
+    menu->onNoItem = [this] { restoreConfirmed(); };
     connect(menu, &QMenu::aboutToHide, this, [this] { restoreConfirmed(); });
     if (withCopyItem) {
         menu->addSeparator();

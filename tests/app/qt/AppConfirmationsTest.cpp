@@ -262,36 +262,6 @@ const Question questions[] = {
          chooseInSidebar(world, Tag::manual(), QStringLiteral("onDeleteTags:"));
          return fontsKept(world);
      }},
-    {"DetachATagInTheDetail", QStringLiteral("Detach"),
-     [](AppLibraryWorld& world) -> std::function<bool()> {
-         tagFirstFont(world);
-         const std::string id = world.library.fonts().front().id;
-         world.coordinator->overviewCoordinator()->overview->showDetail(id, std::nullopt);
-         const auto& router = world.coordinator->router();
-         if (!testing::processEventsUntil([&] { return router->stack().size() == 2; }))
-             return [] { return false; };
-         auto* pane = dynamic_cast<DetailController*>(router->top().get());
-         pane->showTab(Detail::info);
-         DetailInfoView* info = nullptr;
-         testing::processEventsUntil([&] {
-             info = pane->findChild<DetailInfoView*>();
-             return info && !info->tagViews().empty();
-         });
-         if (!info || info->tagViews().empty())
-             return [] { return false; };
-         // The token of the user's tag, among the tags the user may detach.
-         QWidget* token = nullptr;
-         for (QWidget* view : info->tagViews())
-             if (info->userTagList()->isAncestorOf(view))
-                 token = view;
-         EXPECT_TRUE(token) << "no tag the user may detach";
-         if (!token)
-             return [] { return false; };
-         QTest::mouseClick(token, Qt::LeftButton, {}, token->rect().center());
-         return [&world, id] {
-             return testing::taggedFontIDs(world.library.configuration(), clients).contains(id);
-         };
-     }},
     {"RemoveALayout", QStringLiteral("Remove Layout"),
      [](AppLibraryWorld& world) -> std::function<bool()> {
          std::vector<std::string> ids;
@@ -439,6 +409,49 @@ TEST(AppConfirmationsEscape, EscapeNeverAnswersTheDestructiveButton)
     QTest::keyClick(shown, Qt::Key_Escape);
     ASSERT_TRUE(testing::processEventsUntil([&] { return answered.has_value(); }));
     EXPECT_EQ(*answered, AlertResponse::firstButton);
+}
+
+// The question by a tag's token in the detail's Info tab: its one answer
+// detaches the tag, so Return does not give it, and Return keeps the tag.
+TEST(AppConfirmationPopovers, DetachingATagInTheDetailTakesNoAnswerFromReturn)
+{
+    AppLibraryWorld world;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.library.fonts().size() >= 2; }));
+    tagFirstFont(world);
+    const std::string id = world.library.fonts().front().id;
+    world.coordinator->overviewCoordinator()->overview->showDetail(id, std::nullopt);
+    const auto& router = world.coordinator->router();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return router->stack().size() == 2; }));
+    auto* pane = dynamic_cast<DetailController*>(router->top().get());
+    ASSERT_TRUE(pane);
+    pane->showTab(Detail::info);
+    DetailInfoView* info = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        info = pane->findChild<DetailInfoView*>();
+        return info && !info->tagViews().empty();
+    }));
+    QWidget* token = nullptr;
+    for (QWidget* view : info->tagViews())
+        if (info->userTagList()->isAncestorOf(view))
+            token = view;
+    ASSERT_TRUE(token) << "no tag the user may detach";
+    QApplication::setActiveWindow(&world.window());
+    QTest::mouseClick(token, Qt::LeftButton, {}, token->rect().center());
+    ConfirmViewController* confirm = info->detachConfirmation();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(shownAlert(500), nullptr) << "a popover, not a dialog";
+    EXPECT_EQ(confirm->returnAnswer(), ConfirmViewController::ReturnAnswer::none);
+    ASSERT_TRUE(confirm->confirmButton());
+    EXPECT_EQ(confirm->confirmButton()->text(), QStringLiteral("Detach"));
+    EXPECT_TRUE(isMarkedDestructive(*confirm->confirmButton()));
+    QTest::keyClick(confirm->view(), Qt::Key_Return);
+    testing::processEventsUntil([] { return false; }, 200);
+    EXPECT_TRUE(testing::taggedFontIDs(world.library.configuration(), clients).contains(id));
+
+    // Its answer detaches.
+    confirm->confirmButton()->click();
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return !testing::taggedFontIDs(world.library.configuration(), clients).contains(id); }));
 }
 
 // The questions that are popovers: Return answers only with a safe answer.

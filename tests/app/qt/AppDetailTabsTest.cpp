@@ -6,8 +6,10 @@
 #include "AppLibraryWorld.h"
 #include "AppQtTestSupport.h"
 #include "ProgramSweep.h"
+#include "qt/SaveShot.h"
 #include "app/AppCoordinator.h"
 #include "app/qt/ShellMainWindow.h"
+#include "detail/qt/DetailBodyView.h"
 #include "detail/qt/DetailController.h"
 #include "detail/qt/DetailInfoController.h"
 #include "detail/qt/DetailInfoView.h"
@@ -16,6 +18,13 @@
 #include "detail/qt/VariationController.h"
 #include "detail/qt/VariationView.h"
 #include "navigation/Router.h"
+#include "detail/qt/DetailHeaderView.h"
+#include "detail/DetailHeaderSizing.h"
+#include "storage/FontRepo.h"
+#include "preview/qt/PreviewCell.h"
+#include "library/MainStorage.h"
+#include "storage/PersistentStore.h"
+#include "storage/FamilyRepo.h"
 #include "preview/qt/PreviewCellLight.h"
 #include "ui/SliderGeometry.h"
 #include "ui/qt/ColorButton.h"
@@ -36,6 +45,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -254,6 +264,131 @@ TEST(AppDetailTabs, APalettesPreviewChoosesItsPaletteAndThePalettesAreNamed)
     EXPECT_TRUE(titles.join('|').contains(QStringLiteral("Palette"))) << titles.join('|').toStdString();
     menu->close();
     QTest::mouseRelease(&row.valueLabel(), Qt::LeftButton);
+}
+
+// A variable font file is one face of the library: its named instances
+// still show as the family's instances, in the menu and on the slider.
+TEST(AppDetailTabs, AVariableFilesNamedInstancesAreItsInstances)
+{
+    auto w = oneFontWorld("GlyphoraTestVariable.ttf", Detail::variations);
+    DetailController* pane = openTheFont(*w);
+    ASSERT_TRUE(pane);
+    auto* tab = dynamic_cast<VariationController*>(pane->shownController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !tab->shownRows().empty(); }, 10000));
+    VariationView& weight = *tab->shownRows().front();
+    EXPECT_EQ(weight.slider().markers(), (std::vector<double>{100, 400, 900}));
+    std::unique_ptr<QMenu> menu(weight.makeInstancesMenu(nullptr, false));
+    QStringList names;
+    for (QAction* action : menu->actions())
+        if (action->data().isValid())
+            names << action->text().section(QStringLiteral("  "), 0, 0);
+    EXPECT_EQ(names, (QStringList{"Thin", "Regular", "Black"}));
+}
+
+// The header's corner offers the quick action of the overview's cells: a
+// click on it collects the viewed font, or lets it go again; while a click
+// on a cell collects, the corner's details action resizes the header.
+TEST(AppDetailTabs, TheHeadersCornerCollectsTheViewedFont)
+{
+    for (const std::int64_t primary : {0, 1, 2}) {
+        SCOPED_TRACE(primary);
+        auto w = std::make_unique<AppLibraryWorld>(std::vector<std::string>{"GlyphoraTest-Regular.ttf"}, nullptr,
+                                                   [primary] {
+                                                       Preferences::shared().set(detailRawValue(Detail::info),
+                                                                                 Preferences::preferredDetailContentView());
+                                                       Preferences::shared().set(primary, Preferences::cellActionPrimary());
+                                                   });
+        DetailController* pane = openTheFont(*w);
+        ASSERT_TRUE(pane);
+        PreviewCell& cell = pane->header().preview();
+        const bool collects = primary != 2;
+        EXPECT_EQ(cell.action().type,
+                  collects ? CellConfig::Action::ActionType::collect : CellConfig::Action::ActionType::details);
+        const std::string id = w->library.fonts().front().id;
+        const auto collected = [&] {
+            const auto font = w->library.storage()->fontRepo()->font(id);
+            return font && w->library.storage()->tagStorage()->font(*font, Tag::quickCollection());
+        };
+        ASSERT_FALSE(collected());
+
+        const auto clickTheCorner = [&] {
+            const QPoint corner(cell.width() - 10, cell.height() - 10);
+            const QPoint global = cell.mapToGlobal(corner);
+            QCursor::setPos(global);
+            QEnterEvent enter{QPointF(corner), QPointF(corner), QPointF(global)};
+            QApplication::sendEvent(&cell, &enter);
+            QMouseEvent move{QEvent::MouseMove, QPointF(corner), QPointF(global), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier};
+            QApplication::sendEvent(&cell, &move);
+            QApplication::processEvents();
+            QTest::mouseClick(&cell, Qt::LeftButton, Qt::NoModifier, corner);
+        };
+        const bool locked = pane->headerSizing().isExpandLocked;
+        clickTheCorner();
+        if (collects) {
+            EXPECT_TRUE(testing::processEventsUntil(collected)) << "the click collected the font";
+            EXPECT_TRUE(testing::processEventsUntil([&] { return cell.action().isActive; })) << "the corner shows it";
+            QApplication::processEvents();
+            clickTheCorner();
+            EXPECT_TRUE(testing::processEventsUntil([&] { return !collected(); })) << "a second click lets it go";
+            EXPECT_EQ(pane->headerSizing().isExpandLocked, locked) << "the header kept its size";
+        } else {
+            EXPECT_NE(pane->headerSizing().isExpandLocked, locked) << "the details action resizes the header";
+            EXPECT_FALSE(collected());
+        }
+    }
+}
+
+// With the pane focused, the page keys move the Variables tab row by row:
+// each brings the next (or previous) row's top just below the header, never
+// the same row twice; End and Home go to the end and the top.
+TEST(AppDetailTabs, PageKeysScrollTheVariablesTabRowByRow)
+{
+    auto w = oneFontWorld("GlyphoraTestOpticalColor.ttf", Detail::variations);
+    w->window().resize(900, 560);
+    DetailController* pane = openTheFont(*w);
+    ASSERT_TRUE(pane);
+    auto* tab = dynamic_cast<VariationController*>(pane->shownController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return tab->shownRows().size() >= 3; }, 10000));
+    QScrollBar& bar = *pane->body()->verticalScrollBar();
+    testing::processEventsUntil([&] { return bar.maximum() > 100; }, 3000);
+    testing::saveShot(w->window(), "appVariablesTab");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return bar.maximum() > 100; }, 3000))
+        << "the rows overflow the body: " << bar.maximum();
+    pane->setFocus();
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(pane, key);
+        QApplication::processEvents();
+        return bar.value();
+    };
+    const int first = press(Qt::Key_PageDown);
+    EXPECT_GT(first, 0);
+    const int second = press(Qt::Key_PageDown);
+    EXPECT_GT(second, first) << "the second step moves on to the next row";
+    press(Qt::Key_End);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return bar.value() == bar.maximum(); }, 3000))
+        << bar.value() << " of " << bar.maximum();
+    const int end = bar.value();
+    EXPECT_LT(press(Qt::Key_PageUp), end);
+    press(Qt::Key_Home);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return bar.value() == 0; }, 3000)) << bar.value();
+}
+
+// The family editor moves a font into a family its file does not name: the
+// detail is titled with that family, not the one the file names.
+TEST(AppDetailTabs, TheTitleIsTheFamilyTheFontWasMovedInto)
+{
+    auto w = oneFontWorld("GlyphoraTest-Regular.ttf", Detail::info);
+    const auto fonts = w->library.fonts();
+    ASSERT_EQ(fonts.size(), 1u);
+    ASSERT_NE(fonts.front().familyName, "Brand Sans");
+    Storage::FamilyRepo(w->library.storage()->store()->db()).store({{"Brand Sans", {fonts.front().id}}});
+
+    DetailController* pane = openTheFont(*w);
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->title(), "Brand Sans");
 }
 
 } // namespace

@@ -266,6 +266,53 @@ TEST(CharactersTab, CellsScrolledIntoViewDrawTheirOwnCharacters)
     }
 }
 
+// Another tab and back, as the pane hides and shows it: a scrolled grid
+// keeps its place; one at the top stays at the top.
+TEST(CharactersTab, ShowingTheTabAgainKeepsTheScrolledPlace)
+{
+    CharactersTabWindow f("../system/DejaVuSans.ttf");
+    ASSERT_TRUE(testing::waitUntil([&] { return f.tab->grid().cellCount() > 3000; }));
+    GridView& grid = f.tab->grid();
+    for (const int offset : {grid.viewport()->height() * 3, 0}) {
+        SCOPED_TRACE(offset);
+        grid.verticalScrollBar()->setValue(offset);
+        const int top = grid.visibleRect().top();
+        f.tab->hide();
+        f.tab->show(DisplayConfig{});
+        QApplication::processEvents();
+        EXPECT_EQ(grid.visibleRect().top(), top);
+        EXPECT_TRUE(testing::waitUntil([&] { return everyShownCellRendered(*f.tab); }));
+    }
+}
+
+// Auto Size scales what each cell draws by the face's glyph scale (a face
+// drawn large on its em comes down), while the cells keep their size.
+TEST(CharactersTab, AutoSizeScalesTheGlyphsByTheFacesScale)
+{
+    struct Case {
+        const char* font;
+        bool autoSize;
+        double drawn;
+    };
+    for (const Case& c : {Case{"GlyphoraTestWide-Regular.ttf", false, 30}, Case{"GlyphoraTestWide-Regular.ttf", true, 22.5},
+                          Case{"GlyphoraTest-Regular.ttf", true, 30}}) {
+        SCOPED_TRACE(std::string(c.font) + (c.autoSize ? " auto" : ""));
+        CharactersTabWindow f(c.font);
+        const QSize cellSize = f.tab->grid().cellSize();
+        DisplayConfig config;
+        if (c.autoSize)
+            config.options.insert(DisplayOptions::autoSize);
+        f.tab->update(config);
+        ASSERT_TRUE(testing::waitUntil([&] { return !f.tab->grid().viewport()->findChildren<CharacterGridCell*>().isEmpty(); }));
+        for (CharacterGridCell* cell : f.tab->grid().viewport()->findChildren<CharacterGridCell*>()) {
+            if (cell->isVisible()) {
+                EXPECT_DOUBLE_EQ(cell->displayConfig().pointSize, c.drawn);
+            }
+        }
+        EXPECT_EQ(f.tab->grid().cellSize(), cellSize);
+    }
+}
+
 TEST(CharactersTab, ATabClosedBeforeItsFontLoadedIgnoresTheResult)
 {
     DispatchQueue queue("characters-closing-test");

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -37,6 +40,28 @@ TEST(DetailBodyView, DocumentKeepsItsPlaceOnScreenWhileTheInsetFollowsTheHeader)
     body.observeScrolling([&scrolls] { ++scrolls; });
     body.scrollToOffset(120);
     EXPECT_EQ(scrolls, 1);
+}
+
+// The document runs under the header; the scroll bar starts below the
+// header at its expanded height, and follows it when that changes.
+TEST(DetailBodyView, TheScrollBarStartsBelowTheExpandedHeader)
+{
+    DetailBodyView body;
+    body.resize(400, 300);
+    QWidget document;
+    document.setMinimumSize(200, 2000);
+    body.setDocumentView(&document, false);
+    body.show();
+    for (const auto& [now, top, expanded] : std::vector<std::tuple<double, double, double>>{
+             {120, 100, 140}, {90, 80, 140}, {60, 60, 60}, {0, 0, 0}}) {
+        body.setContentInsets(now, top, expanded);
+        QApplication::processEvents();
+        const QScrollBar& bar = *body.verticalScrollBar();
+        ASSERT_TRUE(bar.isVisible());
+        EXPECT_EQ(bar.mapTo(&body, QPoint(0, 0)).y(), int(expanded)) << expanded;
+        EXPECT_EQ(bar.mapTo(&body, QPoint(0, bar.height())).y(), body.height()) << "it reaches the bottom";
+        EXPECT_EQ(body.viewport()->geometry().top(), 0) << "the document still scrolls under the header";
+    }
 }
 
 TEST(DetailBodyView, ScrollsAPositionToJustBelowTheHeader)

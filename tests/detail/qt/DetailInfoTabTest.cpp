@@ -5,6 +5,8 @@
 
 #include "detail/qt/DetailInfoController.h"
 #include "detail/qt/DetailInfoView.h"
+#include "ui/qt/PopoverController.h"
+#include "ui/qt/ConfirmViewController.h"
 #include "detail/qt/InformationTable.h"
 #include "detail/qt/NotesEditor.h"
 #include "foundation/TextBounds.h"
@@ -27,6 +29,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QScrollArea>
+#include <QFrame>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextBlock>
@@ -333,16 +336,40 @@ TEST(DetailInfoTabTest, DetachingAsksFirst)
     EXPECT_TRUE(world.alerts.shown().empty());
 
     auto* custom = tab->userTagList()->findChildren<TokenSuggestionView*>().front();
-    QTest::mouseClick(custom, Qt::LeftButton);
-    ASSERT_EQ(world.alerts.shown().size(), 1u);
+    const auto ask = [&] {
+        QTest::mouseClick(custom, Qt::LeftButton);
+        ConfirmViewController* question = tab->detachConfirmation();
+        EXPECT_TRUE(question && PopoverController::shown() && PopoverController::shown()->popover());
+        return question;
+    };
+    // A popover by the token, not a dialog: one Detach button, no message.
+    ConfirmViewController* question = ask();
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(world.alerts.shown().empty());
     EXPECT_TRUE(custom->token()->isTargeted);
+    ASSERT_TRUE(question->confirmButton());
+    EXPECT_EQ(question->confirmButton()->text(), QStringLiteral("Detach"));
+    EXPECT_FALSE(question->cancelButton());
+    EXPECT_FALSE(question->label());
+    QFrame* popover = PopoverController::shown()->popover();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+    const QRect token(custom->mapToGlobal(QPoint(0, 0)), custom->size());
+    EXPECT_LE(std::abs(popover->geometry().top() - token.bottom()), 16)
+        << "the popover hangs from the token";
+    EXPECT_LT(std::abs(popover->geometry().center().x() - token.center().x()), popover->width());
     EXPECT_TRUE(world.detached.empty()) << "nothing detached before the answer";
-    world.alerts.answerLatest(AlertResponse::secondButton);
+
+    // Escape leaves the tag attached, and the token as it was.
+    QTest::keyClick(popover, Qt::Key_Escape);
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return !PopoverController::shown(); }));
     EXPECT_TRUE(world.detached.empty());
     EXPECT_FALSE(custom->token()->isTargeted);
 
-    QTest::mouseClick(custom, Qt::LeftButton);
-    world.alerts.answerLatest(AlertResponse::firstButton);
+    question = ask();
+    ASSERT_TRUE(question);
+    question->clickedConfirm();
     ASSERT_EQ(world.detached.size(), 1u);
+    EXPECT_FALSE(custom->token()->isTargeted);
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] { return !PopoverController::shown(); }));
     EXPECT_EQ(world.detached[0], Tag::custom("Display"));
 }

@@ -29,6 +29,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -239,6 +240,21 @@ TEST(DetailPane, RestoresEachTabsScrollAndRebuildsOnlyContentTabsForAnotherFont)
     EXPECT_TRUE(w.pane->storedScroll().contains(Detail::familyPreview));
 }
 
+// The hairline under the switchers fades in over the first 20 px the body
+// scrolls, and goes again at the top.
+TEST(DetailPane, TheHeaderHairlineFadesInAsTheBodyScrolls)
+{
+    PaneWorld w;
+    const auto family = w.family();
+    ASSERT_NO_FATAL_FAILURE(w.open(family.front(), Detail::characters, w.recordingTabs()));
+    EXPECT_EQ(w.pane->header().hairlineAlpha(), 0);
+    for (const auto& [offset, alpha] : std::vector<std::pair<double, double>>{{10, 0.5}, {30, 1}, {300, 1}, {0, 0}}) {
+        w.pane->body()->scrollToOffset(offset);
+        ASSERT_EQ(w.pane->body()->scrollOffset(), offset);
+        EXPECT_DOUBLE_EQ(w.pane->header().hairlineAlpha(), alpha) << offset;
+    }
+}
+
 TEST(DetailPane, TabsWithoutAMakerShowAnEmptyPage)
 {
     PaneWorld w;
@@ -416,6 +432,43 @@ TEST(DetailPane, HeaderFollowsTheToolbarsSettingsGivenBeforeOrAfterItShows)
         EXPECT_LT(scrolled.pointSize, 72) << before;
         EXPECT_EQ(w.pane->header().previewCellHeight(), static_cast<int>(top.height)) << before;
     }
+}
+
+// The pane through its route events: covered, it takes no commands; revealed,
+// it catches up with what the toolbar changed meanwhile and hands it to the
+// tab; popped, its header keeps the size it shows and its parts fade.
+TEST(DetailPane, RouteEventsCoverRevealAndPop)
+{
+    PaneWorld w;
+    const auto family = w.family();
+    ASSERT_NO_FATAL_FAILURE(w.open(family.front(), Detail::characters, w.recordingTabs()));
+    PaneSettingsProvider toolbar;
+    toolbar.config.pointSize = 48;
+    w.pane->setDisplayConfigProvider(&toolbar);
+    ASSERT_FALSE(w.pane->isHiding());
+
+    w.router->push(std::make_shared<PaneWorld::Root>());
+    EXPECT_TRUE(w.pane->isHiding()) << "covered";
+    toolbar.config.pointSize = 96;
+    toolbar.config.content = DisplayContent::text("Meanwhile");
+    toolbar.config.theme.style = DisplayTheme::Style::night;
+    w.log.clear();
+
+    w.router->pop(Router::Predicate(), false);
+    ASSERT_EQ(w.router->top(), w.pane);
+    EXPECT_FALSE(w.pane->isHiding()) << "revealed";
+    EXPECT_EQ(w.pane->displayConfig().content, toolbar.config.content);
+    EXPECT_EQ(w.pane->displayConfig().theme, toolbar.config.theme);
+    EXPECT_EQ(w.pane->header().preview().displayConfig().pointSize, 96);
+    EXPECT_NE(std::find(w.log.begin(), w.log.end(), "update tab2"), w.log.end()) << "the tab on screen heard of it";
+
+    ASSERT_FALSE(w.pane->headerSizing().isExpandLocked);
+    w.router->pop(Router::Predicate(), false);
+    EXPECT_TRUE(w.pane->isHiding()) << "popped";
+    EXPECT_TRUE(w.pane->headerSizing().isExpandLocked) << "the header keeps its size as it leaves";
+    EXPECT_FALSE(w.pane->header().preview().hoverManager().hasTrackingAreas()) << "the header answers no hover";
+    for (QWidget* part : {static_cast<QWidget*>(w.pane->body()), static_cast<QWidget*>(w.pane->footer())})
+        EXPECT_TRUE(qobject_cast<QGraphicsOpacityEffect*>(part->graphicsEffect())) << "body and footer fade";
 }
 
 // A click on the header grows or shrinks it over a short animation that

@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <QWidgetAction>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -232,6 +234,22 @@ TEST(FeaturesTab, ScriptMenuSelectsALanguageSystemAndReloads)
     QMenu* latin = menu->actions()[1]->menu();
     ASSERT_TRUE(latin);
     EXPECT_EQ(actionTexts(*latin), (QStringList{"Default", "Turkish  TRK "}));
+    // The tag shows after the name in small secondary text.
+    {
+        auto* row = qobject_cast<QWidgetAction*>(latin->actions()[1]);
+        ASSERT_TRUE(row) << "a plain row";
+        QWidget* shown = row->requestWidget(latin);
+        ASSERT_TRUE(shown);
+        auto* tag = shown->findChild<QLabel*>(QStringLiteral("menuSecondary"));
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->text().trimmed(), QStringLiteral("TRK"));
+        QLabel* name = nullptr;
+        for (QLabel* label : shown->findChildren<QLabel*>())
+            if (label != tag)
+                name = label;
+        ASSERT_TRUE(name);
+        EXPECT_LT(tag->font().pointSizeF(), name->font().pointSizeF());
+    }
     latin->actions()[1]->trigger();
     EXPECT_EQ(world.controller.scriptSelectorButton()->text(), QString::fromUtf8("Latin \u2013 Turkish"));
     world.waitForLoads();

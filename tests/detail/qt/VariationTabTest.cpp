@@ -11,6 +11,7 @@
 #include "preview/qt/PreviewCellLight.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/qt/Slider.h"
 
 #include <QAbstractButton>
@@ -19,11 +20,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -187,6 +191,27 @@ TEST(VariationTab, SettingsMenuShowsAndTogglesThePreferences)
     EXPECT_TRUE(Preferences::shared().boolValue(Preferences::variationsPreviewOnHover()));
 }
 
+// The rows take 80 % of the tab's width, within 300 … 600, and follow a
+// resize of the window at once; the Options button is an icon that still
+// reads its name.
+TEST(VariationTab, RowsFollowTheWidthAndTheOptionsButtonIsAnIcon)
+{
+    VariationTabRig rig("GlyphoraTestVariableHidden.ttf");
+    ASSERT_TRUE(rig.loaded);
+    VariationView& row = *rig.tab->shownRows().front();
+    for (const auto& [width, expected] : std::vector<std::pair<int, int>>{{500, 400}, {1000, 600}, {300, 300}, {700, 560}}) {
+        rig.tab->contentView()->resize(width, 600);
+        EXPECT_TRUE(glyphora::testing::waitUntil([&] { return row.width() == expected; }))
+            << width << ": " << row.width();
+    }
+
+    auto* options = dynamic_cast<ColorButton*>(rig.tab->auxiliaryView()->findChild<QAbstractButton*>());
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->text().isEmpty());
+    EXPECT_FALSE(options->shownImage().isNull()) << "no icon";
+    EXPECT_EQ(options->accessibleName(), QStringLiteral("Options"));
+}
+
 // The Options button sits at the bottom right of the tab: its menu opens
 // inside the window (above the button, its right edge within the window's),
 // not hanging out of it over whatever lies beside.
@@ -255,20 +280,54 @@ TEST(VariationRow, LeavingAHoveredSliderRestoresItsValue)
     EXPECT_TRUE(reported.empty());
 }
 
+// A click ends in a confirmed value with the pointer still over the slider:
+// the next click at another point, without leaving the row, moves it again.
+TEST(VariationRow, ASecondClickOnTheSameSliderMovesIt)
+{
+    VariationTabRig rig("GlyphoraTestVariableHidden.ttf");
+    ASSERT_TRUE(rig.loaded);
+    QWidget* window = rig.tab->contentView()->window();
+    QApplication::setActiveWindow(window);
+    VariationView& weight = *rig.tab->allRows()[0];
+    const QRect slider = weight.slider().QWidget::geometry();
+    ASSERT_GT(slider.width(), 100);
+    const auto at = [&](double fraction) {
+        return QPoint(slider.left() + int(slider.width() * fraction), slider.center().y());
+    };
+
+    QTest::mouseMove(&weight, at(0.2));
+    QTest::mouseMove(&weight, at(0.25));
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return weight.isHoveringInRange(); }));
+    QTest::mousePress(&weight, Qt::LeftButton, Qt::NoModifier, at(0.25));
+    QTest::mouseRelease(&weight, Qt::LeftButton, Qt::NoModifier, at(0.25));
+    const double first = weight.value();
+    EXPECT_EQ(weight.confirmedValue(), first);
+
+    for (const double fraction : {0.75, 0.5}) {
+        const double before = weight.value();
+        QTest::mousePress(&weight, Qt::LeftButton, Qt::NoModifier, at(fraction));
+        QTest::mouseRelease(&weight, Qt::LeftButton, Qt::NoModifier, at(fraction));
+        EXPECT_NE(weight.value(), before) << fraction;
+        EXPECT_EQ(weight.confirmedValue(), weight.value()) << fraction;
+    }
+    EXPECT_GT(weight.value(), first);
+}
+
 TEST(VariationRow, InstancesMenuPreviewsAndRestores)
 {
-    // The family's faces stand at their own default positions: "Regular" at
-    // weight 400 and "Bold" (the hidden-axis face) at 700.
+    // The family's two variable files offer their named instances: Caption
+    // and Regular at weight 400 and Display Bold at 700 in the first, Thin
+    // Tight at 100, its Bold at 700 and Black Loose at 900 in the second.
     VariationTabRig rig("GlyphoraTestOpticalColor.ttf", 12,
                         {glyphora::testing::detailFixtureItem("GlyphoraTestOpticalColor.ttf"),
                          glyphora::testing::detailFixtureItem("GlyphoraTestVariableHidden.ttf")});
     ASSERT_TRUE(rig.loaded);
     VariationView& weight = *rig.tab->allRows()[2];
-    EXPECT_EQ(weight.slider().markers(), (std::vector<double>{400, 700}));
+    EXPECT_EQ(weight.slider().markers(), (std::vector<double>{100, 400, 700, 900}));
     std::unique_ptr<QMenu> menu(weight.makeInstancesMenu(nullptr, true));
     QAction* bold = nullptr;
     for (QAction* action : menu->actions())
-        if (action->text().startsWith("Bold"))
+        if (action->data().isValid() && action->data().toDouble() == 700)
             bold = action;
     ASSERT_NE(bold, nullptr);
     EXPECT_EQ(bold->data().toDouble(), 700);
@@ -286,6 +345,37 @@ TEST(VariationRow, InstancesMenuPreviewsAndRestores)
     EXPECT_TRUE(reset->text().startsWith("Reset"));
     reset->trigger();
     EXPECT_EQ(weight.value(), 400);
+}
+
+// The instances menu shows each item's tip (the faces standing there), and
+// a highlight that leaves every item returns the slider to where it was.
+TEST(VariationRow, InstancesMenuTipsAndLeavingEveryItem)
+{
+    VariationTabRig rig("GlyphoraTestVariable.ttf", 30, {glyphora::testing::detailFixtureItem("GlyphoraTestVariable.ttf")});
+    ASSERT_TRUE(rig.loaded);
+    VariationView& weight = *rig.tab->allRows()[0];
+    std::unique_ptr<QMenu> menu(weight.makeInstancesMenu(nullptr, true));
+    EXPECT_TRUE(menu->toolTipsVisible());
+    QAction* black = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith("Black"))
+            black = action;
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(black->toolTip(), QStringLiteral("Black"));
+
+    menu->popup(QPoint(100, 100));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
+    const double before = weight.value();
+    menu->setActiveAction(black);
+    emit menu->hovered(black);
+    EXPECT_EQ(weight.value(), 900);
+    // The pointer moves off the items, onto the menu's margin, then out.
+    menu->setActiveAction(nullptr);
+    QTest::mouseMove(menu.get(), QPoint(menu->width() - 1, menu->height() - 1));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(menu.get(), &leave);
+    EXPECT_EQ(weight.value(), before);
+    menu->close();
 }
 
 TEST(VariationRow, PreviewPositionsAndValues)

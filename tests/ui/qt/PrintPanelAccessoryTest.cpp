@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSignalSpy>
@@ -73,6 +74,49 @@ TEST(PrintPanelAccessory, TellsTheDelegateOfEveryChangeWithTheDerivedOptions)
                                                   {underlineBit | grid, 200, 0},
                                                   {underlineBit | grid, 200, -20}}));
     EXPECT_EQ(redraws.count(), 4);
+}
+
+// What is typed is what is printed, its fraction too; beyond the range it
+// becomes the nearest end. Each field names its range beside it, and the
+// switches carry no caption of their own.
+TEST(PrintPanelAccessory, TypedValuesKeepTheirFractionAndTheRangesShow)
+{
+    PrintPanelAccessoryViewController accessory(0, 24, 0);
+    accessory.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&accessory));
+    struct Case {
+        QDoubleSpinBox& field;
+        const char* typed;
+        double stored;
+    };
+    const std::vector<Case> cases{
+        {accessory.fontSizeField(), "12.25", 12.25},
+        {accessory.fontSizeField(), "200.5", 200},
+        {accessory.trackingField(), "-12.75", -12.75},
+        {accessory.trackingField(), "300.5", 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.field.setFocus();
+        c.field.selectAll();
+        QTest::keyClicks(&c.field, QString::fromLatin1(c.typed));
+        QTest::keyClick(&c.field, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(c.field.value(), c.stored);
+    }
+    EXPECT_FLOAT_EQ(accessory.model().fontSize(), 200);
+    EXPECT_FLOAT_EQ(accessory.model().tracking(), 300);
+    accessory.fontSizeField().setValue(12.25);
+    EXPECT_EQ(accessory.fontSizeField().text(), QStringLiteral("12.25"));
+    EXPECT_FLOAT_EQ(accessory.model().fontSize(), 12.25);
+
+    QStringList texts;
+    for (QLabel* label : accessory.findChildren<QLabel*>())
+        if (label->isVisible())
+            texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("8 ... 200"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("-100 ... 300"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QString::fromStdString(PrintPanelModel::displayLabel())))
+        << texts.join('|').toStdString();
 }
 
 TEST(PrintPanelAccessory, RedrawsThePreviewWithoutADelegate)
