@@ -144,8 +144,10 @@ public:
     Match tagMatch(std::size_t, const Tag&) const override { return Match::none; }
     bool isTagged(const ManagedFont& font, const Tag& tag) const override
     {
+        // As the store records them: a font active for the session carries
+        // the activated tag too.
         if (tag == Tag::active())
-            return active.contains(font.id);
+            return active.contains(font.id) || sessionActive.contains(font.id);
         if (tag == Tag::tempActive())
             return sessionActive.contains(font.id);
         return false;
@@ -546,6 +548,8 @@ TEST(GridController, CellsReadTheirActivationFromTheStoreWhenGivenOne)
                     database->removeAllFromList(ManagedFont::tags, font.key, found->key);
     });
     attach(Tag::active(), fonts[0]);
+    // Active for the session: both tags, as the store records it.
+    attach(Tag::active(), fonts[1]);
     attach(Tag::tempActive(), fonts[1]);
     ScriptedGrid grid(rows);
     GridController& controller = grid.controller;
