@@ -257,6 +257,8 @@ std::optional<AccessibleEvent> AtspiReader::waitForEvent(const QString& type, co
 bool AtspiReader::doAction(const std::vector<int>& path, const QString& action)
 {
     const auto answer = ask({{"op", "action"}, {"path", pathArray(path)}, {"name", action}});
+    if (answer && !answer->value("ok").toBool())
+        failure_ = answer->value("error").toString();
     return answer && answer->value("ok").toBool();
 }
 

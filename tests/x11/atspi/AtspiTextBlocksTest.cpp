@@ -92,8 +92,11 @@ TEST(AtspiTextBlocks, TheDetailsTabsAreTabListsAndItsTextTabsBlocksReadAsTheirTe
                 lists.push_back(list->children);
         return lists;
     };
-    auto lists = tabLists();
-    ASSERT_EQ(lists.size(), 2u);
+    // The pane settles after it is shown (its overview goes, its tabs come):
+    // the tree is read again until both lists are there, and a press is made
+    // on a path read just before it.
+    std::vector<std::vector<AccessibleNode>> lists;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return (lists = tabLists()).size() == 2; }));
     EXPECT_EQ(namesOf(lists[0]), (std::vector<QString>{"Preview Styles", "List Styles"}));
     EXPECT_EQ(namesOf(lists[1]), (std::vector<QString>{"Characters", "Text", "Features", "Variables", "Info"}));
     ASSERT_EQ(lists[1].size(), 5u);
@@ -101,7 +104,11 @@ TEST(AtspiTextBlocks, TheDetailsTabsAreTabListsAndItsTextTabsBlocksReadAsTheirTe
     EXPECT_FALSE(lists[1][1].has("selected"));
 
     ASSERT_TRUE(world.reader.listen({"object:state-changed:selected"}));
-    ASSERT_TRUE(world.reader.doAction(lists[1][1].path, "Press"));
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        const auto now = tabLists();
+        return now.size() == 2 && now[1].size() == 5 && now[1][1].name == "Text"
+            && world.reader.doAction(now[1][1].path, "Press");
+    })) << world.reader.failure().toStdString();
     ASSERT_TRUE(testing::processEventsUntil([&] { return pane->currentDetail() == Detail::text; }));
     EXPECT_TRUE(world.reader.waitForEvent("object:state-changed:selected",
                                           {{"detail1", 1}, {"role", "page tab"}, {"name", "Text"}}))
