@@ -51,6 +51,14 @@ bool PopupFrame::focusNextPrevChild(bool next)
     // confirmation inside the popup that was answered): that is no Tab.
     if ((inside && !focus->isVisible()) || !isVisible())
         return QFrame::focusNextPrevChild(next);
+    // A popup that opened with none of its controls focused (a question's
+    // buttons): Tab goes to its first control, Shift+Tab to its last.
+    if (!inside) {
+        if (QWidget* first = stopAfter(*this, *this, next)) {
+            first->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
     if (inside && stopAfter(*this, *focus, next))
         return QFrame::focusNextPrevChild(next);
     // Past the ends: the popup closes and the keys go on where it came from.

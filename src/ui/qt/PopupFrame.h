@@ -3,7 +3,8 @@
 // keyboard can leave as the mouse can. Escape closes it, as Qt closes every
 // popup on Escape that nothing inside took. Tab past its last control, or
 // Shift+Tab before its first, closes it too and goes on in the window it
-// came from: Tab to the stop after its anchor, Shift+Tab back to the anchor
+// came from (while none of its controls has the focus, Tab goes to its first
+// and Shift+Tab to its last): Tab to the stop after its anchor, Shift+Tab back to the anchor
 // (or the stop before it, when the anchor takes no focus). Without such an
 // exit a popup keeps the keyboard, and Tab would go round inside it for good.
 //

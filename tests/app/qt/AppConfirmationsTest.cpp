@@ -478,23 +478,47 @@ TEST(AppConfirmationPopovers, TheDuplicatesRemovalTakesNoAnswerFromReturn)
     ASSERT_NE(row, rows.end());
     ASSERT_TRUE(window->state().select(row->id));
 
-    window->askRemoval();
-    ConfirmViewController* confirm = window->confirmation();
-    ASSERT_TRUE(confirm);
+    // Remove, pressed from the keys, asks in a popover.
+    QApplication::setActiveWindow(window);
+    QPushButton* remove = window->removeButton();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return remove->isEnabled(); }));
+    remove->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(remove, Qt::Key_Space);
+    ConfirmViewController* confirm = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        confirm = window->confirmation();
+        return confirm && confirm->view()->isVisible();
+    })) << "Remove asked nothing";
     // Both answers take the copy away: neither is Return's.
     EXPECT_EQ(confirm->returnAnswer(), ConfirmViewController::ReturnAnswer::none);
     EXPECT_TRUE(isMarkedDestructive(*confirm->confirmButton()));
     EXPECT_TRUE(isMarkedDestructive(*confirm->cancelButton()));
     QPointer<ConfirmViewController> asked = confirm;
-    QTest::keyClick(confirm->view(), Qt::Key_Return);
+    QWidget* popup = confirm->view()->window();
+    // The popup has the keys, wherever its focus is.
+    const auto key = [&](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && popup->isAncestorOf(focus) ? focus : popup, Qt::Key(code), modifiers);
+        QCoreApplication::processEvents();
+    };
+    key(Qt::Key_Return);
     testing::processEventsUntil([] { return false; }, 200);
     ASSERT_FALSE(window->state().isRemoving());
-    ASSERT_TRUE(asked);
+    ASSERT_TRUE(asked && popup->isVisible()) << "Return closed the question";
     EXPECT_TRUE(fs::exists(copy));
     EXPECT_EQ(shownAlert(500), nullptr);
 
-    // Move to Trash asks once more, and that question's Return keeps the file.
-    confirm->confirmButton()->click();
+    // Tab goes into the question, to its answers; Return on one answers nothing.
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(popup->isVisible()) << "Tab closed the question before its answers";
+    ASSERT_EQ(QApplication::focusWidget(), confirm->cancelButton()) << "Tab did not reach the first answer";
+    key(Qt::Key_Return);
+    ASSERT_FALSE(window->state().isRemoving());
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), confirm->confirmButton()) << "Tab did not reach Move to Trash";
+
+    // Space presses Move to Trash, which asks once more; that question's Return keeps the file.
+    key(Qt::Key_Space);
     QDialog* alert = shownAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(answersOf(*alert).destructive, QStringList{QStringLiteral("Move to Trash")});
