@@ -1,8 +1,10 @@
 // Files handed over by second starts of the program while a question is
 // open: one question shows at a time. The one on screen has the keys:
-// Return gives its default answer (the import goes ahead) and Escape its last
-// (nothing is imported). The hand-over that came meanwhile asks once the
-// first question has ended, and its question answers the keys as well.
+// Return gives its default answer (the import goes ahead), Space presses the
+// answer that has the focus (the default too) and Escape gives its last
+// (nothing is imported). The hand-overs that came meanwhile ask one after the
+// other once the first question has ended, and their questions answer the keys
+// as well.
 
 #include "AppLibraryWorld.h"
 #include "ImportFixtures.h"
@@ -48,7 +50,7 @@ void handOver(const fs::path& socket, const fs::path& file)
 
 } // namespace
 
-TEST(AppHandOverQuestions, OneQuestionAtATimeAndEachAnswersReturnAndEscape)
+TEST(AppHandOverQuestions, OneQuestionAtATimeAndEachAnswersReturnSpaceAndEscape)
 {
     AppLibraryWorld w;
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("Synchronizing done") > 0; }));
@@ -56,6 +58,7 @@ TEST(AppHandOverQuestions, OneQuestionAtATimeAndEachAnswersReturnAndEscape)
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
     const fs::path first = testing::copyFont("GlyphoraTestWide-Regular.ttf", folder / "first");
     const fs::path second = testing::copyFont("GlyphoraTestSymbol-Regular.ttf", folder / "second");
+    const fs::path third = testing::copyFont("GlyphoraTestColor-Regular.ttf", folder / "third");
     const auto holds = [&](const char* part) {
         const auto fonts = w.library.fonts();
         return std::any_of(fonts.begin(), fonts.end(),
@@ -63,6 +66,7 @@ TEST(AppHandOverQuestions, OneQuestionAtATimeAndEachAnswersReturnAndEscape)
     };
     ASSERT_FALSE(holds("Wide"));
     ASSERT_FALSE(holds("Symbol"));
+    ASSERT_FALSE(holds("Color"));
 
     // The running program's side of the socket: what a second start hands
     // over comes to the window and is opened, as the program does.
@@ -80,9 +84,10 @@ TEST(AppHandOverQuestions, OneQuestionAtATimeAndEachAnswersReturnAndEscape)
     const std::size_t before = opened();
     ASSERT_NO_FATAL_FAILURE(handOver(socket, first));
     ASSERT_TRUE(testing::processEventsUntil([&] { return !shownQuestions().empty(); })) << "no question";
-    // The second hand-over arrives while the first question is open.
+    // Two more hand-overs arrive while the first question is open.
     ASSERT_NO_FATAL_FAILURE(handOver(socket, second));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return opened() == before + 2; }));
+    ASSERT_NO_FATAL_FAILURE(handOver(socket, third));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return opened() == before + 3; }));
     QCoreApplication::processEvents();
     std::vector<QDialog*> shown = shownQuestions();
     ASSERT_EQ(shown.size(), 1u) << "questions on screen at once";
@@ -108,9 +113,25 @@ TEST(AppHandOverQuestions, OneQuestionAtATimeAndEachAnswersReturnAndEscape)
         QWidget* focus = QApplication::focusWidget();
         return focus && focus->window() == question;
     })) << "the second question has not the focus";
-    QPointer<QDialog> last = question;
+    QPointer<QDialog> asked = question;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !last || !last->isVisible(); })) << "Escape left it open";
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !asked || !asked->isVisible(); })) << "Escape left it open";
+
+    // Then the third's, alone on screen, whose Space on its focused answer imports.
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        shown = shownQuestions();
+        return shown.size() == 1 && shown.front() != asked.data();
+    })) << "the third question did not come";
+    question = shown.front();
+    QApplication::setActiveWindow(question);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus->window() == question;
+    })) << "the third question has not the focus";
+    QPointer<QDialog> last = question;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return holds("Color"); })) << "Space did not import";
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !last || !last->isVisible(); }));
     EXPECT_TRUE(shownQuestions().empty());
     // Long enough for an import that Escape had let go ahead to land.
     EXPECT_FALSE(testing::processEventsUntil([&] { return holds("Symbol"); }, 2000));
