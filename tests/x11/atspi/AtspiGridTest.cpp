@@ -33,9 +33,21 @@ TEST(AtspiGrid, TheArrowKeysMoveTheFocusAndTheSelectionAndTheReaderHearsBoth)
     ASSERT_NE(title(0), title(1));
 
     // The grid's list and its cells, by their fonts.
-    const auto shown = world.windowTree(world.window());
+    const auto fontsList = [](const AccessibleNode& tree) {
+        return tree.find([](const AccessibleNode& node) { return node.role == "list" && node.name == "Fonts"; });
+    };
+    // Read once the cells on screen are in the tree.
+    const auto shown = world.settledTree(world.window(), [&](const AccessibleNode& tree) {
+        const AccessibleNode* read = fontsList(tree);
+        if (!read || read->children.size() < 3)
+            return false;
+        for (std::size_t row = 0; row < 3; ++row)
+            if (read->children[row].name != title(row))
+                return false;
+        return true;
+    });
     ASSERT_TRUE(shown);
-    const AccessibleNode* list = shown->find([](const AccessibleNode& node) { return node.role == "list" && node.name == "Fonts"; });
+    const AccessibleNode* list = fontsList(*shown);
     ASSERT_TRUE(list) << shown->outline().toStdString();
     ASSERT_GE(list->children.size(), 3u);
     for (std::size_t row = 0; row < 3; ++row) {

@@ -41,13 +41,27 @@ struct ListWorld : AtspiWorld {
     }
     OutlineView& view() const { return *list()->tableDelegate().outlineView(); }
 
-    // The list read from the window: its tree; none when there is none.
+    // The list read from the window: its tree, once its rows on screen are
+    // in it with their names; none when there is none.
     std::optional<AccessibleNode> tree()
     {
-        const auto shown = windowTree(window());
+        const auto listIn = [](const AccessibleNode& read) {
+            return read.find([](const AccessibleNode& node) { return node.role == "tree" && node.has("manages descendants") && node.childCount > 20; });
+        };
+        const auto shown = settledTree(window(), [&](const AccessibleNode& read) {
+            const AccessibleNode* list = listIn(read);
+            const int columns = list ? list->columns.value_or(0) : 0;
+            if (columns <= 0 || list->children.size() < static_cast<std::size_t>(2 * columns))
+                return false;
+            for (std::size_t at = static_cast<std::size_t>(columns); at < list->children.size();
+                 at += static_cast<std::size_t>(columns))
+                if (list->children[at].name.isEmpty())
+                    return false;
+            return true;
+        });
         if (!shown)
             return std::nullopt;
-        const AccessibleNode* found = shown->find([](const AccessibleNode& node) { return node.role == "tree" && node.has("manages descendants") && node.childCount > 20; });
+        const AccessibleNode* found = listIn(*shown);
         if (!found) {
             ADD_FAILURE() << "no list's tree in\n" << shown->outline().toStdString();
             return std::nullopt;

@@ -42,16 +42,30 @@ struct SettingsWorld : AtspiWorld {
     }
 
     // The page tabs of the window's tab list, and whatever else shows in it,
-    // read now.
-    std::vector<AccessibleNode> tabs()
+    // once `settled` holds for them (read again until then).
+    std::vector<AccessibleNode> tabs(const std::function<bool(const std::vector<AccessibleNode>&)>& settled =
+                                         [](const std::vector<AccessibleNode>& read) { return read.size() >= 4; })
     {
-        const auto tree = windowTree(*settings);
-        const AccessibleNode* list =
-            tree ? tree->find([](const AccessibleNode& node) { return node.role == "page tab list"; }) : nullptr;
+        const auto tree =
+            settledTree(*settings, [&](const AccessibleNode& read) { return settled(tabsIn(read)); });
+        const AccessibleNode* list = tree ? tabList(*tree) : nullptr;
         if (!list) {
             ADD_FAILURE() << "no page tab list in\n" << (tree ? tree->outline().toStdString() : std::string());
             return {};
         }
+        return tabsIn(*tree);
+    }
+
+    static const AccessibleNode* tabList(const AccessibleNode& tree)
+    {
+        return tree.find([](const AccessibleNode& node) { return node.role == "page tab list"; });
+    }
+
+    static std::vector<AccessibleNode> tabsIn(const AccessibleNode& tree)
+    {
+        const AccessibleNode* list = tabList(tree);
+        if (!list)
+            return {};
         // A tab bar lists its scroll buttons too; hidden, a screen reader
         // passes them by.
         std::vector<AccessibleNode> shown;
@@ -62,14 +76,18 @@ struct SettingsWorld : AtspiWorld {
     }
 };
 
+// The page tab of that name in the window's tree.
+const AccessibleNode* tabNamed(const AccessibleNode& tree, const QString& name)
+{
+    return tree.find([&](const AccessibleNode& node) { return node.role == "page tab" && node.name == name; });
+}
+
 // Shows the pane through its page tab, as a screen reader does.
 bool choose(SettingsWorld& world, const QString& tab, const std::string& identifier)
 {
-    for (const AccessibleNode& shown : world.tabs())
-        if (shown.name == tab && world.reader.doAction(shown.path, "Press"))
-            return testing::processEventsUntil(
-                [&] { return world.settings->tabManager().selectedItemIdentifier() == identifier; });
-    return false;
+    return world.pressUntil(
+        *world.settings, [&](const AccessibleNode& tree) { return tabNamed(tree, tab); },
+        [&] { return world.settings->tabManager().selectedItemIdentifier() == identifier; });
 }
 
 std::vector<QString> namesOf(const std::vector<AccessibleNode>& nodes, const QString& role)
@@ -86,21 +104,21 @@ TEST(AtspiSettings, ThePaneSwitcherIsATabListAndAScreenReaderSwitchesPanesWithIt
     GLYPHORA_NEED_ATSPI(world);
     ASSERT_TRUE(world.open());
     world.settings->tabManager().changeTab(world.settings->tabManager().action(PreferenceTabManager::generalId));
-    std::vector<AccessibleNode> tabs = world.tabs();
-    EXPECT_EQ(namesOf(tabs, "page tab"), (std::vector<QString>{"General", "Library", "Activation", "Backup"}));
+    const std::vector<QString> panes{"General", "Library", "Activation", "Backup"};
+    std::vector<AccessibleNode> tabs = world.tabs([&](const std::vector<AccessibleNode>& read) {
+        return namesOf(read, "page tab") == panes && read[0].has("selected");
+    });
+    EXPECT_EQ(namesOf(tabs, "page tab"), panes);
     ASSERT_EQ(tabs.size(), 4u);
     EXPECT_TRUE(tabs[0].has("selected"));
     EXPECT_FALSE(tabs[1].has("selected"));
 
     ASSERT_TRUE(world.reader.listen({"object:state-changed:selected"}));
-    ASSERT_TRUE(world.reader.doAction(tabs[1].path, "Press"));
-    EXPECT_TRUE(testing::processEventsUntil([&] {
-        return world.settings->tabManager().selectedItemIdentifier() == PreferenceTabManager::importId;
-    })) << "the Library pane shows";
+    EXPECT_TRUE(choose(world, "Library", PreferenceTabManager::importId)) << "the Library pane shows";
     EXPECT_TRUE(world.reader.waitForEvent("object:state-changed:selected",
                                           {{"detail1", 1}, {"role", "page tab"}, {"name", "Library"}}))
         << world.reader.failure().toStdString();
-    tabs = world.tabs();
+    tabs = world.tabs([](const std::vector<AccessibleNode>& read) { return read.size() >= 4 && read[1].has("selected"); });
     ASSERT_EQ(tabs.size(), 4u);
     EXPECT_FALSE(tabs[0].has("selected"));
     EXPECT_TRUE(tabs[1].has("selected"));
@@ -113,13 +131,16 @@ TEST(AtspiSettings, EveryDropDownIsNamedByItsCaptionAndReadsItsChoiceAsItsText)
     ASSERT_TRUE(world.open());
     // The window shows the pane shown last in this process.
     ASSERT_TRUE(choose(world, "General", PreferenceTabManager::generalId));
-    const auto tree = world.windowTree(*world.settings);
-    ASSERT_TRUE(tree);
     // The General pane's drop-downs, by the caption beside each.
     std::set<QString> shown;
     for (QComboBox* box : world.settings->findChildren<QComboBox*>())
         if (box->isVisible())
             shown.insert(box->currentText());
+    // Read once the pane's drop-downs are all there.
+    const auto tree = world.settledTree(*world.settings, [&](const AccessibleNode& read) {
+        return read.findAll([](const AccessibleNode& node) { return node.role == "combo box"; }).size() >= shown.size();
+    });
+    ASSERT_TRUE(tree);
     const auto boxes = tree->findAll([](const AccessibleNode& node) { return node.role == "combo box"; });
     ASSERT_GE(boxes.size(), 4u) << tree->outline().toStdString();
     std::vector<QString> names;

@@ -43,7 +43,15 @@ void expectBlocksReadAsTheirTexts(AtspiWorld& world, QWidget& window)
         return shown;
     };
     ASSERT_TRUE(testing::processEventsUntil([&] { return shownBlocks() >= 2; })) << "the layout shows its blocks";
-    const auto tree = world.windowTree(window);
+    // Read once every block on screen is in the tree by its text.
+    const auto tree = world.settledTree(window, [&](const AccessibleNode& read) {
+        for (TextBlockController* block : window.findChildren<TextBlockController*>()) {
+            const QString text = QString::fromStdString(block->block()->block.content).simplified();
+            if (block->isVisible() && !read.find([&](const AccessibleNode& node) { return node.name == text; }))
+                return false;
+        }
+        return true;
+    });
     ASSERT_TRUE(tree);
     int blocks = 0;
     for (TextBlockController* block : window.findChildren<TextBlockController*>()) {
@@ -83,20 +91,29 @@ TEST(AtspiTextBlocks, TheDetailsTabsAreTabListsAndItsTextTabsBlocksReadAsTheirTe
     ASSERT_TRUE(pane);
     ASSERT_TRUE(testing::processEventsUntil([&] { return pane->currentDetail() == Detail::characters; }));
 
-    auto tabLists = [&] {
+    const auto listsIn = [](const AccessibleNode& tree) {
         std::vector<std::vector<AccessibleNode>> lists;
-        if (const auto tree = world.windowTree(world.window()))
-            for (const AccessibleNode* list : tree->findAll([](const AccessibleNode& node) {
-                     return node.role == "page tab list" && node.has("showing");
-                 }))
-                lists.push_back(list->children);
+        for (const AccessibleNode* list : tree.findAll([](const AccessibleNode& node) {
+                 return node.role == "page tab list" && node.has("showing");
+             }))
+            lists.push_back(list->children);
         return lists;
     };
+    // The window's tab lists once `settled` holds for them.
+    const auto tabLists = [&](const std::function<bool(const std::vector<std::vector<AccessibleNode>>&)>& settled) {
+        const auto tree =
+            world.settledTree(world.window(), [&](const AccessibleNode& read) { return settled(listsIn(read)); });
+        return tree ? listsIn(*tree) : std::vector<std::vector<AccessibleNode>>{};
+    };
     // The pane settles after it is shown (its overview goes, its tabs come):
-    // the tree is read again until both lists are there, and a press is made
-    // on a path read just before it.
-    std::vector<std::vector<AccessibleNode>> lists;
-    ASSERT_TRUE(testing::processEventsUntil([&] { return (lists = tabLists()).size() == 2; }));
+    // the tree is read again until both lists are there with their tabs, and
+    // a press is made on a path read just before it.
+    const auto whole = [](const std::vector<std::vector<AccessibleNode>>& read) {
+        return read.size() == 2 && read[0].size() == 2 && read[1].size() == 5;
+    };
+    std::vector<std::vector<AccessibleNode>> lists =
+        tabLists([&](const auto& read) { return whole(read) && read[1][0].has("selected"); });
+    ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(namesOf(lists[0]), (std::vector<QString>{"Preview Styles", "List Styles"}));
     EXPECT_EQ(namesOf(lists[1]), (std::vector<QString>{"Characters", "Text", "Features", "Variables", "Info"}));
     ASSERT_EQ(lists[1].size(), 5u);
@@ -104,16 +121,21 @@ TEST(AtspiTextBlocks, TheDetailsTabsAreTabListsAndItsTextTabsBlocksReadAsTheirTe
     EXPECT_FALSE(lists[1][1].has("selected"));
 
     ASSERT_TRUE(world.reader.listen({"object:state-changed:selected"}));
-    ASSERT_TRUE(testing::processEventsUntil([&] {
-        const auto now = tabLists();
-        return now.size() == 2 && now[1].size() == 5 && now[1][1].name == "Text"
-            && world.reader.doAction(now[1][1].path, "Press");
-    })) << world.reader.failure().toStdString();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return pane->currentDetail() == Detail::text; }));
+    ASSERT_TRUE(world.pressUntil(
+        world.window(),
+        [&](const AccessibleNode& tree) -> const AccessibleNode* {
+            const auto now = listsIn(tree);
+            return whole(now) && now[1][1].name == "Text" ? tree.find([&](const AccessibleNode& node) {
+                return node.path == now[1][1].path;
+            })
+                                                           : nullptr;
+        },
+        [&] { return pane->currentDetail() == Detail::text; }))
+        << world.reader.failure().toStdString();
     EXPECT_TRUE(world.reader.waitForEvent("object:state-changed:selected",
                                           {{"detail1", 1}, {"role", "page tab"}, {"name", "Text"}}))
         << world.reader.failure().toStdString();
-    lists = tabLists();
+    lists = tabLists([&](const auto& read) { return whole(read) && read[1][1].has("selected"); });
     ASSERT_EQ(lists.size(), 2u);
     ASSERT_EQ(lists[1].size(), 5u);
     EXPECT_FALSE(lists[1][0].has("selected"));

@@ -70,28 +70,29 @@ const AccessibleNode* pageTab(const AccessibleNode& tree, const QString& name)
 
 class AtspiWalk : public ::testing::Test {
 protected:
-    // Reads the window again and records what is wrong in it.
+    // Reads the window again and records what is wrong in it, once its tree
+    // has come to rest: read again while it shows faults, which fail the
+    // test when they stay.
     void check(QWidget& window, const std::string& where)
     {
         SCOPED_TRACE(where);
-        const auto tree = world->windowTree(window);
+        const auto tree = world->settledTree(window, [](const AccessibleNode& read) { return faultsIn(read).isEmpty(); });
         ASSERT_TRUE(tree);
         const QStringList faults = faultsIn(*tree);
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString() << "\nin\n"
                                       << tree->outline().toStdString();
     }
 
-    // Presses the window's page tab of that name as a screen reader does.
-    bool pressTab(QWidget& window, const QString& name)
+    // Presses the window's page tab of that name as a screen reader does,
+    // until what it shows is shown.
+    bool pressTab(QWidget& window, const QString& name, const std::function<bool()>& shown)
     {
-        const auto tree = world->windowTree(window);
-        const AccessibleNode* tab = tree ? pageTab(*tree, name) : nullptr;
-        if (!tab) {
-            ADD_FAILURE() << "no page tab \"" << name.toStdString() << "\" in\n"
-                          << (tree ? tree->outline().toStdString() : std::string());
-            return false;
-        }
-        return world->reader.doAction(tab->path, QStringLiteral("Press"));
+        if (world->pressUntil(window, [&](const AccessibleNode& tree) { return pageTab(tree, name); }, shown))
+            return true;
+        const auto tree = world->readWindow(window);
+        ADD_FAILURE() << "no page tab \"" << name.toStdString() << "\" that shows its view in\n"
+                      << (tree ? tree->outline().toStdString() : std::string()) << world->reader.failure().toStdString();
+        return false;
     }
 
     std::unique_ptr<AtspiWorld> world;
@@ -148,8 +149,7 @@ TEST_F(AtspiWalk, TheMainWindowWithTheGridAndWithTheListAndAFontsDetailOnEachTab
         ASSERT_TRUE(testing::processEventsUntil([&] { return pane->currentDetail().has_value(); }));
         for (const Detail tab : tabs) {
             const QString title = QString::fromStdString(detailTitle(tab));
-            ASSERT_TRUE(pressTab(world->window(), title)) << family << ": " << title.toStdString();
-            ASSERT_TRUE(testing::processEventsUntil([&, shown = tab] { return pane->currentDetail() == shown; }))
+            ASSERT_TRUE(pressTab(world->window(), title, [&, shown = tab] { return pane->currentDetail() == shown; }))
                 << family << ": " << title.toStdString();
             check(world->window(), family + "'s " + title.toStdString() + " tab");
         }
@@ -175,9 +175,9 @@ TEST_F(AtspiWalk, EachPaneOfTheSettingsWindow)
                                                      {"Backup", PreferenceTabManager::backupId},
                                                      {"General", PreferenceTabManager::generalId}};
     for (const auto& [tab, identifier] : panes) {
-        ASSERT_TRUE(pressTab(*settings, tab)) << tab.toStdString();
-        ASSERT_TRUE(testing::processEventsUntil(
-            [&, id = identifier] { return settings->tabManager().selectedItemIdentifier() == id; }));
+        ASSERT_TRUE(pressTab(*settings, tab, [&, id = identifier] {
+            return settings->tabManager().selectedItemIdentifier() == id;
+        })) << tab.toStdString();
         check(*settings, "the " + tab.toStdString() + " pane");
     }
 }
