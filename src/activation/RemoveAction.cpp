@@ -121,9 +121,10 @@ void RemoveAction::failWriteAccess(const std::exception_ptr& failure, const Comp
 
 void RemoveAction::fail(const TrashFailure& failure, const Completion& completion)
 {
-    if (failure.kind == TrashFailure::Kind::canceled)
-        return;
-    showRemoveFailed();
+    // A cancel is no failure to show, but its caller hears that nothing was
+    // moved: a window that waited for the move takes its controls back.
+    if (failure.kind != TrashFailure::Kind::canceled)
+        showRemoveFailed();
     if (completion)
         completion(failure);
 }

@@ -52,8 +52,8 @@ public:
     // Forget: deletes the records of the files; the completion runs once on the main queue.
     void remove(const std::vector<std::string>& bookmarkIds, std::function<void(const Result<Void>&)> completion);
     // Move to Trash. The completion runs on the main queue at most once: at
-    // once for no bookmarks; never when every file is protected or the user
-    // cancels.
+    // once for no bookmarks, with the canceled failure when the user cancels;
+    // never when every file is protected.
     void trash(const std::vector<ManagedBookmark>& bookmarks, std::function<void(const TrashOutcome&)> completion);
 
     // Checks that the files may be moved (and marks the locations that may be

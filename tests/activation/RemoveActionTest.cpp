@@ -162,12 +162,16 @@ TEST_F(RemoveActionTest, CompanionFilesAreListedUnderTheirFontFileAndCounted)
     EXPECT_THAT(*alerter->shown()[0].listAccessory, ElementsAre(list[0].path, "\u21B3 " + list[0].path + ".lwfn"));
 }
 
-TEST_F(RemoveActionTest, CancellingTheConfirmationChangesNothing)
+TEST_F(RemoveActionTest, CancellingTheConfirmationChangesNothingAndSaysSo)
 {
     alerter->answer(AlertResponse::secondButton);
-    auto outcome = runTrash(bookmarks(2), /*expectCompletion=*/false);
-    EXPECT_FALSE(outcome);
+    auto outcome = runTrash(bookmarks(2));
+    ASSERT_TRUE(outcome) << "the caller never hears that nothing was moved";
+    const auto* failure = std::get_if<RemoveAction::TrashFailure>(&*outcome);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, RemoveAction::TrashFailure::Kind::canceled);
     EXPECT_THAT(remover->trashAsked, IsEmpty());
+    EXPECT_THAT(alerter->shown(), SizeIs(1)) << "a cancel is no failure to show";
 }
 
 TEST_F(RemoveActionTest, OnlyFilesWithoutATrashAreOfferedForDeletionAndOnlyThoseAreDeleted)

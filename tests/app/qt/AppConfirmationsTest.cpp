@@ -525,6 +525,11 @@ TEST(AppConfirmationPopovers, TheDuplicatesRemovalTakesNoAnswerFromReturn)
     EXPECT_EQ(answersOf(*alert).byDefault, QStringLiteral("Cancel"));
     pressReturn(*alert);
     EXPECT_TRUE(fs::exists(copy));
+    // Kept, the copy may be removed again: the window's controls come back.
+    EXPECT_TRUE(testing::processEventsUntil([&] {
+        return !window->state().isRemoving() && window->removeButton()->isEnabled() &&
+               window->selectButton()->isEnabled();
+    })) << "the window still waits for a removal that was cancelled";
     window->close();
 }
 
