@@ -132,6 +132,23 @@ private:
     FamilyEditorView& editor_;
 };
 
+// The name field taking the focus lets go of the table's row selection: the
+// keys then act on the name, not on a row.
+class FieldFocusFilter final : public QObject {
+public:
+    FieldFocusFilter(QLineEdit& field, QAbstractItemView& table) : QObject(&field), table_(table) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && table_.selectionModel())
+            table_.selectionModel()->clearSelection();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractItemView& table_;
+};
+
 QString countText(Workflow workflow, std::size_t count)
 {
     const QString number = QString::number(count);
@@ -302,13 +319,21 @@ void FamilyEditorView::build()
     connect(nameField_, &QLineEdit::textEdited, this, [this] { nameEdited_ = true; });
     connect(nameField_, &QLineEdit::textChanged, this, [this] { updateApplyButton(); });
     connect(nameField_, &QLineEdit::returnPressed, this, [this] { applyName(); });
+    nameField_->installEventFilter(new FieldFocusFilter(*nameField_, *table_));
+    QFont nameFont = nameField_->font();
+    nameFont.setPointSizeF(16);
+    nameFont.setWeight(QFont::DemiBold);
+    nameField_->setFont(nameFont);
     namesButton_ = new QToolButton(manual);
     namesButton_->setText(QStringLiteral("\u25BE"));
     namesButton_->setToolTip(uiText("families.suggestions", "Suggested Family Names",
                                     "Family editor suggestions dropdown title"));
-    connect(namesButton_, &QToolButton::clicked, this, [this] {
+    // The menu opens on the press, so a drag onto a name picks it.
+    connect(namesButton_, &QToolButton::pressed, this, [this] {
         auto menu = makeNameMenu();
         menu->exec(namesButton_->mapToGlobal(QPoint(0, namesButton_->height())));
+        // The release went to the menu: the button is up again.
+        namesButton_->setDown(false);
     });
     applyButton_ = new QPushButton(uiText("families.apply", "Apply", "Apply family edits button"), manual);
     applyButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
@@ -409,8 +434,9 @@ void FamilyEditorView::show()
 
 void FamilyEditorView::edit(const std::vector<std::string>& fontIDs)
 {
+    // An open window is retargeted where the user left it: its workflow
+    // and filter stay (a closed one is let go, and the next opens on "All").
     nameEdited_ = false;
-    switcher_[0]->setChecked(true);
     focusPending_ = true;
     state_->edit(fontIDs);
 }
@@ -534,6 +560,9 @@ std::unique_ptr<QMenu> FamilyEditorView::makeNameMenu()
         connect(item, &QAction::triggered, this, [this, item] {
             nameField_->setText(item->data().toString());
             nameEdited_ = true;
+            // Typing goes on at the end of the picked name.
+            nameField_->setFocus(Qt::OtherFocusReason);
+            nameField_->end(false);
         });
     };
     // The common name first, then, after a separator, the families themselves.

@@ -218,9 +218,23 @@ TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
     // The shared name, then a separator, then the families.
     ASSERT_EQ(names->actions().size(), 5);
     EXPECT_TRUE(names->actions().at(2)->isSeparator());
-    // Choosing a name puts it in the field.
+    // Choosing a name, from the table, puts it in the field and typing
+    // goes on at its end; the field taking the focus lets go of the row.
+    // The field reads in its own larger, heavier type.
+    EXPECT_EQ(w.view.nameField()->font().pointSizeF(), 16);
+    EXPECT_EQ(w.view.nameField()->font().weight(), QFont::DemiBold);
+    w.view.table()->setFocus();
+    w.view.table()->selectionModel()->select(w.view.table()->model()->index(1, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(w.view.table()->selectionModel()->hasSelection());
     names->actions().at(3)->trigger();
     EXPECT_EQ(w.view.nameField()->text(), "Alpha Mono");
+    EXPECT_EQ(QApplication::focusWidget(), w.view.nameField());
+    EXPECT_EQ(w.view.nameField()->cursorPosition(), w.view.nameField()->text().size());
+    EXPECT_FALSE(w.view.nameField()->hasSelectedText());
+    EXPECT_FALSE(w.view.table()->selectionModel()->hasSelection());
+    QTest::keyClicks(w.view.nameField(), " Pro");
+    EXPECT_EQ(w.view.nameField()->text(), "Alpha Mono Pro");
 
     // Shift-click on the table ticks the range from the last click.
     const QRect first = w.view.table()->visualRect(w.view.table()->model()->index(5, 0));
