@@ -1,5 +1,8 @@
 #include "families/qt/FamilyEditorView.h"
 
+#include "ui/ImageResource.h"
+#include "ui/qt/ImageResourceCache.h"
+
 #include "activation/ActionQueue.h"
 #include "ui/qt/WindowHelpers.h"
 #include "families/qt/FamilyTableDelegate.h"
@@ -370,7 +373,11 @@ void FamilyEditorView::build()
     };
     for (int i = 0; i < 2; ++i) {
         auto* filter = new QToolButton(suggestedLayout->parentWidget());
+        // An image, as the suggestions' own rows mark them; the word stays
+        // the button's name for a screen reader.
         filter->setText(filterTitles[i]);
+        filter->setAccessibleName(filterTitles[i]);
+        filter->setToolButtonStyle(Qt::ToolButtonIconOnly);
         filter->setToolTip(filterTips[i]);
         filter->setCheckable(true);
         filter->setAutoRaise(true);
@@ -453,6 +460,11 @@ void FamilyEditorView::applyTheme()
     message.setColor(QPalette::WindowText, toQColor(theme.Label));
     messageLabel_->setPalette(message);
     messageDetail_->setPalette(message);
+    const ImageResource* filterImages[] = {&ImageResource::mergeTemplate, &ImageResource::splitTemplate};
+    for (int i = 0; i < 2; ++i)
+        if (filterButtons_[i])
+            filterButtons_[i]->setIcon(
+                QIcon(QPixmap::fromImage(ImageResourceCache::shared().image(*filterImages[i], toQColor(theme.Action)))));
 }
 
 void FamilyEditorView::showState()
@@ -718,8 +730,31 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row, bool onCheckbo
             item->setData(QString::fromStdString(id));
             item->setCheckable(true);
             item->setChecked(font.isPrimary);
+            // Marked as the font menus mark a family's faces: the main
+            // preview, a face moved in from another family; the tip says each.
+            std::optional<ManagedFont> stored = repo_ ? repo_->storedFont(id) : std::nullopt;
+            QStringList lines{stored ? QString::fromStdString(stored->localizedDisplayName.value_or(stored->displayName))
+                                     : QString::fromStdString(group.localizedName.value_or(group.name) + " " +
+                                                              font.variant)};
+            std::optional<ImageResource> mark;
+            if (font.isPrimary) {
+                mark = ImageResource::symbolPreview;
+                lines.push_back(uiText("families.primary", "Main Preview",
+                                      "Context menu families submenu to change main preview"));
+            }
+            if (font.originalFamily) {
+                if (!mark)
+                    mark = ImageResource::mergeTemplate;
+                lines.push_back(uiText("context.families.original", "Original Family: %@",
+                                       "Tool tip of a face moved into a family")
+                                    .replace(QStringLiteral("%@"), QString::fromStdString(*font.originalFamily)));
+            }
+            item->setToolTip(lines.join(QStringLiteral("\n \u2022 ")));
+            if (mark)
+                item->setIcon(ImageResourceCache::menuIcon(*mark));
             connect(item, &QAction::triggered, this, [this, id] { state_->setPrimary(id); });
         }
+        primaries->setToolTipsVisible(true);
         primaries->addSeparator();
         add(*primaries,
             uiText("families.primary.reset", "Reset Main Preview",
