@@ -139,11 +139,18 @@ void RemoveAction::trash(
     }
     std::vector<ManagedBookmark> trashable;
     std::vector<std::string> protectedPaths;
-    for (const ManagedBookmark& bookmark : bookmarks) {
-        if (isProtected_ && isProtected_(bookmark.path))
-            protectedPaths.push_back(bookmark.path);
-        else
-            trashable.push_back(bookmark);
+    try {
+        for (const ManagedBookmark& bookmark : bookmarks) {
+            if (isProtected_ && isProtected_(bookmark.path))
+                protectedPaths.push_back(bookmark.path);
+            else
+                trashable.push_back(bookmark);
+        }
+    } catch (const std::exception& error) {
+        // The system's font folders could not be read: a system font could
+        // not be told from the user's, so nothing is offered for the Trash.
+        Support::logger().error({"Could not tell protected system fonts", error.what()});
+        return fail({TrashFailure::Kind::trashFailed, error.what()}, completion);
     }
     if (trashable.empty()) {
         Alert alert;

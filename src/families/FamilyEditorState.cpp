@@ -28,7 +28,6 @@ void FamilyEditorState::edit(const std::vector<std::string>& fontIDs)
     targets_ = fontIDs;
     includeRelated_ = !fontIDs.empty();
     checked_ = std::set<std::string>(fontIDs.begin(), fontIDs.end());
-    workflow_ = Workflow::manual;
     reload(true);
 }
 
@@ -201,6 +200,9 @@ void FamilyEditorState::click(std::size_t row, bool shift)
 
 void FamilyEditorState::selectAll()
 {
+    // Ticks group fonts only where the user groups them by hand.
+    if (workflow_ != Workflow::manual)
+        return;
     for (const auto& group : rows_.groups)
         for (const auto& font : group.fonts)
             checked_.insert(font.id);

@@ -40,7 +40,8 @@ public:
     std::function<void()> onChange;
 
     // The fonts to edit: they become the ticked fonts, their related
-    // families are loaded, and the manual workflow reloads. Once loaded, the
+    // families are loaded, and the current workflow reloads (an open window
+    // keeps its workflow and filter). Once loaded, the
     // fonts of the families listed are the targets of later loads.
     void edit(const std::vector<std::string>& fontIDs);
     void setWorkflow(Workflow workflow);

@@ -16,6 +16,7 @@
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
 #include "parsing/FontFeature.h"
+#include "storage/ActivationRepo.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/FamilyRepo.h"
@@ -29,6 +30,7 @@
 #include "storage/ManagedTag.h"
 #include "storage/ManagedVarAxis.h"
 #include "storage/TagRepo.h"
+#include "ui/SharedTexts.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/unistr.h>
@@ -134,6 +136,37 @@ std::string dateText(std::chrono::system_clock::time_point date)
     format->format(millis, text);
     std::string utf8;
     return text.toUTF8String(utf8);
+}
+
+// When a font was last activated, as its detail says it: a dash for never,
+// the infinity sign for a system font found active (its stored date is the
+// 1970 marker, not a day), "Before" and the day for a date learnt only
+// approximately (a font found active by the monitor).
+std::string activationText(const ManagedFont& font)
+{
+    if (!font.activated)
+        return "\u2013";
+    using Determination = ActivationRepo::ActivationMeta::Determination;
+    switch (ActivationRepo::ActivationMeta::determination(*font.activated)) {
+    case Determination::system:
+        return "\u221E";
+    case Determination::approximate: {
+        static const std::unique_ptr<icu::DateFormat> day(
+            icu::DateFormat::createDateInstance(icu::DateFormat::kMedium));
+        if (!day)
+            return {};
+        icu::UnicodeString text;
+        day->format(double(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               font.activated->time_since_epoch())
+                               .count()),
+                    text);
+        std::string utf8;
+        return sharedtexts::fontActivatedBeforeShort() + " " + text.toUTF8String(utf8);
+    }
+    case Determination::exact:
+        break;
+    }
+    return dateText(*font.activated);
 }
 
 // A path as the menus show it: its folders and name joined with " › ".
@@ -299,7 +332,7 @@ MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin&
         MenuEntries info = infoMenu(font);
         MenuEntry details = titled(text.details, FontCommand::showFontDetails, FontDetailTarget{font.id, "info"},
                                    MenuImage::symbol("plus.magnifyingglass"));
-        MenuEntry compare = titled(text.compare, FontCommand::compare, font.id);
+        MenuEntry compare = titled(text.compare, FontCommand::compare, font.id, MenuImage::asset("symbolCompare"));
         MenuEntry pair = pairItem(fonts, font.id);
         const bool standsForSelection = fonts.size() == 1 || origin.kind == Kind::single ||
                                         origin.kind == Kind::family || isSameFamily(fonts, font);
@@ -427,7 +460,8 @@ MenuEntries FontMenus::tagItems(const std::vector<ManagedFont>& fonts)
 
 MenuEntry FontMenus::pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID)
 {
-    MenuEntry item = titled(texts().pair, FontCommand::pairFonts, FontPairTarget{idsOf(fonts), primaryID});
+    MenuEntry item = titled(texts().pair, FontCommand::pairFonts, FontPairTarget{idsOf(fonts), primaryID},
+                            MenuImage::asset("symbolPairing"));
     item.enabled = hooks_.canPairFonts();
     return item;
 }
@@ -562,7 +596,7 @@ MenuEntries FontMenus::infoMenu(const ManagedFont& font)
     add(copyItem(tr("font.version", "Version", "Info row"), font.displayVersion()));
     add(copyItem(tr("context.info.imported", "Imported", "Info row"), dateText(font.imported)));
     add(copyItem(tr("font.activated", "Last Activated", "Info row"),
-                 font.activated ? dateText(*font.activated) : std::string("\u2013")));
+                 activationText(font)));
     if (bookmark)
         add(copyItem(tr("context.info.file", "File", "Info row"), std::filesystem::path(bookmark->path).filename().string()));
     {
@@ -675,11 +709,12 @@ MenuEntry FontMenus::decorated(MenuEntry item, const ManagedFont& face, const st
         marks.push_back("marker.symbol");
     }
     if (!family || face.familyName != family->name) {
-        marks.push_back("collectionMiniTemplate");
+        marks.push_back("mergeTemplate");
         lines.push_back(formatLocalized(text.originalFamily, {face.familyName}));
     }
     item.toolTip = joinedTexts(lines, "\n \u2022 ");
-    // One image per row: the first mark stands for them.
+    // A row of a desktop menu has one image: the first mark stands for
+    // them, and the tooltip names each.
     if (!marks.empty())
         item.image = MenuImage::asset(marks.front());
     return item;
@@ -777,7 +812,7 @@ MenuEntry FontMenus::familiesItem(const std::vector<ManagedFont>& fonts, const s
             submenu.push_back(MenuEntry::item(formatLocalized(text.more, {std::to_string(families.size() - listed)}), {}));
     }
     MenuEntry item = MenuEntry::withSubmenu(families.size() == 1 ? text.family : text.families, std::move(submenu));
-    item.image = MenuImage::asset("collectionMiniTemplate");
+    item.image = MenuImage::asset("symbolFamily");
     return item;
 }
 

@@ -30,6 +30,9 @@ const ImageResource ImageResource::symbolLocation{"symbolLocation"};
 const ImageResource ImageResource::markerSymbol{"marker.symbol"};
 
 const ImageResource ImageResource::symbolPreview{"symbolPreview"};
+const ImageResource ImageResource::symbolCompare{"symbolCompare"};
+const ImageResource ImageResource::symbolPairing{"symbolPairing"};
+const ImageResource ImageResource::symbolFamily{"symbolFamily"};
 const ImageResource ImageResource::symbolTrackingIncrease{"symbolTrackingIncrease"};
 const ImageResource ImageResource::symbolTrackingDecrease{"symbolTrackingDecrease"};
 const ImageResource ImageResource::symbolVariable{"symbolVariable"};
@@ -56,6 +59,7 @@ const std::vector<ImageResource>& ImageResource::all()
         searchTemplate,        searchFillTemplate,     sidebarTemplate,        mergeTemplate,
         splitTemplate,         checkmarkTemplate,      vectorRectTemplate,
         arrowLinkRightLight,   arrowLinkLeftLight,     appIcon,                detailListTemplate,
+        symbolCompare,         symbolPairing,          symbolFamily,
     };
     return resources;
 }

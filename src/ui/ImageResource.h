@@ -46,6 +46,9 @@ struct ImageResource {
     static const ImageResource activatedFullTemplate;
     // Menu images: the Preview item, the tracking steps, the variations view.
     static const ImageResource symbolPreview;
+    static const ImageResource symbolCompare;
+    static const ImageResource symbolPairing;
+    static const ImageResource symbolFamily;
     static const ImageResource symbolTrackingIncrease;
     static const ImageResource symbolTrackingDecrease;
     static const ImageResource symbolVariable;

@@ -408,5 +408,38 @@ TEST_F(ProtectedRemoveTest, ProtectedFilesAreNeverTrashed)
     EXPECT_THAT(remover->trashAsked, ElementsAre(list[0].path));
 }
 
+// When the system's font folders cannot be read, no file can be told from a
+// protected system font: nothing is offered for the Trash, the user hears
+// that the fonts could not be removed, and the failure is logged as an error.
+TEST_F(RemoveActionTest, FontFoldersThatCannotBeReadMoveNothing)
+{
+    testing::LogCapture log;
+    auto list = bookmarks(2);
+    auto removal = std::make_shared<RemoveAction>(
+        activator, alerter, remover,
+        [](const fs::path&) -> bool { raise(Registrar::ListingError::listingFailed, "unreadable font folders"); },
+        configuration);
+    std::atomic<bool> done{false};
+    std::optional<RemoveAction::TrashOutcome> outcome;
+    removal->trash(list, [&](const RemoveAction::TrashOutcome& result) {
+        outcome = result;
+        done = true;
+    });
+    EXPECT_TRUE(pumpUntil(done));
+    ASSERT_TRUE(outcome.has_value());
+    const auto* failure = std::get_if<RemoveAction::TrashFailure>(&*outcome);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->kind, RemoveAction::TrashFailure::Kind::trashFailed);
+    EXPECT_THAT(remover->trashAsked, IsEmpty());
+    ASSERT_THAT(alerter->shown(), SizeIs(1));
+    EXPECT_EQ(alerter->shown()[0].messageText, "Could not remove fonts");
+    std::vector<std::string> logged;
+    for (const std::string& line : log.lines())
+        if (line.find("Could not tell protected system fonts") != std::string::npos)
+            logged.push_back(line);
+    ASSERT_THAT(logged, SizeIs(1));
+    EXPECT_THAT(logged[0], ::testing::HasSubstr(" error   ["));
+}
+
 } // namespace
 } // namespace glyphora::testing

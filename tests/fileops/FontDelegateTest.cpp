@@ -3,11 +3,13 @@
 
 #include "activation/ActionQueue.h"
 #include "foundation/Preferences.h"
+#include "storage/ActivationRepo.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedTag.h"
 #include "storage/TagRepo.h"
+#include "ui/ImageResource.h"
 
 #include "FontLibraryFixture.h"
 #include "TestEnvironment.h"
@@ -236,6 +238,43 @@ TEST_F(FontDelegateTest, MenuTitlesAndBadges)
         EXPECT_EQ(delegate->menus().menuTitle(c.fonts, c.origin), c.expected) << c.expected.title;
 }
 
+// Each row of the font menu's sections shows its image; the program's own
+// images ship with it.
+TEST_F(FontDelegateTest, ContextMenuRowsCarryTheirImages)
+{
+    const auto a = font("a", "Sans", bookmark("/fonts/A.otf"));
+    const auto b = font("b", "Serif", bookmark("/fonts/B.otf"));
+    struct Case {
+        const char* title;
+        MenuImage image;
+    };
+    const Case cases[] = {
+        {"Tags", MenuImage::asset("hashtagMiniTemplate")},
+        {"Compare", MenuImage::asset("symbolCompare")},
+        {"Pair...", MenuImage::asset("symbolPairing")},
+        {"Preview", MenuImage::asset("symbolPreview")},
+        {"Show in File Manager", MenuImage::symbol("finder")},
+    };
+    const auto single = delegate->menus().menu({a}, {Kind::single, "a"});
+    // Compare sits in the target's submenu when the menu stands for several families.
+    const auto multi = delegate->menus().menu({a, b}, {Kind::targeted, "b"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const MenuEntry* row = nullptr;
+        for (const MenuEntries* rows : {&single, &multi, &entryTitled(multi, "b").submenu})
+            for (const MenuEntry& entry : *rows)
+                if (!row && entry.title == c.title)
+                    row = &entry;
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->image, std::optional(c.image));
+        if (c.image.source == MenuImage::Source::asset) {
+            const auto& shipped = ImageResource::all();
+            EXPECT_TRUE(std::any_of(shipped.begin(), shipped.end(),
+                                    [&](const ImageResource& resource) { return resource.name == c.image.name; }));
+        }
+    }
+}
+
 TEST_F(FontDelegateTest, ContextMenuSingleAndMultiFontForms)
 {
     const auto fileA = bookmark("/fonts/A.otf");
@@ -403,6 +442,47 @@ TEST_F(FontDelegateTest, InfoSubmenuListsTheFactsInOrder)
                                             "Location", "---", "---", "---"));
 }
 
+TEST_F(FontDelegateTest, InfoSubmenuSaysWhenAFontWasLastActivatedAsItsDetailDoes)
+{
+    using namespace std::chrono;
+    const auto exact = system_clock::time_point(seconds(1'700'000'000));
+    struct Case {
+        const char* what;
+        std::optional<system_clock::time_point> activated;
+        // The value, or its start and what it must not hold.
+        std::string value;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {"never", std::nullopt, "\u2013", ""},
+        // The 1970 marker of a system font found active is no day.
+        {"a system font", ActivationRepo::systemActivationDate, "\u221E", ""},
+        // Half a second off a whole one: found active, at some time before.
+        {"approximate", exact - milliseconds(500), "", "Before "},
+        {"exact", exact, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto face = font(std::string("a-") + c.what, "Sans");
+        db->write([&] {
+            face.activated = c.activated;
+            db->update(face);
+        });
+        const auto info = delegate->menus().infoMenu(face);
+        const auto row = std::find_if(info.begin(), info.end(),
+                                      [](const MenuEntry& entry) { return entry.title == "Last Activated"; });
+        ASSERT_NE(row, info.end());
+        if (!c.value.empty()) {
+            EXPECT_EQ(row->secondary, c.value);
+            continue;
+        }
+        EXPECT_EQ(row->secondary.rfind(c.prefix, 0), 0u) << row->secondary;
+        EXPECT_EQ(row->secondary.find("1970"), std::string::npos);
+        // An exact date says the time too, an approximate one only the day.
+        EXPECT_EQ(row->secondary.find(':') != std::string::npos, c.prefix.empty()) << row->secondary;
+    }
+}
+
 TEST_F(FontDelegateTest, FamiliesSubmenu)
 {
     std::vector<ManagedFont> fonts;
@@ -449,6 +529,68 @@ TEST_F(FontDelegateTest, FamiliesSubmenu)
         checked += rows[index + 1].state == MenuState::on ? 1 : 0;
     }
     EXPECT_EQ(checked, 1);
+}
+
+// Each face row of the Families submenu names what marks it: the main
+// preview, the targeted face, a face moved in from another family. The
+// Family row shows the family image, not the Quick Collection's.
+TEST_F(FontDelegateTest, FamilyFaceRowsAreMarkedAndExplained)
+{
+    auto main = font("main", "Sans");
+    auto target = font("target", "Sans");
+    auto moved = font("moved", "Sans");
+    auto movedMain = font("movedMain", "Serif");
+    db->write([&] {
+        main.neutral = 1;
+        target.neutral = 5;
+        // Moved into Sans by the family editor: its file names another family.
+        moved.familyName = "Grotesk";
+        moved.neutral = 6;
+        db->update(main);
+        db->update(target);
+        db->update(moved);
+        movedMain.familyName = "Slab";
+        db->update(movedMain);
+    });
+    // The Sans faces, "target" targeted; the one Serif face.
+    const auto sans = delegate->menus().menu({main, target, moved}, {Kind::targeted, "target"});
+    const auto serif = delegate->menus().menu({movedMain}, {Kind::single, "movedMain"});
+    struct Case {
+        const char* face;
+        const MenuEntries* menu;
+        std::string id;
+        MenuImage image;
+        std::string toolTip;
+    };
+    const Case cases[] = {
+        {"main preview", &sans, "main", MenuImage::asset("symbolPreview"), "main\n \u2022 Main Preview"},
+        {"targeted", &sans, "target", MenuImage::asset("marker.symbol"), "target"},
+        {"moved in", &sans, "moved", MenuImage::asset("mergeTemplate"), "moved\n \u2022 Original Family: Grotesk"},
+        // Main preview and moved in: the first mark shows, the tooltip says both.
+        {"moved-in main preview", &serif, "movedMain", MenuImage::asset("symbolPreview"),
+         "movedMain\n \u2022 Main Preview\n \u2022 Original Family: Slab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const MenuEntry& family = entryTitled(*c.menu, "Family");
+        EXPECT_EQ(family.image, std::optional(MenuImage::asset("symbolFamily")));
+        const auto rows = family.submenuRows();
+        std::optional<std::size_t> at;
+        for (std::size_t index = 0; index < rows.size(); ++index)
+            if (rows[index].action == FontCommand::showFontDetails &&
+                std::get<FontDetailTarget>(rows[index].payload).fontID == c.id)
+                at = index;
+        ASSERT_TRUE(at);
+        ASSERT_LT(*at + 2, rows.size());
+        // The detail row, its main-preview row and that row's copy: the same marks.
+        for (std::size_t row = *at; row < *at + 3; ++row) {
+            EXPECT_EQ(rows[row].image, std::optional(c.image)) << row;
+            EXPECT_EQ(rows[row].toolTip, c.toolTip) << row;
+        }
+    }
+    const auto& shipped = ImageResource::all();
+    EXPECT_TRUE(std::any_of(shipped.begin(), shipped.end(),
+                            [](const ImageResource& resource) { return resource.name == "symbolFamily"; }));
 }
 
 TEST_F(FontDelegateTest, QuickAttachOffersTheUsersTagsInFileManagerOrder)

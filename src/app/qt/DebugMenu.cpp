@@ -3,8 +3,10 @@
 #include "foundation/Preferences.h"
 #include "platform/base/dispatch/DispatchQueue.h"
 #include "ui/qt/UiText.h"
+#include "ui/qt/WindowHelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +24,15 @@ DebugMenu::DebugMenu(QMainWindow& window, Preferences& prefs, std::function<void
     connect(playScript_, &QAction::triggered, this, [playScript = std::move(playScript)] {
         if (playScript)
             playScript();
+    });
+    // The focus chain of the window in use, from its focused widget up.
+    QPointer<QMainWindow> main = &window;
+    logChain_ = menu->addAction(uiText("menu.debug.focusChain", "Log &Focus Chain",
+                                       "Debug menu item that writes the focused widget and its parents to the log"));
+    connect(logChain_, &QAction::triggered, this, [main] {
+        QWidget* shown = QApplication::activeWindow() ? QApplication::activeWindow() : main.data();
+        if (shown)
+            logResponderChain(*shown);
     });
     follow(prefs.boolValue(Preferences::debug()));
     // The preference tells its subscribers on the writing thread.
@@ -42,6 +53,7 @@ void DebugMenu::follow(bool debug)
 {
     menuAction_->setVisible(debug);
     playScript_->setEnabled(debug);
+    logChain_->setEnabled(debug);
 }
 
 } // namespace glyphora

@@ -1,8 +1,9 @@
 #pragma once
 // The Debug menu at the end of the main window's menu bar, there only while
 // the "debug" preference is on (it follows the preference while the program
-// runs). Its one item plays the scripted interface demonstration in the
-// main window. Main thread only.
+// runs). Its items play the scripted interface demonstration in the main
+// window and write the focus chain of the window in use to the log. Main
+// thread only.
 
 #include "foundation/SimpleNotifier.h"
 
@@ -27,12 +28,14 @@ public:
     // The menu's entry in the menu bar; hidden while the preference is off.
     QAction* menuAction() const { return menuAction_; }
     QAction* playScriptAction() const { return playScript_; }
+    QAction* logFocusChainAction() const { return logChain_; }
 
 private:
     void follow(bool debug);
 
     QAction* menuAction_ = nullptr;
     QAction* playScript_ = nullptr;
+    QAction* logChain_ = nullptr;
     SimpleNotifier<Void>::SubscriptionPtr debugSub_;
 };
 

@@ -570,6 +570,7 @@ void DesktopCoordinatorFactory::installFontWindows(const std::shared_ptr<FontDel
                     editor->applyTheme();
             });
         mainWindow_->setCommandHandler(MenuCommand::manageFamilies, [themed] {
+            Support::logger().info({"Manage families"});
             if (auto editor = themed.lock())
                 editor->show({});
         });
@@ -582,7 +583,7 @@ void DesktopCoordinatorFactory::installFontWindows(const std::shared_ptr<FontDel
     // "Pair..." puts the fonts into the front pairing window or opens one.
     delegate.pairFonts = [this](const FontPairTarget& target) {
         if (PairingStudio* studio = pairingStudio())
-            studio->show(target.fontIDs, target.primaryID, DisplayConfig{});
+            studio->show(target.fontIDs, target.primaryID, toolbarDisplayConfig());
     };
     delegate.pairLayout = [this](const std::shared_ptr<TextLayoutModel>& layout, const std::vector<std::string>& ids) {
         if (PairingStudio* studio = pairingStudio())
@@ -608,6 +609,11 @@ PairingStudio* DesktopCoordinatorFactory::pairingStudio() const
     // The coordinator of this factory builds its pairing member below.
     const auto member = std::static_pointer_cast<PairingStudioMember>(coordinator->pairingStudio());
     return member ? member->studio.get() : nullptr;
+}
+
+DisplayConfig DesktopCoordinatorFactory::toolbarDisplayConfig() const
+{
+    return mainWindow_ ? mainWindow_->tools().tools().displayConfig() : DisplayConfig{};
 }
 
 std::shared_ptr<FontWindowMember> DesktopCoordinatorFactory::makeFontWindowMember(
@@ -720,7 +726,10 @@ public:
         if (!studio)
             return;
         const std::vector<std::string> ids = request ? request->fontIDs : targetIDs();
-        studio->show(ids, ids.empty() ? std::string() : ids.front(), DisplayConfig{});
+        // No font to pair: no empty window.
+        if (ids.empty())
+            return;
+        studio->show(ids, ids.front(), factory_.toolbarDisplayConfig());
     }
 
 private:

@@ -144,6 +144,9 @@ private:
     void installDuplicateFinder(const std::shared_ptr<FontDelegate>& delegate);
     // The coordinator's pairing studio, made on first use; none once the coordinator is gone.
     PairingStudio* pairingStudio() const;
+    // What a new pairing window starts from: the main toolbar's display
+    // configuration (its features, fallback and options).
+    DisplayConfig toolbarDisplayConfig() const;
 
     // Why an overview list is empty: a remote location's failed sync, or the
     // search that hides the source's fonts.

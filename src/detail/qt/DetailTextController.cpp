@@ -404,7 +404,7 @@ void DetailTextController::newLayout()
     }
 }
 
-QMenu* DetailTextController::makeLayoutMenu()
+QMenu* DetailTextController::makeLayoutMenu(bool includingPrimary)
 {
     TextLayoutMenu::Callbacks callbacks;
     callbacks.onDuplicateLayout = [this] { duplicateLayout(); };
@@ -413,7 +413,7 @@ QMenu* DetailTextController::makeLayoutMenu()
     callbacks.reveal = revealer();
     callbacks.manageLayouts = [this] { manageLayouts(); };
     layoutMenu_ = std::make_unique<TextLayoutMenu>(provider_, alerter_, std::move(callbacks));
-    return makeTextLayoutQMenu(*layoutMenu_, false, model_->layout().id, view_);
+    return makeTextLayoutQMenu(*layoutMenu_, includingPrimary, model_->layout().id, view_);
 }
 
 std::function<void(const std::filesystem::path&)> DetailTextController::revealer()

@@ -115,8 +115,9 @@ public:
     void duplicateLayout();
     void newLayout();
     void selectCurrentLayoutButton();
-    // The custom layouts menu (the caller pops it up; the tab deletes it on close).
-    QMenu* makeLayoutMenu();
+    // The layouts menu (the caller pops it up; the tab deletes it on close),
+    // with the primary layouts too for a window that has no buttons for them.
+    QMenu* makeLayoutMenu(bool includingPrimary = false);
     // Shows a path of the layouts folder in the file manager, or says where it is.
     std::function<void(const std::filesystem::path&)> revealer();
     // "Manage Layouts...": the window that renames and removes the user's layouts.

@@ -348,6 +348,7 @@ void DuplicatesWindow::showState()
 void DuplicatesWindow::showSearchResult()
 {
     using Phase = DuplicateWindowState::Phase;
+    resultShown_ = true;
     model_->refresh();
     layOutRows();
     fitColumns();
@@ -454,6 +455,13 @@ void DuplicatesWindow::updateSelectedCount()
     const std::size_t count = state_->selection().size();
     removeButton_->setEnabled(count > 0 && !state_->isRemoving() &&
                               state_->phase() != DuplicateWindowState::Phase::searching);
+    // Until the first search has shown its copies there is nothing to count.
+    if (!resultShown_) {
+        selectedLabel_->setText(uiText("duplicates.selected.none", "No files selected for removal",
+                                       "Selection label of the duplicates window before its first search ends")
+                                    .toHtmlEscaped());
+        return;
+    }
     const QString quantity =
         (count == 1 ? uiText("duplicates.selected.quantity.one", "1 font", "One selected duplicate for removal")
                     : uiText("duplicates.selected.quantity", "%d fonts",

@@ -146,6 +146,8 @@ private:
     std::shared_ptr<Progression> searchProgress_;
     // True while a search's result is handed to the state.
     bool deliveringResult_ = false;
+    // Whether a search has shown its result: the selection label counts from then on.
+    bool resultShown_ = false;
     QWidget* actionBar_ = nullptr;
     QLabel* selectedLabel_ = nullptr;
     QPushButton* removeButton_ = nullptr;

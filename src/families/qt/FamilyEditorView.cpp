@@ -1,5 +1,8 @@
 #include "families/qt/FamilyEditorView.h"
 
+#include "ui/ImageResource.h"
+#include "ui/qt/ImageResourceCache.h"
+
 #include "activation/ActionQueue.h"
 #include "ui/qt/WindowHelpers.h"
 #include "families/qt/FamilyTableDelegate.h"
@@ -130,6 +133,23 @@ public:
 
 private:
     FamilyEditorView& editor_;
+};
+
+// The name field taking the focus lets go of the table's row selection: the
+// keys then act on the name, not on a row.
+class FieldFocusFilter final : public QObject {
+public:
+    FieldFocusFilter(QLineEdit& field, QAbstractItemView& table) : QObject(&field), table_(table) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && table_.selectionModel())
+            table_.selectionModel()->clearSelection();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractItemView& table_;
 };
 
 QString countText(Workflow workflow, std::size_t count)
@@ -302,13 +322,21 @@ void FamilyEditorView::build()
     connect(nameField_, &QLineEdit::textEdited, this, [this] { nameEdited_ = true; });
     connect(nameField_, &QLineEdit::textChanged, this, [this] { updateApplyButton(); });
     connect(nameField_, &QLineEdit::returnPressed, this, [this] { applyName(); });
+    nameField_->installEventFilter(new FieldFocusFilter(*nameField_, *table_));
+    QFont nameFont = nameField_->font();
+    nameFont.setPointSizeF(16);
+    nameFont.setWeight(QFont::DemiBold);
+    nameField_->setFont(nameFont);
     namesButton_ = new QToolButton(manual);
     namesButton_->setText(QStringLiteral("\u25BE"));
     namesButton_->setToolTip(uiText("families.suggestions", "Suggested Family Names",
                                     "Family editor suggestions dropdown title"));
-    connect(namesButton_, &QToolButton::clicked, this, [this] {
+    // The menu opens on the press, so a drag onto a name picks it.
+    connect(namesButton_, &QToolButton::pressed, this, [this] {
         auto menu = makeNameMenu();
         menu->exec(namesButton_->mapToGlobal(QPoint(0, namesButton_->height())));
+        // The release went to the menu: the button is up again.
+        namesButton_->setDown(false);
     });
     applyButton_ = new QPushButton(uiText("families.apply", "Apply", "Apply family edits button"), manual);
     applyButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
@@ -345,7 +373,11 @@ void FamilyEditorView::build()
     };
     for (int i = 0; i < 2; ++i) {
         auto* filter = new QToolButton(suggestedLayout->parentWidget());
+        // An image, as the suggestions' own rows mark them; the word stays
+        // the button's name for a screen reader.
         filter->setText(filterTitles[i]);
+        filter->setAccessibleName(filterTitles[i]);
+        filter->setToolButtonStyle(Qt::ToolButtonIconOnly);
         filter->setToolTip(filterTips[i]);
         filter->setCheckable(true);
         filter->setAutoRaise(true);
@@ -409,8 +441,9 @@ void FamilyEditorView::show()
 
 void FamilyEditorView::edit(const std::vector<std::string>& fontIDs)
 {
+    // An open window is retargeted where the user left it: its workflow
+    // and filter stay (a closed one is let go, and the next opens on "All").
     nameEdited_ = false;
-    switcher_[0]->setChecked(true);
     focusPending_ = true;
     state_->edit(fontIDs);
 }
@@ -427,6 +460,11 @@ void FamilyEditorView::applyTheme()
     message.setColor(QPalette::WindowText, toQColor(theme.Label));
     messageLabel_->setPalette(message);
     messageDetail_->setPalette(message);
+    const ImageResource* filterImages[] = {&ImageResource::mergeTemplate, &ImageResource::splitTemplate};
+    for (int i = 0; i < 2; ++i)
+        if (filterButtons_[i])
+            filterButtons_[i]->setIcon(
+                QIcon(QPixmap::fromImage(ImageResourceCache::shared().image(*filterImages[i], toQColor(theme.Action)))));
 }
 
 void FamilyEditorView::showState()
@@ -534,6 +572,9 @@ std::unique_ptr<QMenu> FamilyEditorView::makeNameMenu()
         connect(item, &QAction::triggered, this, [this, item] {
             nameField_->setText(item->data().toString());
             nameEdited_ = true;
+            // Typing goes on at the end of the picked name.
+            nameField_->setFocus(Qt::OtherFocusReason);
+            nameField_->end(false);
         });
     };
     // The common name first, then, after a separator, the families themselves.
@@ -689,8 +730,31 @@ std::unique_ptr<QMenu> FamilyEditorView::makeContextMenu(int row, bool onCheckbo
             item->setData(QString::fromStdString(id));
             item->setCheckable(true);
             item->setChecked(font.isPrimary);
+            // Marked as the font menus mark a family's faces: the main
+            // preview, a face moved in from another family; the tip says each.
+            std::optional<ManagedFont> stored = repo_ ? repo_->storedFont(id) : std::nullopt;
+            QStringList lines{stored ? QString::fromStdString(stored->localizedDisplayName.value_or(stored->displayName))
+                                     : QString::fromStdString(group.localizedName.value_or(group.name) + " " +
+                                                              font.variant)};
+            std::optional<ImageResource> mark;
+            if (font.isPrimary) {
+                mark = ImageResource::symbolPreview;
+                lines.push_back(uiText("families.primary", "Main Preview",
+                                      "Context menu families submenu to change main preview"));
+            }
+            if (font.originalFamily) {
+                if (!mark)
+                    mark = ImageResource::mergeTemplate;
+                lines.push_back(uiText("context.families.original", "Original Family: %@",
+                                       "Tool tip of a face moved into a family")
+                                    .replace(QStringLiteral("%@"), QString::fromStdString(*font.originalFamily)));
+            }
+            item->setToolTip(lines.join(QStringLiteral("\n \u2022 ")));
+            if (mark)
+                item->setIcon(ImageResourceCache::menuIcon(*mark));
             connect(item, &QAction::triggered, this, [this, id] { state_->setPrimary(id); });
         }
+        primaries->setToolTipsVisible(true);
         primaries->addSeparator();
         add(*primaries,
             uiText("families.primary.reset", "Reset Main Preview",

@@ -198,7 +198,9 @@ PairingStudio::Studio& PairingStudio::makeStudio(std::shared_ptr<FontCandidates>
         duplicate(std::move(copied), std::move(layout), raw->window.get());
     };
     studio->window->toolbar()->layoutMenu = [raw](QWidget*) {
-        QMenu* menu = raw->text->makeLayoutMenu();
+        // The studio has no layout buttons of its own: its menu offers the
+        // primary layouts as well.
+        QMenu* menu = raw->text->makeLayoutMenu(true);
         menu->addSeparator();
         menu->addAction(raw->window->printAction());
         return menu;

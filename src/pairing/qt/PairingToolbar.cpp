@@ -333,15 +333,17 @@ void PairingToolbar::openLayoutMenu()
         showingLayoutMenu_ = false;
         layout_->update();
     });
-    // The current layout's row opens under the pointer; above the bar otherwise.
-    QAction* current = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->isChecked())
-            current = action;
-    if (current)
-        menu->popup(layout_->mapToGlobal(QPoint(0, 0)), current);
-    else
-        menu->popup(layout_->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()));
+    // A drop-down: no row is chosen when it opens, and it hangs below the
+    // button, clear of it, or right above it where the screen ends too soon.
+    constexpr int dropGap = 10;
+    const QRect control(layout_->mapToGlobal(QPoint(0, 0)), layout_->size());
+    const QSize size = menu->sizeHint();
+    const QScreen* screen = layout_->screen();
+    const QRect bounds = screen ? screen->availableGeometry() : QRect();
+    QPoint at(control.left(), control.bottom() + 1 + dropGap);
+    if (bounds.isValid() && at.y() + size.height() > bounds.bottom() + 1)
+        at.setY(control.top() - size.height());
+    menu->popup(at);
 }
 
 bool PairingToolbar::eventFilter(QObject* watched, QEvent* event)

@@ -160,8 +160,14 @@ PairingActions::Hooks PairingWindow::actionHooks()
     hooks.print = [this] { printWithDialog(); };
     hooks.quickAttach = [this] { quickAttach(); };
     hooks.showPreviewOptions = [this] {
-        if (const auto last = model_.blockSelection()->last())
-            showBlockSettings(*last);
+        // The block whose settings open becomes the one chosen (Shift keeps
+        // the others).
+        const auto last = model_.blockSelection()->last();
+        if (!last || *last >= text_.model()->blocks.size())
+            return;
+        model_.blockSelection()->target(
+            *last, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier), false);
+        showBlockSettings(*last);
     };
     hooks.editFamilies = [this](const std::vector<std::string>& fontIDs) {
         if (fontDelegate_ && fontDelegate_->editFamilies)
@@ -250,24 +256,20 @@ void PairingWindow::quickAttach(const std::vector<ManagedFont>& fonts, const Fon
 
 void PairingWindow::moveDown(KeyScrollStep step)
 {
-    // Down moves the block selection that Left and Right act on; Home and
-    // End scroll the text to its ends.
+    // Down and End move the block selection that Left and Right act on: to
+    // the next block with text, or to the last one.
     if (step == KeyScrollStep::page)
         model_.selectNextStyle();
-    else if (step == KeyScrollStep::line)
-        text_.selectNextBlock(step);
     else
-        text_.moveDown(step);
+        text_.selectNextBlock(step);
 }
 
 void PairingWindow::moveUp(KeyScrollStep step)
 {
     if (step == KeyScrollStep::page)
         model_.selectPreviousStyle();
-    else if (step == KeyScrollStep::line)
-        text_.selectPreviousBlock(step);
     else
-        text_.moveUp(step);
+        text_.selectPreviousBlock(step);
 }
 
 void PairingWindow::moveToPrevious()

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,65 @@ TEST(AppFamilyEditor, ManageAndEditFamiliesOpenOneEditor)
     shell.performCommand(MenuCommand::manageFamilies);
     ASSERT_TRUE(testing::processEventsUntil([&] { return shownFamilyEditor() != nullptr; }));
     shownFamilyEditor()->close();
+}
+
+// Edit Families... while the editor is open on another workflow retargets it
+// there; Ctrl+A ticks fonts only under "All", so nothing ticked elsewhere
+// comes back when the user returns to it.
+TEST(AppFamilyEditor, AnOpenEditorKeepsItsWorkflowAndSelectsAllOnlyUnderAll)
+{
+    AppLibraryWorld w;
+    ShellMainWindow& shell = *w.factory->mainWindow();
+    shell.performCommand(MenuCommand::manageFamilies);
+    FamilyEditorView* editor = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        editor = shownFamilyEditor();
+        return editor && editor->state().phase() == FamilyEditorState::Phase::loaded;
+    }));
+    const std::string fontID = editor->state().rows().groups.front().fonts.front().id;
+    const auto pressSelectAll = [&] {
+        QApplication::setActiveWindow(editor);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return QApplication::activeWindow() == editor; }));
+        editor->table()->setFocus();
+        QTest::keyClick(editor->table(), Qt::Key_A, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    const auto loadedIn = [&](Workflow workflow) {
+        return testing::processEventsUntil([&] {
+            return editor->state().workflow() == workflow &&
+                   editor->state().phase() == FamilyEditorState::Phase::loaded;
+        });
+    };
+    for (const Workflow workflow : {Workflow::suggested, Workflow::custom}) {
+        SCOPED_TRACE(int(workflow));
+        QToolButton* segment = editor->workflowButton(workflow);
+        ASSERT_TRUE(segment);
+        segment->click();
+        ASSERT_TRUE(loadedIn(workflow));
+
+        // Ctrl+A over the window does nothing here.
+        pressSelectAll();
+        EXPECT_TRUE(editor->state().checkedIDs().empty());
+
+        // Edit Families... of the font menus: the same window, same workflow.
+        auto delegate = w.coordinator->overviewCoordinator()->overview->fontDelegate();
+        ASSERT_TRUE(delegate && delegate->editFamilies);
+        delegate->editFamilies({fontID});
+        ASSERT_TRUE(loadedIn(workflow));
+        EXPECT_EQ(shownFamilyEditor(), editor);
+        EXPECT_TRUE(editor->workflowButton(workflow)->isChecked());
+        EXPECT_TRUE(editor->state().isChecked(fontID));
+
+        // Back under "All": only the font asked for is ticked.
+        editor->workflowButton(Workflow::manual)->click();
+        ASSERT_TRUE(loadedIn(Workflow::manual));
+        EXPECT_EQ(editor->state().checkedIDs(), std::vector<std::string>{fontID});
+        editor->state().deselectAll();
+    }
+    // Under "All", Ctrl+A ticks every font listed.
+    pressSelectAll();
+    EXPECT_EQ(editor->state().checkedIDs().size(), editor->state().fontCount());
+    editor->close();
 }
 
 // Over the real library: the editor opened for one font, the name of another

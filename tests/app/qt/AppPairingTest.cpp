@@ -26,8 +26,12 @@
 #include "platform/base/defaults/UserDefaults.h"
 #include "sidebar/qt/TagAttachController.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
+#include "preview/TextLayout.h"
 #include "preview/qt/TextBlockPopover.h"
 #include "window/qt/MainViewMenu.h"
+#include "window/MainContentActions.h"
+#include "window/ToolsController.h"
+#include "window/qt/ToolsBar.h"
 
 #include "AppLibraryWorld.h"
 #include "qt/SaveShot.h"
@@ -420,4 +424,107 @@ TEST(PairingInTheProgram, TheViewMenuOffersThePairingWindowsOwnItems)
     // Without opening the menu, the screen items' keys work again.
     EXPECT_TRUE(std::all_of(screenItems.begin(), screenItems.end(),
                             [&](QAction* item) { return view->actions().contains(item); }));
+}
+
+// The pairing window has no buttons for the primary layouts: its toolbar's
+// layout drop-down offers every layout, primary ones first. It opens below
+// the button, clear of it, with no row chosen, as a drop-down does.
+TEST(PairingInTheProgram, TheLayoutDropDownOffersEveryLayoutBelowItsButton)
+{
+    AppLibraryWorld world;
+    StillMotion still;
+    std::shared_ptr<FontDelegate> delegate = world.coordinator->overviewCoordinator()->overview->fontDelegate();
+    ASSERT_TRUE(delegate);
+    const std::vector<ManagedFont> fonts = world.library.fonts();
+    ASSERT_GE(fonts.size(), 2u);
+    FontDelegate::Origin origin;
+    origin.name = fonts.front().id;
+    const MenuEntries rows = delegate->menus().menu({fonts.front(), fonts.back()}, origin);
+    const MenuEntry* pair = findPairRow(rows);
+    ASSERT_TRUE(pair);
+    ASSERT_TRUE(delegate->perform(pair->action, pair->payload));
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
+    ASSERT_TRUE(member && member->studio && member->studio->windows().size() == 1u);
+    PairingWindow& window = *member->studio->windows().front();
+    makeActive(window);
+    window.move(window.screen()->availableGeometry().topLeft());
+
+    QAbstractButton* button = window.toolbar()->layoutButton();
+    ASSERT_TRUE(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QMenu* menu = nullptr;
+    glyphora::testing::processEventsUntil([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    });
+    ASSERT_TRUE(menu);
+
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            titles.push_back(action->text());
+    const auto primary = TextLayout::primaryLayoutIDs();
+    ASSERT_FALSE(primary.empty());
+    for (std::size_t index = 0; index < primary.size(); ++index) {
+        const QString title = QString::fromStdString(primary[index].userFriendlyName.value_or(primary[index].name));
+        SCOPED_TRACE(title.toStdString());
+        // The primary layouts come first, in their order.
+        ASSERT_GT(titles.size(), qsizetype(index));
+        EXPECT_EQ(titles[qsizetype(index)], title);
+    }
+    for (const auto& id : TextLayout::secondaryLayoutIDs())
+        EXPECT_TRUE(titles.contains(QString::fromStdString(id.userFriendlyName.value_or(id.name))));
+
+    const QRect control(button->mapToGlobal(QPoint(0, 0)), button->size());
+    const QRect placed = menu->geometry();
+    EXPECT_FALSE(placed.intersects(control));
+    if (placed.top() > control.bottom())
+        EXPECT_EQ(placed.top(), control.bottom() + 1 + 10);
+    else
+        EXPECT_EQ(placed.bottom(), control.top() - 1);
+    EXPECT_EQ(menu->activeAction(), nullptr);
+    glyphora::testing::saveShot(*menu, "pairing-layout-drop-down");
+    menu->close();
+    window.close();
+}
+
+// A new pairing window starts from the main toolbar's display settings; the
+// pairing action with no font to pair opens nothing.
+TEST(PairingInTheProgram, ANewWindowTakesTheToolbarsSettingsAndNoFontsOpenNone)
+{
+    AppLibraryWorld world;
+    StillMotion still;
+    ShellMainWindow& shell = *world.factory->mainWindow();
+    auto member = std::static_pointer_cast<PairingStudioMember>(world.coordinator->pairingStudio());
+    ASSERT_TRUE(member && member->studio);
+
+    // Nothing chosen in the main window: the action has nothing to pair.
+    makeActive(world.window());
+    MainContentActions& actions = shell.contentMenus().actions();
+    ActionSender sender;
+    actions.performAction(ViewAction::pairFonts, sender);
+    QApplication::processEvents();
+    EXPECT_TRUE(member->studio->windows().empty());
+
+    ToolsController& tools = shell.tools().tools();
+    DisplayOptions options = tools.displayConfig().options;
+    options = DisplayOptions(options.rawValue ^ DisplayOptions::outlined);
+    tools.setOptions(options);
+    const DisplayConfig expected = tools.displayConfig();
+
+    std::shared_ptr<FontDelegate> delegate = world.coordinator->overviewCoordinator()->overview->fontDelegate();
+    const std::vector<ManagedFont> fonts = world.library.fonts();
+    ASSERT_GE(fonts.size(), 2u);
+    FontDelegate::Origin origin;
+    origin.name = fonts.front().id;
+    const MenuEntries rows = delegate->menus().menu({fonts.front(), fonts.back()}, origin);
+    const MenuEntry* pair = findPairRow(rows);
+    ASSERT_TRUE(pair);
+    ASSERT_TRUE(delegate->perform(pair->action, pair->payload));
+    ASSERT_EQ(member->studio->windows().size(), 1u);
+    PairingWindow& window = *member->studio->windows().front();
+    const DisplayConfig shown = window.model().displayConfig();
+    EXPECT_EQ(shown.options.rawValue, expected.options.rawValue);
+    EXPECT_EQ(shown.features.enabledFeatures, expected.features.enabledFeatures);
+    window.close();
 }

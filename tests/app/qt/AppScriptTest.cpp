@@ -238,6 +238,12 @@ TEST(AppScript, TheDebugMenuIsThereOnlyInDebugModeAndStartsTheDemonstration)
     ASSERT_TRUE(menu->playScriptAction()->isEnabled());
     menu->playScriptAction()->trigger();
     EXPECT_EQ(plays, 1);
+    // The focus chain goes to the log, from the focused widget to its window.
+    ASSERT_TRUE(menu->logFocusChainAction()->isEnabled());
+    EXPECT_TRUE(menu->menuAction()->menu()->actions().contains(menu->logFocusChainAction()));
+    const std::size_t before = w.log.count("Responder Chain");
+    menu->logFocusChainAction()->trigger();
+    EXPECT_GE(w.log.count("Responder Chain"), before + 2);
 
     prefs.set(false, Preferences::debug());
     ASSERT_TRUE(testing::processEventsUntil([&] { return !menu->menuAction()->isVisible(); }));

@@ -235,6 +235,8 @@ TEST(DuplicatesWindow, SearchingPanelRotatesItsMessagesAndWaitsForItsFadeIn)
     EXPECT_EQ(w.message().progressIndicator()->maximum(), 0);
     EXPECT_FALSE(w.removeButton()->isEnabled());
     EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("No duplicates found"));
+    // Nothing to count yet: no "0 fonts".
+    EXPECT_EQ(w.selectedLabel()->text(), QStringLiteral("No files selected for removal"));
 
     // A message every 2 seconds, round and round.
     const std::pair<std::chrono::duration<double>, const char*> steps[] = {
@@ -263,6 +265,7 @@ TEST(DuplicatesWindow, SearchingPanelRotatesItsMessagesAndWaitsForItsFadeIn)
     f.settle(w);
     EXPECT_EQ(f.model().rowCount(), 7);
     EXPECT_EQ(w.totalLabel()->text(), QStringLiteral("3 duplicates found"));
+    EXPECT_EQ(w.selectedLabel()->text(), QStringLiteral("<b>0 fonts</b> selected for removal"));
     EXPECT_EQ(w.messagePanel()->parentWidget(), nullptr);
     EXPECT_FALSE(w.message().isRotating());
 

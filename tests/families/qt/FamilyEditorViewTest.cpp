@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <tuple>
 
 namespace glyphora {
 namespace {
@@ -218,9 +219,23 @@ TEST(FamilyEditorView, EditedFontsAreTickedAndNamed)
     // The shared name, then a separator, then the families.
     ASSERT_EQ(names->actions().size(), 5);
     EXPECT_TRUE(names->actions().at(2)->isSeparator());
-    // Choosing a name puts it in the field.
+    // Choosing a name, from the table, puts it in the field and typing
+    // goes on at its end; the field taking the focus lets go of the row.
+    // The field reads in its own larger, heavier type.
+    EXPECT_EQ(w.view.nameField()->font().pointSizeF(), 16);
+    EXPECT_EQ(w.view.nameField()->font().weight(), QFont::DemiBold);
+    w.view.table()->setFocus();
+    w.view.table()->selectionModel()->select(w.view.table()->model()->index(1, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(w.view.table()->selectionModel()->hasSelection());
     names->actions().at(3)->trigger();
     EXPECT_EQ(w.view.nameField()->text(), "Alpha Mono");
+    EXPECT_EQ(QApplication::focusWidget(), w.view.nameField());
+    EXPECT_EQ(w.view.nameField()->cursorPosition(), w.view.nameField()->text().size());
+    EXPECT_FALSE(w.view.nameField()->hasSelectedText());
+    EXPECT_FALSE(w.view.table()->selectionModel()->hasSelection());
+    QTest::keyClicks(w.view.nameField(), " Pro");
+    EXPECT_EQ(w.view.nameField()->text(), "Alpha Mono Pro");
 
     // Shift-click on the table ticks the range from the last click.
     const QRect first = w.view.table()->visualRect(w.view.table()->model()->index(5, 0));
@@ -418,6 +433,12 @@ TEST(FamilyEditorView, ContextMenusFollowTheWorkflow)
     ASSERT_NE(primaries, nullptr);
     EXPECT_EQ(w.menuTitles(*primaries), (QStringList{"Regular", "Bold", "Reset Main Preview"}));
     EXPECT_TRUE(primaries->actions().front()->isChecked());
+    // Each face says what marks it: the main preview carries its image and hint.
+    EXPECT_EQ(primaries->actions().at(0)->toolTip(), QString::fromUtf8("Alpha Mono Regular\n \u2022 Main Preview"));
+    EXPECT_FALSE(primaries->actions().at(0)->icon().isNull());
+    EXPECT_EQ(primaries->actions().at(1)->toolTip(), QStringLiteral("Alpha Mono Bold"));
+    EXPECT_TRUE(primaries->actions().at(1)->icon().isNull());
+    EXPECT_TRUE(primaries->toolTipsVisible());
     find(*group, "Select Family")->trigger();
     EXPECT_EQ(w.check(0), Qt::Checked);
 
@@ -457,6 +478,11 @@ TEST(FamilyEditorView, ContextMenusFollowTheWorkflow)
     w.settle();
     auto family = w.view.makeContextMenu(0);
     EXPECT_EQ(w.menuTitles(*family), (QStringList{"Mix", "Revert Family", "Main Preview"}));
+    // A main preview moved in from another family: both hints.
+    QMenu* mixPrimaries = find(*family, "Main Preview")->menu();
+    ASSERT_NE(mixPrimaries, nullptr);
+    EXPECT_EQ(mixPrimaries->actions().at(0)->toolTip(),
+              QString::fromUtf8("Mix Regular\n \u2022 Main Preview\n \u2022 Original Family: Sans"));
     find(*family, "Revert Family")->trigger();
     EXPECT_EQ(w.repo->writes.back(), "revert 1");
 }
@@ -719,6 +745,15 @@ TEST(FamilyEditorView, FilteredSuggestionsKeepTheirBarWhenEmpty)
     QTest::mouseClick(w.view.workflowButton(Workflow::suggested), Qt::LeftButton);
     w.settle();
     EXPECT_TRUE(w.view.actionBar()->isVisible());
+    // The filter's segments are images, named for a screen reader and explained by their tips.
+    for (const auto& [action, name, tip] : {std::tuple{FontGroup::Action::merge, "Merges", "Filter merges"},
+                                            std::tuple{FontGroup::Action::split, "Splits", "Filter splits"}}) {
+        QToolButton* segment = w.view.filterButton(action);
+        EXPECT_EQ(segment->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+        EXPECT_FALSE(segment->icon().isNull()) << name;
+        EXPECT_EQ(segment->accessibleName(), QString::fromUtf8(name));
+        EXPECT_EQ(segment->toolTip(), QString::fromUtf8(tip));
+    }
     // Only splits, of which there are none: the message takes the table's
     // place and the filter stays at hand.
     w.repo->suggested.clear();

@@ -360,11 +360,39 @@ TEST(PairingWindowTest, DownAndUpMoveTheBlockSelection)
         Qt::Key key;
         std::set<std::size_t> expected;
     };
+    // End and Home choose the last and the first block, as a user reads them.
     for (const Step& step : {Step{Qt::Key_Down, {1}}, Step{Qt::Key_Down, {2}}, Step{Qt::Key_Down, {2}},
-                             Step{Qt::Key_Up, {1}}, Step{Qt::Key_Up, {0}}, Step{Qt::Key_Up, {0}}}) {
+                             Step{Qt::Key_Up, {1}}, Step{Qt::Key_Up, {0}}, Step{Qt::Key_Up, {0}},
+                             Step{Qt::Key_End, {2}}, Step{Qt::Key_End, {2}}, Step{Qt::Key_Home, {0}},
+                             Step{Qt::Key_Home, {0}}}) {
         pressPairingKey(window, step.key);
-        EXPECT_EQ(selected(), step.expected) << (step.key == Qt::Key_Down ? "down" : "up");
+        EXPECT_EQ(selected(), step.expected) << QKeySequence(step.key).toString().toStdString();
     }
+}
+
+// The preview options of a window with several blocks chosen open the
+// settings of the last one chosen, which becomes the one chosen.
+TEST(PairingWindowTest, AdjustPreviewChoosesTheBlockWhoseSettingsOpen)
+{
+    PairingRig rig;
+    PairingWindow& window = rig.openThree(rig.allIDs());
+    PairingModel& model = window.model();
+    model.blockSelection()->selectOnly(0);
+    model.blockSelection()->target(2, false, true);
+    ASSERT_EQ(model.blockSelection()->indices(), (std::set<std::size_t>{0, 2}));
+    // View › Adjust Preview... as the window's responder answers it.
+    ActionSender sender;
+    window.actions().performAction(ViewAction::showPreviewOptions, sender);
+    EXPECT_EQ(model.blockSelection()->indices(), (std::set<std::size_t>{2}));
+    QWidget* settings = nullptr;
+    EXPECT_TRUE(glyphora::testing::waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->inherits("glyphora::TextBlockPopover"))
+                settings = widget;
+        return settings != nullptr;
+    }));
+    if (settings)
+        settings->close();
 }
 
 TEST(PairingWindowTest, RowDragStartsPastFivePixelsAndCtrlAsksForAnExport)

@@ -297,6 +297,15 @@ TEST(GridView, KeysScrollByRowsAndPages)
     EXPECT_EQ(fixture.grid->scrollPos().cellIndex, 9 + 9 * 9);
     fixture.grid->moveUp(KeyScrollStep::document);
     EXPECT_EQ(fixture.grid->verticalScrollBar()->value(), 0);
+    // End: the grid's own end, its last row whole at the bottom, the last
+    // cell shown; a second End stays there.
+    for (int press = 0; press < 2; ++press) {
+        fixture.grid->moveDown(KeyScrollStep::document);
+        QScrollBar* bar = fixture.grid->verticalScrollBar();
+        EXPECT_GT(bar->maximum(), 0);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_TRUE(fixture.cellsByIndex().contains(fixture.source.count - 1));
+    }
 }
 
 TEST(GridView, ARelayoutRevealsACellBelowWithALineAroundIt)
