@@ -63,6 +63,13 @@ SKIP_LINE = re.compile(r"^\s*($|//|/\*|\*|#|}(?! else )|{|\)|public:|private:|pr
 # an operator and a space, or what never begins a statement.
 CONTINUATION = re.compile(r"^([-+*/%&|^?:<>=!]+\s|[.,)\]]|->)")
 
+# How the line before a statement of its own ends: a statement, a block, a
+# label, or the head of an if, for or while without braces.
+STATEMENT_END = re.compile(r"([;{}:)]|\belse)\s*$")
+
+# A condition that declares a variable: "auto* text = ...", "const Font& f = ...".
+DECLARATION = re.compile(r"^(const\s+)?[A-Za-z_][\w:<>]*(\s*[*&]+\s*|\s+)[*&]*\w+\s*(=[^=]|{)")
+
 # Binary comparisons written with spaces round them, as the project's format
 # writes them: template angle brackets never are.
 COMPARISONS = [(" == ", " != "), (" != ", " == "), (" < ", " <= "), (" <= ", " < "), (" > ", " >= "),
@@ -120,10 +127,11 @@ def balanced(code):
     return all(code.count(a) == code.count(b) for a, b in ("()", "[]", "{}"))
 
 
-def mutations_of(line, code=None):
+def mutations_of(line, code=None, previous=";"):
     """Every (kind, mutated line) one small mistake can make of this line.
     code is the line with its strings and comments blanked (code_part's by
-    default; code_of_lines' when the line is read in its file)."""
+    default; code_of_lines' when the line is read in its file), previous the
+    code of the line before it that has code."""
     if code is None:
         code = code_part(line)
     if not code.strip():
@@ -141,11 +149,20 @@ def mutations_of(line, code=None):
             start = at + len(before)
     m = re.match(r"^(\s*(?:} else )?(?:if|while) \()(.*)(\)\s*{?\s*)$", line)
     if m and code.rstrip().endswith((")", "{")):
-        out.append(("negated condition", m.group(1) + "!(" + m.group(2) + ")" + m.group(3)))
+        # With an init-statement (if (auto x = f(); x > 1)) the condition is
+        # what follows it; a condition that declares its variable
+        # (if (auto* x = f())) cannot be negated as it stands.
+        head, condition = m.group(1), m.group(2)
+        cut = code[m.start(2):m.end(2)].rfind(";")
+        if cut >= 0:
+            head, condition = head + condition[:cut + 1] + " ", condition[cut + 1:].lstrip()
+        if not DECLARATION.match(condition):
+            out.append(("negated condition", head + "!(" + condition + ")" + m.group(3)))
     stripped = code.strip()
     # Only a whole statement is left out: the last line of a call written over
     # several lines, or a line that goes on an expression, would not compile.
     if (stripped.endswith(";") and balanced(stripped) and not CONTINUATION.match(stripped)
+            and STATEMENT_END.search(previous)
             and not stripped.startswith(("return", "break", "continue", "throw"))
             and not re.match(r"^(const |static |auto |std::|[A-Za-z_][\w:<>, ]*[\s&*]+\w+\s*[={(;])", stripped)):
         indent = line[:len(line) - len(line.lstrip())]
@@ -202,7 +219,8 @@ def candidate_mutants(folder, rng, base):
         for n in numbers:
             if n > len(lines) or SKIP_LINE.match(codes[n - 1]):
                 continue
-            mutations = mutations_of(lines[n - 1], codes[n - 1])
+            previous = next((c for c in reversed(codes[:n - 1]) if c.strip()), ";")
+            mutations = mutations_of(lines[n - 1], codes[n - 1], previous)
             if mutations:
                 candidates.append((rel, n, lines[n - 1], mutations))
     rng.shuffle(candidates)

@@ -21,6 +21,13 @@ class MutationsOfALine(unittest.TestCase):
              {("comparison", "    if (a != b && c < d) {"), ("comparison", "    if (a == b && c <= d) {"),
               ("logic", "    if (a == b || c < d) {"), ("negated condition", "    if (!(a == b && c < d)) {")}),
             ("        return true;", {("return value", "        return false;")}),
+            ("    if (auto it = map.find(k); it != map.end()) {",
+             {("comparison", "    if (auto it = map.find(k); it == map.end()) {"),
+              ("negated condition", "    if (auto it = map.find(k); !(it != map.end())) {")}),
+            ("    if (auto* text = std::get_if<std::string>(&scalar)) {", set()),
+            ("    if (const Font& font = fonts[i]) {", set()),
+            ("    if (count == 0)", {("comparison", "    if (count != 0)"), ("constant", "    if (count == 1)"),
+                                     ("negated condition", "    if (!(count == 0))")}),
             ("    ++count;", {("statement removed", "    ;"), ("step", "    --count;")}),
             ("    limit = size - 1;",
              {("statement removed", "    ;"), ("constant", "    limit = size - 2;"),
@@ -59,11 +66,14 @@ class LinesThatAreNotCode(unittest.TestCase):
             "      a + 1);",                       # 8: the end of a call
             "    ++a;",                            # 9
             "    } else if (a < 3) {",             # 10
+            '        s = "a" +',                   # 11
+            "            g(a);",                   # 12: the end of a sum
             "}",
         ])
         codes = mutate.code_of_lines(text)
         lines = text.split("\n")
-        kinds = {n: {kind for kind, _ in mutate.mutations_of(lines[n - 1], codes[n - 1])}
+        kinds = {n: {kind for kind, _ in mutate.mutations_of(lines[n - 1], codes[n - 1],
+                                                              codes[n - 2] if n > 1 else ";")}
                  for n in range(1, len(lines) + 1)}
         self.assertEqual(kinds[2], set())
         self.assertEqual(kinds[3], set())
@@ -74,6 +84,7 @@ class LinesThatAreNotCode(unittest.TestCase):
         self.assertNotIn("statement removed", kinds[8])
         self.assertIn("statement removed", kinds[9])
         self.assertIn("negated condition", kinds[10])
+        self.assertNotIn("statement removed", kinds[12])
 
     def test_a_file_picked_from_never_yields_a_line_inside_a_comment(self):
         with tempfile.TemporaryDirectory() as top:
