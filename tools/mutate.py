@@ -164,7 +164,7 @@ def mutations_of(line, code=None, previous=";"):
     if (stripped.endswith(";") and balanced(stripped) and not CONTINUATION.match(stripped)
             and STATEMENT_END.search(previous)
             and not stripped.startswith(("return", "break", "continue", "throw"))
-            and not re.match(r"^(const |static |auto |std::|[A-Za-z_][\w:<>, ]*[\s&*]+\w+\s*[={(;])", stripped)):
+            and not re.match(r"^(const |static |auto |std::|[A-Za-z_][\w:<>, ]*[\s&*]+\w+\s*[={(;[])", stripped)):
         indent = line[:len(line) - len(line.lstrip())]
         out.append(("statement removed", indent + ";"))
     for m in re.finditer(r"(?<![\w.])([0-9]+)(?![\w.])", code):

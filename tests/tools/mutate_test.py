@@ -43,6 +43,7 @@ class MutationsOfALine(unittest.TestCase):
             ("    std::vector<int> keys;", set()),
             ("    const auto x = f(); // 3 < 4", set()),
             ("    std::map<std::string, int> counts;", set()),
+            ("    char buffer[8];", {"constant"}),
         ]
         for line, allowed in cases:
             with self.subTest(line=line):
