@@ -26,6 +26,7 @@ It runs outside `make test` (each mutant costs a build and a test run);
 
 import argparse
 import itertools
+import json
 import os
 import random
 import re
@@ -271,6 +272,22 @@ def test_regex(folder):
     return "^" + re.escape(folder_name(folder)) + r"\."
 
 
+def programs_of(tests, build):
+    """The programs under the build folder that the tests run (ctest's
+    --show-only=json-v1 listing): the test programs themselves, and the
+    helpers a test gives a script to run, which the test target alone does
+    not build. As paths relative to the build folder, which ninja takes as
+    targets."""
+    build = Path(build).resolve()
+    programs = set()
+    for test in tests.get("tests", []):
+        for word in test.get("command") or []:
+            path = Path(word)
+            if path.is_absolute() and path.resolve().is_relative_to(build):
+                programs.add(str(path.resolve().relative_to(build)))
+    return sorted(programs)
+
+
 def run(command, cwd, log, timeout=None, env=None):
     """The command's exit code and output (also written to the log); None for
     the code when it outlasted timeout, after it and everything it started
@@ -323,10 +340,13 @@ def rate_text(rows):
     return text
 
 
-def summary(seed, results):
+def summary(seed, results, skipped=()):
     """The report: the rate for the engine and the other folders, then per
-    folder with each mutant that survived, timed out or was not built."""
+    folder with each mutant that survived, timed out or was not built, and
+    the folders left out because their tests fail unmutated."""
     out = [f"mutation run, seed {seed}"]
+    for folder in skipped:
+        out.append(f"{folder}: left out, its tests do not pass unmutated")
     for group in ("engine", "other"):
         rows = [row for f, r in results.items() if (folder_name(f) in ENGINE) == (group == "engine") for row in r]
         if rows:
@@ -407,8 +427,20 @@ def main():
     os.chmod(sandbox / "runtime", 0o700)
     env["QT_QPA_PLATFORM"] = "offscreen"
 
+    programs = {}
+
     def build_target(folder):
-        return run(["ninja", "-C", str(build), "-j", str(args.jobs), test_target(folder)], work, log)[0] == 0
+        # The folder's test program first: its tests are listed by running it.
+        if run(["ninja", "-C", str(build), "-j", str(args.jobs), test_target(folder)], work, log)[0]:
+            return False
+        if folder not in programs:
+            code, listing = run(["ctest", "--test-dir", str(build), "-R", test_regex(folder),
+                                 "--show-only=json-v1"], work, log, env=env)
+            start = listing.find("{")
+            programs[folder] = programs_of(json.JSONDecoder().raw_decode(listing[start:])[0], build) \
+                if code == 0 and start >= 0 else []
+        others = [p for p in programs[folder] if p != "tests/" + test_target(folder)]
+        return not others or run(["ninja", "-C", str(build), "-j", str(args.jobs)] + others, work, log)[0] == 0
 
     def test(folder, timeout):
         # A regex that finds no test is an error, not a pass every mutant survives.
@@ -416,13 +448,14 @@ def main():
                     "--stop-on-failure", "--no-tests=error", "--timeout", str(timeout)], work, log,
                    timeout=timeout, env=env)
 
-    results = {}
+    results, skipped = {}, []
     for folder, count in counts.items():
         built = build_target(folder)
         started = time.monotonic()
         baseline = test(folder, args.test_timeout or 1800)[0] if built else "unbuilt"
         if baseline != 0:
             print(f"mutate: {folder}: its tests do not pass unmutated ({baseline}); skipped", flush=True)
+            skipped.append(folder)
             continue
         timeout = args.test_timeout or max(120, int(5 * (time.monotonic() - started)))
 
@@ -447,7 +480,7 @@ def main():
         # Leave the tree built as the sources are.
         build_target(folder)
 
-    print("\n" + summary(seed, results))
+    print("\n" + summary(seed, results, skipped))
     return 0
 
 

@@ -123,8 +123,9 @@ class Verdicts(unittest.TestCase):
         results = {"src/storage": [(mutant(1), "killed"), (mutant(2), "timed out"), (mutant(3), "not built"),
                                    (mutant(4), "survived")],
                    "src/lists": [(mutant(5), "killed")]}
-        text = mutate.summary(42, results)
+        text = mutate.summary(42, results, ["src/detail"])
         self.assertIn("seed 42", text)
+        self.assertIn("src/detail: left out, its tests do not pass unmutated", text)
         self.assertIn("engine: 2 of 3 killed (67%), 1 of them by a timeout", text)
         self.assertIn("other: 1 of 1 killed (100%)", text)
         self.assertIn("src/storage: 2 of 3 killed (67%), 1 of them by a timeout, 1 not built and replaced", text)
@@ -155,6 +156,19 @@ class RunningTests(unittest.TestCase):
             while Path(f"/proc/{child}").exists() and "Z" not in Path(f"/proc/{child}/stat").read_text().split()[2]:
                 self.assertLess(time.monotonic(), deadline, "the test run's child outlived it")
                 time.sleep(0.05)
+
+
+class TheProgramsAFolderNeeds(unittest.TestCase):
+    def test_helpers_a_test_runs_are_built_with_the_test_program(self):
+        build = "/b/build"
+        listing = {"tests": [
+            {"name": "detail.Rows.Sorted", "command": ["/b/build/tests/test_detail", "--gtest_filter=Rows.Sorted"]},
+            {"name": "detail.FeatureCorpus",
+             "command": ["/usr/bin/python3", "/b/tree/tests/detail/corpus/check.py", "/b/build/tests/feature_dump"]},
+            {"name": "detail.Disabled", "command": None},
+        ]}
+        self.assertEqual(mutate.programs_of(listing, build), ["tests/feature_dump", "tests/test_detail"])
+        self.assertEqual(mutate.programs_of({}, build), [])
 
 
 class PickingLines(unittest.TestCase):
