@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <clocale>
+#include <csignal>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 using namespace glyphora;
@@ -167,6 +170,37 @@ TEST(BackupExporterWrite, ReplacesOnlyWithCompleteContentAndReportsUnwritableFol
     } catch (const Error<BackupExporter::BackupError>& error) {
         EXPECT_EQ(error.code, BackupExporter::BackupError::couldNotWrite);
     }
+}
+
+// A write that fails part way (here at a file-size limit, as at a full disk)
+// is reported as the write that failed, and the backup there stays.
+TEST(BackupExporterWrite, AWriteThatFailsPartWayIsReportedAndTheOldBackupStays)
+{
+    ExporterRig rig;
+    fs::create_directories(rig.folder);
+    const fs::path target = rig.folder / "mine.glyphora-backup";
+    std::ofstream(target) << "previous";
+
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::optional<std::string> failure;
+    try {
+        rig.exporter().write(target);
+    } catch (const Error<BackupExporter::BackupError>& error) {
+        EXPECT_EQ(error.code, BackupExporter::BackupError::couldNotWrite);
+        failure = error.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+
+    ASSERT_TRUE(failure) << "the backup was reported as written";
+    EXPECT_NE(failure->find("Could not write"), std::string::npos) << *failure;
+    EXPECT_EQ(glyphora::testing::readFile(target), "previous");
+    EXPECT_EQ(rig.names(), (std::vector<std::string>{"mine.glyphora-backup"})); // no temporary file left
 }
 
 TEST(BackupExporterNames, SuggestedNamesAndDates)

@@ -228,6 +228,30 @@ TEST(Container, rowsConvertThroughTheProviderAndUnloadableOnesAreLeftOut)
     EXPECT_EQ(loaded->size(), 2u);
 }
 
+// An ordered list converts every row, in its own order, not the first alone.
+TEST(Container, anOrderedListConvertsEveryRowInItsOrder)
+{
+    StorageFixture f;
+    f.store(f.copy("GlyphoraTest.ttc"), "ttc-");
+    f.store(f.copy("GlyphoraTestCFF-Regular.otf"), "cff-");
+    f.tag("All", {"ttc-0", "ttc-1", "cff-0"});
+    f.database->write([&] {
+        for (const auto& [id, designer] : {std::pair{"ttc-0", "C"}, {"ttc-1", "A"}, {"cff-0", "B"}})
+            f.database->modify<ManagedFont>(f.font(id).key, [&](ManagedFont& font) { font.designer = designer; });
+    });
+    auto ordered = makeOrderedContainer(f.storage->makeContainer(Tag::custom("All")),
+                                        {Ordering::Key::designer, true}, f.database,
+                                        [](const ManagedFont&, const Tag&) { return false; });
+    bool delivered = false;
+    auto subscription = ordered->notifier()->subscribe([&](const CollectionChange&) { delivered = true; });
+    drainMainQueue([&] { return delivered; }, std::chrono::seconds(10));
+    ASSERT_EQ(ordered->count(), 3u);
+    std::vector<std::string> ids;
+    for (const FontItem& item : ordered->items())
+        ids.push_back(item.id());
+    EXPECT_EQ(ids, (std::vector<std::string>{"ttc-1", "cff-0", "ttc-0"}));
+}
+
 TEST(Container, tagQuestionsAndFontsByTag)
 {
     StorageFixture f;

@@ -178,6 +178,23 @@ INSTANTIATE_TEST_SUITE_P(Parser, CFFIndex,
         IndexCase {"hugeCountFewBytes", {0xFF, 0xFF, 4, 0, 0, 0, 1}, std::nullopt, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An INDEX whose offsets run one byte past the data is refused before any
+// offset is read. The byte after the data is a zero the buffer keeps as spare
+// capacity, so that an offset read past the end would give an INDEX that fits
+// (one empty object ending at the last byte) where the table has none.
+TEST(Parser, AnIndexWhoseOffsetsRunPastTheDataIsRefusedBeforeTheyAreRead)
+{
+    Bytes bytes(64, 0);
+    bytes[1] = 1; // count 1
+    bytes[2] = 1; // offSize 1: two offsets of one byte, the second past the end
+    bytes.resize(4);
+    auto buffer = std::make_shared<const Bytes>(std::move(bytes));
+    ASSERT_EQ(buffer->size(), 4u);
+    Parser parser(buffer);
+    EXPECT_EQ(errorOf([&] { parser.readIndex(); }), PE::outOfBounds);
+    EXPECT_EQ(parser.location(), 0);
+}
+
 TEST(Parser, ConsecutiveIndexesAndObjectsOwnTheirBytes)
 {
     TableWriter table;

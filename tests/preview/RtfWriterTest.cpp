@@ -30,16 +30,20 @@ TEST(RtfWriterTest, RoundTripsItsOwnOutput)
     struct Case {
         RtfAlignment alignment;
         std::string text;
+        std::optional<RtfColor> color;
     };
-    for (const auto& c : std::vector<Case>{{RtfAlignment::natural, "Hello"},
-                                           {RtfAlignment::left, "Line one\nLine two"},
-                                           {RtfAlignment::right, "\u00a0\u2014 \U0001F600"},
-                                           {RtfAlignment::justified, "tab\there"}}) {
+    // Colours of whole steps of 255, which the table writes exactly; each
+    // component on its own once.
+    for (const auto& c : std::vector<Case>{{RtfAlignment::natural, "Hello", std::nullopt},
+                                           {RtfAlignment::left, "Line one\nLine two", RtfColor{1, 0, 0}},
+                                           {RtfAlignment::right, "\u00a0\u2014 \U0001F600", RtfColor{0, 1, 0}},
+                                           {RtfAlignment::justified, "tab\there", RtfColor{0, 0, 1}}}) {
         RtfAttributes attributes;
         attributes.fontName = "Fixture Sans";
         attributes.fontSize = 48;
         attributes.kerning = 1.5;
         attributes.paragraph = RtfParagraphStyle{1.5, 12, 8, c.alignment};
+        attributes.color = c.color;
         auto read = readRtf(writeRtf(c.text, attributes));
         ASSERT_TRUE(read);
         EXPECT_EQ(read->text, c.text);

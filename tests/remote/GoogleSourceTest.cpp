@@ -2,6 +2,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "RemoteTestSupport.h"
+#include "TestEnvironment.h"
 #include "ZipFixture.h"
 #include "remote/RemoteDownloader.h"
 
@@ -241,6 +242,16 @@ TEST(GoogleSourceFolders, FamiliesDifferingOnlyInCaseKeepTheFirst)
     for (const auto& family : GoogleSource::withDistinctFolders(families))
         kept.push_back(family.name);
     EXPECT_EQ(kept, (std::vector<std::string>{"Case Sans", "Other"}));
+}
+
+// A folder that cannot be resolved (gone during the run) is matched as it
+// was given, so that the import still finds the run's fonts under it.
+TEST(GoogleSourceFolders, AFolderThatCannotBeResolvedIsMatchedAsGiven)
+{
+    const std::filesystem::path folder = testing::makeTempDir("google-gone") / "missing" / "google";
+    const GoogleSource::Sync sync(GoogleSourceState{}, {}, folder);
+    EXPECT_EQ(sync.dirPrefix, folder.string() + "/");
+    EXPECT_EQ(sync.remoteSync().dirPrefix, folder.string() + "/");
 }
 
 } // namespace

@@ -719,14 +719,48 @@ TEST(Database, AnInstanceBelongsToTheThreadThatOpenedIt)
 {
     auto db = scratchDatabase();
     auto configuration = db->configuration();
+    auto font = makeFont("a");
+    ManagedTag tag;
+    tag.name = "t";
+    db->write([&] {
+        db->add(font);
+        db->add(tag);
+        db->appendToList(ManagedFont::tags, font.key, tag.key);
+    });
+    // Every way in refuses another thread, reads included: each reaches the
+    // connection by its own statement.
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"count", [&] { db->count<ManagedFont>(); }},
+        {"object", [&] { db->object<ManagedFont>(font.key); }},
+        {"isValid", [&] { db->isValid<ManagedFont>(font.key); }},
+        {"objects", [&] { db->objects<ManagedFont>(); }},
+        {"objects by key", [&] { db->objects<ManagedFont>(Keys {font.key}); }},
+        {"texts", [&] { db->texts<ManagedFont>({font.key}, {"name"}); }},
+        {"keys", [&] { db->keys<ManagedFont>(); }},
+        {"objectForPrimaryKey", [&] { db->objectForPrimaryKey<ManagedFont>(std::string("a")); }},
+        {"keysForPrimaryKeys", [&] { db->keysForPrimaryKeys<ManagedFont>({"a"}); }},
+        {"keysMatchingEach", [&] { db->keysMatchingEach<ManagedFont>({font.key}, {StorePredicate {}}); }},
+        {"storedNumber", [&] { db->storedNumber("n"); }},
+        {"listKeys", [&] { db->listKeys(ManagedFont::tags, font.key); }},
+        {"listKeysOf", [&] { db->listKeysOf(ManagedFont::tags, {font.key}); }},
+        {"listHolderCounts", [&] { db->listHolderCounts(ManagedFont::tags, {font.key}, {tag.key}); }},
+        {"backLinks", [&] { db->backLinks(ManagedTag::fonts, tag.key); }},
+        {"backLinkKeysOf", [&] { db->backLinkKeysOf(ManagedTag::fonts, {tag.key}); }},
+        {"danglingBackLinkCount", [&] { db->danglingBackLinkCount(ManagedTag::fonts, tag.key); }},
+        {"refresh", [&] { db->refresh(); }},
+    };
+    bool bodyRan = false;
     auto result = std::async(std::launch::async, [&] {
-        EXPECT_TRUE(failsWith(DbError::wrongThread, [&] { db->count<ManagedFont>(); }));
-        EXPECT_TRUE(failsWith(DbError::wrongThread, [&] { db->write([] {}); }));
+        for (const auto& [name, call] : calls)
+            EXPECT_TRUE(failsWith(DbError::wrongThread, call)) << name;
+        // A write is refused before its body runs.
+        EXPECT_TRUE(failsWith(DbError::wrongThread, [&] { db->write([&] { bodyRan = true; }); }));
         auto own = Database::open(configuration);
         EXPECT_NE(own, db);
-        EXPECT_EQ(own->count<ManagedFont>(), 0);
+        EXPECT_EQ(own->count<ManagedFont>(), 1);
     });
     result.get();
+    EXPECT_FALSE(bodyRan);
 }
 
 TEST(Database, OtherThreadsSeeAWriteOnlyWhenItCommits)

@@ -261,6 +261,7 @@ TEST_F(ThemeTest, BuiltInRoles)
     const Case night[] = {
         {ROLE(Base), grey255(29)},
         {ROLE(Primary), rgb255(0, 182, 238)},
+        {ROLE(Secondary), rgb255(235, 68, 13)},
         {ROLE(PrimaryPressed), rgb255(0, 137, 169)},
         {ROLE(HighlightDim), mixed(grey255(29), 0.1, grey255(235))},
         {ROLE(SidebarActive), grey255(255, 0.92)},

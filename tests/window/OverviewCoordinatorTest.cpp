@@ -603,6 +603,28 @@ TEST(OverviewCoordinator, LibraryLoaderPresentsLoadingRowsAndChanges)
     EXPECT_EQ(controller.calls.back(), "empty");
 }
 
+// A list that empties shows the empty state, and its rows again when fonts
+// come back: the view showed no container in between, so it is given the list.
+TEST(OverviewCoordinator, AListThatEmptiedShowsItsRowsWhenFontsComeBack)
+{
+    using namespace std::chrono_literals;
+    OverviewFixture f;
+    f.store(f.copy("GlyphoraTestCFF-Regular.otf"), "cff-");
+    f.prefs.set(false, Preferences::collapseFamilies());
+    auto& coordinator = f.make(OverviewLoader::libraryLoaders(f.storage, {}));
+    auto& controller = f.controller();
+    coordinator.setTags({}, {});
+    ASSERT_TRUE(drainMainQueue([&] { return controller.calls.back() == "container"; }, 10s));
+
+    f.database->write([&] { f.database->remove<ManagedFont>(f.font("cff-0").key); });
+    ASSERT_TRUE(drainMainQueue([&] { return controller.calls.back() == "empty"; }, 10s));
+
+    f.store(f.copy("GlyphoraTest-Regular.ttf"), "ttf-");
+    ASSERT_TRUE(drainMainQueue([&] { return controller.calls.back() == "container"; }, 10s))
+        << "the list stayed empty: " << controller.calls.back();
+    EXPECT_EQ(controller.containers.back()->count(), 1u);
+}
+
 } // namespace glyphora
 
 namespace glyphora {
