@@ -115,15 +115,10 @@ std::shared_ptr<FontActionStarter> makeLibraryFontActions(std::shared_ptr<MainSt
 FontDelegate::FontDelegate(std::shared_ptr<MainStorage> storage, std::shared_ptr<Alerting> alerter,
                            std::shared_ptr<Activator> activator, std::optional<DatabaseConfiguration> configuration)
     : storage_(std::move(storage)), alerter_(std::move(alerter)), activator_(std::move(activator)),
-      configuration_(std::move(configuration)),
+      configuration_(std::move(configuration)), stored_(configuration_),
       actions_(makeLibraryFontActions(storage_, activator_, alerter_, configuration_)),
       menus_(*this, configuration_)
 {
-}
-
-std::shared_ptr<Database> FontDelegate::database() const
-{
-    return configuration_ ? Database::open(*configuration_) : Database::open();
 }
 
 FontsResolvable FontDelegate::resolvableIDs(std::vector<std::string> ids) const
@@ -183,7 +178,7 @@ void FontDelegate::toggle(const Tag& tag, const std::vector<ManagedFont>& fonts)
     const Tag test = tag == Tag::tempActive() ? Tag::active() : tag;
     bool everyFontCarries = true;
     try {
-        auto db = database();
+        auto db = stored_.database();
         const auto stored = TagRepo(db).tag(test.id());
         if (!stored)
             throw std::runtime_error("couldNotFind " + test.id());
@@ -219,21 +214,11 @@ void FontDelegate::moveToTrash(const std::vector<ManagedBookmark>& bookmarks,
     actions_->moveToTrash(bookmarks, std::move(completion));
 }
 
-std::optional<ManagedFont> FontDelegate::storedFont(const std::string& id)
-{
-    try {
-        return FontRepo(database()).font(id);
-    } catch (const std::exception& error) {
-        Support::logger().error({"Could not read font", id, error.what()});
-        return std::nullopt;
-    }
-}
-
 void FontDelegate::compare(const std::string& fontID)
 {
     if (!compareHandler || !storage_ || !storage_->fontProvider())
         return;
-    const auto font = storedFont(fontID);
+    const auto font = stored_.storedFont(fontID);
     if (!font)
         return;
     if (auto item = storage_->fontProvider()->getFontItem(*font))
@@ -260,11 +245,11 @@ void FontDelegate::togglePinned(const Tag& tag)
 void FontDelegate::setMainPreview(const std::string& fontID)
 {
     // A font deleted since the menu was built does nothing.
-    const auto font = storedFont(fontID);
+    const auto font = stored_.storedFont(fontID);
     if (!font)
         return;
     try {
-        PrimaryFontRepo(database()).setPrimary(*font);
+        PrimaryFontRepo(stored_.database()).setPrimary(*font);
     } catch (const std::exception& error) {
         Support::logger().error({"Could not make font primary", font->displayName, error.what()});
     }
@@ -273,7 +258,7 @@ void FontDelegate::setMainPreview(const std::string& fontID)
 void FontDelegate::resetMainPreview(const std::string& familyName)
 {
     try {
-        auto db = database();
+        auto db = stored_.database();
         const auto family = Storage::FamilyRepo(db).family(familyName);
         if (!family)
             return;
@@ -288,7 +273,7 @@ FontDelegate::QuickAttachSetup FontDelegate::quickAttachSetup(const std::vector<
 {
     Support::logger().info({"Quick Attach"});
     QuickAttachSetup setup;
-    auto db = database();
+    auto db = stored_.database();
     TagStorage tags(std::make_shared<TagRepo>(db), std::make_shared<DirRepo>(db));
     setup.offered = tags.getUserTags();
     std::stable_sort(setup.offered.begin(), setup.offered.end(), [](const Tag& a, const Tag& b) {
@@ -305,7 +290,7 @@ FontDelegate::QuickAttachSetup FontDelegate::quickAttachSetup(const std::vector<
 
 void FontDelegate::finishQuickAttach(const std::vector<ManagedFont>& fonts, const TagSet& changes)
 {
-    auto db = database();
+    auto db = stored_.database();
     std::vector<ManagedFont> valid;
     for (const auto& font : fonts)
         if (db->isValid<ManagedFont>(font.key))

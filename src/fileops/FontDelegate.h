@@ -20,6 +20,7 @@
 #include "fileops/FontCommand.h"
 #include "fileops/FontMenuHooks.h"
 #include "fileops/FontMenus.h"
+#include "fileops/StoredFonts.h"
 #include "fileops/TagAttachState.h"
 #include "fileops/TagMenu.h"
 #include "foundation/Alerting.h"
@@ -174,15 +175,14 @@ public:
     FontMenus& menus() { return menus_; }
 
 private:
-    std::shared_ptr<Database> database() const;
     FontsResolvable resolvableIDs(std::vector<std::string> ids) const;
     FontsResolvable resolvableFonts(const std::vector<ManagedFont>& fonts) const;
-    std::optional<ManagedFont> storedFont(const std::string& id);
 
     std::shared_ptr<MainStorage> storage_;
     std::shared_ptr<Alerting> alerter_;
     std::shared_ptr<Activator> activator_;
     std::optional<DatabaseConfiguration> configuration_;
+    StoredFonts stored_;
     std::shared_ptr<FontActionStarter> actions_;
     FontMenus menus_;
 };

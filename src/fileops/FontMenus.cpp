@@ -196,23 +196,8 @@ std::string joinedTexts(const std::vector<std::string>& texts, const std::string
 }
 
 FontMenus::FontMenus(const FontMenuHooks& hooks, std::optional<DatabaseConfiguration> configuration)
-    : hooks_(hooks), configuration_(std::move(configuration))
+    : hooks_(hooks), stored_(std::move(configuration))
 {
-}
-
-std::shared_ptr<Database> FontMenus::database() const
-{
-    return configuration_ ? Database::open(*configuration_) : Database::open();
-}
-
-std::optional<ManagedFont> FontMenus::storedFont(const std::string& id)
-{
-    try {
-        return FontRepo(database()).font(id);
-    } catch (const std::exception& error) {
-        Support::logger().error({"Could not read font", id, error.what()});
-        return std::nullopt;
-    }
 }
 
 TagMenu::NameSets FontMenus::tagNameSets(const std::vector<ManagedFont>& fonts, Database& db)
@@ -264,7 +249,7 @@ std::string FontMenus::familyBadge(std::size_t given, std::optional<std::size_t>
 
 bool FontMenus::isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font)
 {
-    auto db = database();
+    auto db = stored_.database();
     return std::all_of(fonts.begin(), fonts.end(),
                        [&](const ManagedFont& other) { return font.isSameFamily(other, *db); });
 }
@@ -278,7 +263,7 @@ FontMenus::MenuTitle FontMenus::menuTitle(const std::vector<ManagedFont>& fonts,
         return {fontName(fonts.front()), {}};
     const ManagedFont& first = fonts.front();
     if (isSameFamily(fonts, first)) {
-        auto db = database();
+        auto db = stored_.database();
         const auto family = db->object<ManagedFamily>(first.family);
         std::optional<std::size_t> stored;
         if (family)
@@ -325,7 +310,7 @@ MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin&
     if (fonts.size() == 1)
         target = fonts.front();
     else if (origin.name)
-        target = storedFont(*origin.name);
+        target = stored_.storedFont(*origin.name);
 
     if (target) {
         const ManagedFont& font = *target;
@@ -368,7 +353,7 @@ MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin&
     }
     entries.push_back(previewItem());
     entries.push_back(MenuEntry::separator());
-    const std::vector<FontFile> files = distinctBookmarks(fonts, *database());
+    const std::vector<FontFile> files = distinctBookmarks(fonts, *stored_.database());
     for (auto& item : pathnameItems(fonts, files))
         entries.push_back(std::move(item));
     for (auto& item : trashItems(fonts, files))
@@ -380,7 +365,7 @@ MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origi
 {
     // The rows are made when the submenu opens: a library's tags (there may
     // be 100,000) are read for none of the font menus that never open it.
-    auto db = database();
+    auto db = stored_.database();
     // What the rows need of the fonts, their keys and ids, kept for when the
     // submenu opens (not the fonts themselves: thousands of records).
     std::vector<ObjectKey> keys;
@@ -433,7 +418,7 @@ MenuEntries FontMenus::tagItems(const std::vector<ManagedFont>& fonts)
     // deleted meanwhile is not); the walk stops at the first font whose state
     // differs from the ones before.
     enum class State { empty, none, all, mixed } state = State::empty;
-    auto db = database();
+    auto db = stored_.database();
     TagMembers members(
         db, [db](const ManagedFont& font, const Tag& tag) { return tag.selects(font, *db); }, {Tag::active()});
     members.read(fonts);
@@ -478,7 +463,7 @@ MenuEntry FontMenus::previewItem()
 
 MenuEntries FontMenus::trashItems(const std::vector<ManagedFont>& fonts)
 {
-    return trashItems(fonts, distinctBookmarks(fonts, *database()));
+    return trashItems(fonts, distinctBookmarks(fonts, *stored_.database()));
 }
 
 MenuEntries FontMenus::trashItems(const std::vector<ManagedFont>& fonts, const std::vector<FontFile>& files)
@@ -513,7 +498,7 @@ std::string FontMenus::pathsToolTip(const std::vector<std::string>& paths)
 
 MenuEntries FontMenus::pathnameItems(const std::vector<ManagedFont>& fonts)
 {
-    return pathnameItems(fonts, distinctBookmarks(fonts, *database()));
+    return pathnameItems(fonts, distinctBookmarks(fonts, *stored_.database()));
 }
 
 MenuEntries FontMenus::pathnameItems(const std::vector<ManagedFont>& fonts, const std::vector<FontFile>& files)
@@ -565,7 +550,7 @@ std::optional<MenuEntry> FontMenus::copyItem(const std::string& label, const std
 
 MenuEntries FontMenus::infoMenu(const ManagedFont& font)
 {
-    auto db = database();
+    auto db = stored_.database();
     MenuEntries entries;
     const auto add = [&](std::optional<MenuEntry> entry) {
         if (entry)
@@ -626,7 +611,7 @@ MenuEntries FontMenus::infoMenu(const ManagedFont& font)
 
 std::optional<MenuEntry> FontMenus::siblingsItem(const ManagedFont& font, bool isVariable)
 {
-    auto db = database();
+    auto db = stored_.database();
     const auto siblings = font.siblingsInFile(*db);
     if (!siblings) {
         Support::logger().error({"Could not get siblings for font", font.name});
@@ -654,7 +639,7 @@ std::optional<MenuEntry> FontMenus::variableAxesItem(const ManagedFont& font, bo
 {
     if (!isVariable)
         return std::nullopt;
-    auto db = database();
+    auto db = stored_.database();
     MenuEntries submenu;
     for (const auto& axis : db->listObjects(ManagedFont::variationAxes, font.key))
         submenu.push_back(MenuEntry::item(axis.name, FontCommand::showFontDetails, FontDetailTarget{font.id, "variations"}));
@@ -666,7 +651,7 @@ std::optional<MenuEntry> FontMenus::variableAxesItem(const ManagedFont& font, bo
 
 std::optional<MenuEntry> FontMenus::featuresItem(const ManagedFont& font)
 {
-    auto db = database();
+    auto db = stored_.database();
     std::vector<std::string> keys;
     for (const auto& feature : db->listObjects(ManagedFont::features, font.key))
         keys.push_back(feature.name);
@@ -722,7 +707,7 @@ MenuEntry FontMenus::decorated(MenuEntry item, const ManagedFont& face, const st
 
 MenuEntries FontMenus::familyFontItems(const std::string& familyName, const std::optional<ManagedFont>& target)
 {
-    auto db = database();
+    auto db = stored_.database();
     const auto family = Storage::FamilyRepo(db).family(familyName);
     if (!family)
         return {};
@@ -762,7 +747,7 @@ MenuEntries FontMenus::familyFontItems(const std::string& familyName, const std:
 MenuEntry FontMenus::familiesItem(const std::vector<ManagedFont>& fonts, const std::optional<ManagedFont>& target)
 {
     const auto& text = texts();
-    auto db = database();
+    auto db = stored_.database();
     // The fonts' families, each once, in the order of their first font.
     std::vector<ObjectKey> familyKeys;
     std::unordered_set<ObjectKey> seen;

@@ -7,6 +7,7 @@
 //
 // Main thread.
 
+#include "fileops/StoredFonts.h"
 #include "fileops/TagMenu.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
@@ -86,8 +87,6 @@ public:
     static TagMenu::NameSets tagNameSets(const std::vector<ObjectKey>& fonts, Database& db);
 
 private:
-    std::shared_ptr<Database> database() const;
-    std::optional<ManagedFont> storedFont(const std::string& id);
     MenuEntries familyFontItems(const std::string& familyName, const std::optional<ManagedFont>& target);
     MenuEntry decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target, bool isMain,
                         const ManagedFamily* family);
@@ -96,7 +95,7 @@ private:
     std::optional<MenuEntry> featuresItem(const ManagedFont& font);
 
     const FontMenuHooks& hooks_;
-    std::optional<DatabaseConfiguration> configuration_;
+    StoredFonts stored_;
 };
 
 } // namespace glyphora

@@ -159,6 +159,15 @@ bool hiddenByDefault(FontTableColumn kind, FontTableList list)
     return list == FontTableList::overview ? row->hiddenInOverview : row->hiddenInDetailStyles;
 }
 
+std::set<FontTableColumn> hiddenColumns(FontTableList list)
+{
+    std::set<FontTableColumn> hidden;
+    for (FontTableColumn kind : allFontTableColumns())
+        if (hiddenByDefault(kind, list))
+            hidden.insert(kind);
+    return hidden;
+}
+
 bool showsBadge(FontTableColumn kind)
 {
     const ColumnRow* row = rowOf(kind);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +70,8 @@ enum class FontTableList : std::uint8_t { overview, detailStyles };
 
 // Whether a kind starts hidden in a list whose stored layout says nothing of it.
 bool hiddenByDefault(FontTableColumn kind, FontTableList list);
+// The kinds that start hidden in that list.
+std::set<FontTableColumn> hiddenColumns(FontTableList list);
 
 // What a font row's cell shows is made from.
 struct FontTableCellSource {

@@ -1,5 +1,8 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 #include "app/qt/BackupRestore.h"
+#include "app/qt/FontDelegateDuplicates.h"
+#include "app/qt/MainContentAnswers.h"
+#include "app/qt/TellingReveal.h"
 
 #include "app/DelegateFontActions.h"
 #include "app/qt/EmptyPasteGuard.h"
@@ -83,53 +86,6 @@ namespace glyphora {
 
 namespace {
 
-// The duplicates window's removals and font rows through the font delegate.
-class FontDelegateDuplicates final : public DuplicateHandler {
-public:
-    explicit FontDelegateDuplicates(std::weak_ptr<FontDelegate> delegate) : delegate_(std::move(delegate)) {}
-
-    void remove(const std::vector<std::string>& bookmarkIDs, std::function<void(bool)> completion) override
-    {
-        auto delegate = delegate_.lock();
-        if (!delegate) {
-            completion(true);
-            return;
-        }
-        delegate->remove(bookmarkIDs, [completion](const Result<Void>& outcome) { completion(!isSuccess(outcome)); });
-    }
-    void moveToTrash(const std::vector<ManagedBookmark>& bookmarks, std::function<void(bool)> completion) override
-    {
-        auto delegate = delegate_.lock();
-        if (!delegate || bookmarks.empty()) {
-            completion(!delegate && !bookmarks.empty());
-            return;
-        }
-        delegate->moveToTrash(bookmarks, [completion](const RemoveAction::TrashOutcome& outcome) {
-            completion(std::holds_alternative<RemoveAction::TrashFailure>(outcome));
-        });
-    }
-    QMenu* infoMenu(const ManagedFont& font, QWidget* parent) override
-    {
-        auto delegate = delegate_.lock();
-        if (!delegate)
-            return nullptr;
-        const MenuEntries entries = delegate->menus().infoMenu(font);
-        return entries.empty() ? nullptr : makeFontMenu(entries, delegate, [](const MenuEntry&) {}, parent);
-    }
-    QList<QAction*> pathnameItems(const ManagedFont& font, QWidget* parent) override
-    {
-        auto delegate = delegate_.lock();
-        if (!delegate)
-            return {};
-        // The rows stay with a menu that is never shown, owned by `parent`.
-        QMenu* rows = makeFontMenu(delegate->menus().pathnameItems({font}), delegate, [](const MenuEntry&) {}, parent);
-        return rows->actions();
-    }
-
-private:
-    std::weak_ptr<FontDelegate> delegate_;
-};
-
 // An alerter whose sheets go on the window `own` gives while it shows, else
 // on the window in front.
 std::shared_ptr<Alerting> alerterOnOwnWindow(std::function<QWidget*()> own)
@@ -139,44 +95,6 @@ std::shared_ptr<Alerting> alerterOnOwnWindow(std::function<QWidget*()> own)
         return window && window->isVisible() ? window : QApplication::activeWindow();
     });
 }
-
-// The desktop's file manager, and when neither it nor xdg-open nor Qt could
-// show the folder, at once or after the file manager failed to answer, an
-// alert that says so and names the folder: a reveal never ends in silence.
-class TellingReveal final : public ItemRevealing {
-public:
-    explicit TellingReveal(std::shared_ptr<Alerting> alerter)
-        : alerter_(std::move(alerter)), reveal_([this] {
-              FileManagerReveal::Options options;
-              options.unavailable = [alerter = alerter_](const std::filesystem::path& folder) {
-                  tell(*alerter, folder);
-              };
-              return options;
-          }())
-    {
-    }
-
-    bool showItems(const std::vector<std::filesystem::path>& items) override
-    {
-        if (reveal_.showItems(items))
-            return true;
-        // The item itself is named: a folder asked for by name is found
-        // by that name, a file by its path.
-        if (!items.empty())
-            tell(*alerter_, items.front());
-        return false;
-    }
-
-private:
-    static void tell(Alerting& alerter, const std::filesystem::path& folder)
-    {
-        Support::logger().warning({"Could not show folder", folder.string()});
-        alerter.show(folderNotShownAlert(folder), std::nullopt, [](AlertResponse) {});
-    }
-
-    std::shared_ptr<Alerting> alerter_;
-    FileManagerReveal reveal_;
-};
 
 } // namespace
 
@@ -687,63 +605,6 @@ std::shared_ptr<TagStorage> DesktopCoordinatorFactory::makeTagStorage(const Pers
     tagStorage_ = CoordinatorFactory::makeTagStorage(store);
     return tagStorage_;
 }
-
-class DesktopCoordinatorFactory::MainContentAnswers final : public MainContentDelegate {
-public:
-    // `factory` owns the answers and unsets them before it goes.
-    explicit MainContentAnswers(DesktopCoordinatorFactory& factory) : factory_(factory) {}
-
-    void newTag() override
-    {
-        if (!factory_.mainWindow_)
-            return;
-        // The name field lives in the sidebar: open it first, then start naming.
-        QPointer<SidebarPane> pane = factory_.sidebarPane_;
-        factory_.mainWindow_->splitViewController().view().expandSidebar(std::nullopt, [pane] {
-            if (pane)
-                pane->controller().commands().perform("onCreateTag", {});
-        });
-    }
-    void toggleQuickCollection() override
-    {
-        if (factory_.sidebarBridge_)
-            factory_.sidebarBridge_->toggleQuickCollection();
-    }
-    void clearQuickCollection() override
-    {
-        if (auto sidebar = factory_.sidebar_.lock())
-            sidebar->clear(Tag::quickCollection());
-    }
-    void editFamilies(const std::optional<std::vector<std::string>>& fontIDs) override
-    {
-        Support::logger().info({"Edit families"});
-        if (factory_.familyEditor_)
-            factory_.familyEditor_->show(fontIDs ? *fontIDs : targetIDs());
-    }
-    void pairFonts(const std::optional<FontPairingRequest>& request) override
-    {
-        PairingStudio* studio = factory_.pairingStudio();
-        if (!studio)
-            return;
-        const std::vector<std::string> ids = request ? request->fontIDs : targetIDs();
-        // No font to pair: no empty window.
-        if (ids.empty())
-            return;
-        studio->show(ids, ids.front(), factory_.toolbarDisplayConfig());
-    }
-
-private:
-    std::vector<std::string> targetIDs() const
-    {
-        std::vector<std::string> ids;
-        if (factory_.targetFonts_)
-            for (const ManagedFont& font : factory_.targetFonts_->fonts())
-                ids.push_back(font.id);
-        return ids;
-    }
-
-    DesktopCoordinatorFactory& factory_;
-};
 
 DesktopCoordinatorFactory::DesktopCoordinatorFactory() = default;
 

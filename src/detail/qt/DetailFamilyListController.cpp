@@ -40,13 +40,7 @@ void DetailFamilyListController::setFadeInDuration(double seconds)
 
 const std::set<FontTableColumn>& DetailFamilyListController::hiddenByDefault()
 {
-    static const std::set<FontTableColumn> hidden = [] {
-        std::set<FontTableColumn> made;
-        for (FontTableColumn kind : allFontTableColumns())
-            if (glyphora::hiddenByDefault(kind, FontTableList::detailStyles))
-                made.insert(kind);
-        return made;
-    }();
+    static const std::set<FontTableColumn> hidden = hiddenColumns(FontTableList::detailStyles);
     return hidden;
 }
 
@@ -55,12 +49,7 @@ DetailFamilyListController::DetailFamilyListController(std::shared_ptr<Container
     : container_(std::move(container)),
       database_(std::move(database)),
       prefs_(prefs),
-      columns_(std::make_unique<TableColumnManager>(
-          std::make_shared<TableColumnStorage>(Preferences::detailListStyleColumns(), prefs, hiddenByDefault()),
-          /*showHeader*/ false,
-          AutoSizeConfig::configurable(AutoSize::fitParentForced, AutoSize::fitContent,
-                                       Preferences::detailListStyleTableFit()),
-          prefs))
+      columns_(TableColumnManager::forList(FontTableList::detailStyles, prefs))
 {
     wrapper_ = new QWidget;
     // The pane scrolls sideways when the columns need more than its width.

@@ -1,5 +1,7 @@
 #include "detail/qt/DetailTextController.h"
 
+#include "detail/qt/DetailTextView.h"
+
 #include "detail/qt/DetailScrolling.h"
 #include "foundation/Error.h"
 #include "foundation/Localization.h"
@@ -25,165 +27,16 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QNativeGestureEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace glyphora {
-
-// The tab's view: the coloured backing and the centred column of blocks,
-// whose width is capped by the tab. Mouse input on the background goes to
-// the tab, and so do the Edit menu's items while the focus is inside.
-class DetailTextView : public QWidget, public ContentResponder {
-public:
-    DetailTextView(DetailTextController& tab) : tab_(tab) { setObjectName("DetailTextTab"); }
-
-    bool handlesAction(ViewAction action) const override { return tab_.handlesAction(action); }
-    bool validateAction(ViewAction action) const override { return tab_.validateAction(action); }
-    void performAction(ViewAction action, ActionSender& sender) override { tab_.performAction(action, sender); }
-
-    QWidget* list = nullptr;
-    ContainerView* background = nullptr;
-    bool hasInfoBonus = true;
-
-    int listWidth(int width) const
-    {
-        const double natural = std::min(0.86 * width + (hasInfoBonus ? 88 : 0), double(width));
-        const QMargins& margins = tab_.margins();
-        const double capped =
-            std::min({natural, double(width - margins.left() - margins.right()), double(tab_.maxWidth())});
-        return int(std::max(180.0, capped));
-    }
-    int listHeight(int width) const
-    {
-        const int forWidth = list->hasHeightForWidth() ? list->heightForWidth(width) : -1;
-        return std::max(0, forWidth >= 0 ? forWidth : list->sizeHint().height());
-    }
-    void relayout()
-    {
-        const int w = listWidth(width());
-        const QMargins& margins = tab_.margins();
-        const QMargins& inset = tab_.backgroundMargins();
-        list->setGeometry((width() - w) / 2, margins.top(), w, listHeight(w));
-        background->setGeometry(inset.left(), inset.top(), std::max(0, width() - inset.left() - inset.right()),
-                                std::max(0, height() - inset.top() - inset.bottom()));
-        const int wanted = heightForWidth(width());
-        if (wanted != minimumHeight())
-            setMinimumHeight(wanted);
-        tab_.updateBlockWindow();
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        return tab_.margins().top() + listHeight(listWidth(width)) + tab_.margins().bottom();
-    }
-    QSize sizeHint() const override
-    {
-        const int w = std::max(width(), 660);
-        return {w, heightForWidth(w)};
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::LayoutRequest && list)
-            relayout();
-        if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
-            followScrolling();
-        if (event->type() == QEvent::NativeGesture) {
-            auto* gesture = static_cast<QNativeGestureEvent*>(event);
-            if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-                tab_.pinchOnLineHeight = gesture->modifiers().testFlag(Qt::AltModifier);
-                if (!tab_.isEditingBlock())
-                    tab_.magnify(gesture->value());
-                return true;
-            }
-            if (gesture->gestureType() == Qt::EndNativeGesture) {
-                tab_.setInfoVisible(TextBlockInfoDisplay::none);
-                return true;
-            }
-        }
-        return QWidget::event(event);
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        relayout();
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::RightButton ||
-            (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::MetaModifier))) {
-            QMenu* menu = tab_.addBlockMenu(nullptr);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(event->globalPosition().toPoint());
-            event->accept();
-            return;
-        }
-        if (event->button() == Qt::LeftButton) {
-            // The edit ends; the background keeps the focus for the pane's keys.
-            if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
-                focused->clearFocus();
-                setFocus(Qt::MouseFocusReason);
-            }
-            tab_.beginDrag(event->position(), event->modifiers());
-        }
-        event->accept();
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        if (event->buttons().testFlag(Qt::LeftButton))
-            tab_.dragTo(event->position());
-        event->accept();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            tab_.endDrag();
-        event->accept();
-    }
-    void wheelEvent(QWheelEvent* event) override
-    {
-        if (event->modifiers().testFlag(Qt::ControlModifier) && !tab_.isEditingBlock()) {
-            tab_.pinchOnLineHeight = event->modifiers().testFlag(Qt::AltModifier);
-            tab_.magnify(event->angleDelta().y() / 120.0 * 0.1);
-            tab_.setInfoVisible(TextBlockInfoDisplay::none);
-            event->accept();
-            return;
-        }
-        QWidget::wheelEvent(event);
-    }
-
-private:
-    // A long layout gives views to the blocks that scroll into sight.
-    void followScrolling()
-    {
-        QScrollBar* bar = nullptr;
-        for (QWidget* parent = parentWidget(); parent && !bar; parent = parent->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->widget())
-                bar = area->verticalScrollBar();
-        if (bar == followed_)
-            return;
-        if (followed_)
-            QObject::disconnect(followed_, nullptr, this, nullptr);
-        followed_ = bar;
-        // Queued: the area moves its content after this signal reaches us.
-        if (bar)
-            QObject::connect(bar, &QScrollBar::valueChanged, this, [this] { tab_.updateBlockWindow(); },
-                             Qt::QueuedConnection);
-    }
-
-    DetailTextController& tab_;
-    QPointer<QScrollBar> followed_;
-};
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,27 @@ TableColumnManager::TableColumnManager(std::shared_ptr<TableColumnStorage> stora
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(250);
     connect(&saveTimer_, &QTimer::timeout, this, &TableColumnManager::saveColumns);
+}
+
+std::unique_ptr<TableColumnManager> TableColumnManager::forList(FontTableList list, Preferences& prefs)
+{
+    switch (list) {
+    case FontTableList::overview:
+        return std::make_unique<TableColumnManager>(
+            std::make_shared<TableColumnStorage>(Preferences::overviewTableColumns(), prefs, hiddenColumns(list)),
+            /*showHeader*/ true,
+            AutoSizeConfig::configurable(AutoSize::fitParentSoft, AutoSize::none, Preferences::overviewTableFit()),
+            prefs);
+    case FontTableList::detailStyles:
+        // The pane's footer button chooses the columns: the list has no header row.
+        return std::make_unique<TableColumnManager>(
+            std::make_shared<TableColumnStorage>(Preferences::detailListStyleColumns(), prefs, hiddenColumns(list)),
+            /*showHeader*/ false,
+            AutoSizeConfig::configurable(AutoSize::fitParentForced, AutoSize::fitContent,
+                                         Preferences::detailListStyleTableFit()),
+            prefs);
+    }
+    return nullptr;
 }
 
 TableColumnManager::~TableColumnManager()
@@ -145,6 +167,34 @@ void TableColumnManager::install(QTreeView* table)
 
     applyResizeModes();
     updateHeader();
+}
+
+void TableColumnManager::keepingWidths(const std::function<void()>& change)
+{
+    if (!table_) {
+        change();
+        return;
+    }
+    QHeaderView* header = table_->header();
+    std::map<int, int> widths;
+    for (int logical = 0; logical < header->count(); ++logical)
+        if (!header->isSectionHidden(logical))
+            widths[logical] = header->sectionSize(logical);
+    const bool wasAdjusting = std::exchange(adjusting_, true);
+    change();
+    if (table_) {
+        header = table_->header();
+        for (const auto& [logical, width] : widths)
+            if (logical < header->count() && !header->isSectionHidden(logical))
+                header->resizeSection(logical, width);
+        // Qt keeps a hidden section's width for when it is shown again.
+        for (const auto& [kind, width] : hiddenWidths_) {
+            const int logical = sectionOf(kind);
+            if (logical >= 0 && header->isSectionHidden(logical))
+                header->resizeSection(logical, static_cast<int>(std::lround(width)));
+        }
+    }
+    adjusting_ = wasAdjusting;
 }
 
 void TableColumnManager::applyResizeModes()
@@ -484,7 +534,10 @@ void TableColumnManager::saveColumns()
 bool TableColumnManager::eventFilter(QObject* watched, QEvent* event)
 {
     // Compared as objects: the table may be part way through its teardown.
+    // Only a new width moves the columns: the height changes when a
+    // horizontal scroll bar comes or goes, as after the user widens a column.
     if (!table_.isNull() && watched == viewport_.data() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width() &&
         autoresizesColumns(effectiveAutoSize()))
         sizeToFit();
     return QObject::eventFilter(watched, event);

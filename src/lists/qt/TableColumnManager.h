@@ -64,6 +64,12 @@ public:
                        Preferences& prefs = Preferences::shared(), QObject* parent = nullptr);
     ~TableColumnManager() override;
 
+    // The manager of a font list: its stored layout, whether it shows a
+    // header, and its fit. The overview's list shows the header with the
+    // switch of "overviewTableFit"; the detail's family list has none and
+    // fits its columns to their content while "detailListStyleTableFit" is off.
+    static std::unique_ptr<TableColumnManager> forList(FontTableList list, Preferences& prefs = Preferences::shared());
+
     // Told the content width after every change that can alter it.
     std::function<void(double width)> onMinSizeChanged;
     // Where the header images of the icon columns come from; by default the
@@ -77,6 +83,10 @@ public:
     // none and no resizing or moving by the user), the stored layout (order,
     // widths, hidden columns) and the resizing that the mode in force asks for.
     void install(QTreeView* table);
+    // Runs a change of the table's model that lays its columns out afresh
+    // (a reset: the outline gives each column its default width), and gives
+    // every column back the width it had; nothing is saved meanwhile.
+    void keepingWidths(const std::function<void()>& change);
     // Re-themes the header: background, title colour and the icon columns' images.
     void updateHeader();
     // Shows a hidden column with its share of the space, or hides a shown one;

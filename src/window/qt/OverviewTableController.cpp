@@ -18,9 +18,6 @@
 #include "library/OutlineRepo.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/TableHeaderView.h"
 #include "ui/qt/UiText.h"
 #include "lists/qt/FontTableModel.h"
 #include "lists/qt/FontTableOutlineDelegate.h"
@@ -32,7 +29,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -81,31 +77,6 @@ private:
     std::function<void(const QModelIndex&)> open_;
 };
 
-// Calls back when the watched widget's width changes: the list's columns
-// follow the width of their viewport while they fit it.
-class WidthFollower final : public QObject {
-public:
-    WidthFollower(QWidget& watched, std::function<void()> changed)
-        : QObject(&watched), watched_(&watched), changed_(std::move(changed))
-    {
-        watched.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Compared as objects: the viewport may be part way through its teardown.
-        if (watched == watched_.data() && event->type() == QEvent::Resize &&
-            static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width())
-            changed_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QObject> watched_;
-    std::function<void()> changed_;
-};
-
 // The preview row's quick action, handed to the controller.
 class PreviewActions final : public PreviewCellDelegate {
 public:
@@ -124,13 +95,7 @@ private:
 
 const std::set<FontTableColumn>& OverviewTableController::defaultHiddenColumns()
 {
-    static const std::set<FontTableColumn> hidden = [] {
-        std::set<FontTableColumn> made;
-        for (FontTableColumn kind : allFontTableColumns())
-            if (hiddenByDefault(kind, FontTableList::overview))
-                made.insert(kind);
-        return made;
-    }();
+    static const std::set<FontTableColumn> hidden = hiddenColumns(FontTableList::overview);
     return hidden;
 }
 
@@ -142,7 +107,7 @@ AutoSizeConfig OverviewTableController::autoSize()
 OverviewTableController::OverviewTableController(OverviewDelegate& delegate, Preferences& prefs,
                                                  std::shared_ptr<MainStorage> storage)
     : OverviewContent(delegate, prefs), storage_(std::move(storage)),
-      columnStorage_(Preferences::overviewTableColumns(), prefs, defaultHiddenColumns()),
+      columns_(TableColumnManager::forList(FontTableList::overview, prefs)),
       tableView_(new OverviewTableView(std::make_unique<EngineImageSource>()))
 {
     setContentWidget(tableView_);
@@ -182,6 +147,11 @@ OverviewTableController::~OverviewTableController()
     // The table's view lives in the overview's view; it goes before its model.
     if (tableModel_)
         delete tableDelegate_->outlineView();
+}
+
+const TableColumnStorage& OverviewTableController::columnStorage() const
+{
+    return columns_->storage();
 }
 
 GridScrollPos OverviewTableController::scrollPosition() const
@@ -284,19 +254,15 @@ void OverviewTableController::showRows(std::shared_ptr<OutlineRepo> repo)
     const QPersistentModelIndex current = view->currentIndex();
     const bool hadCurrent = current.isValid();
     replacingRows_ = true;
-    applyingColumns_ = true;
-    const bool shownAnew = tableModel_->setRepo(repo);
-    applyingColumns_ = false;
+    bool shownAnew = false;
+    // Rows shown anew lay the columns out afresh: they keep their widths.
+    columns_->keepingWidths([&] { shownAnew = tableModel_->setRepo(repo); });
     if (hadCurrent && !current.isValid())
         view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     replacingRows_ = false;
     repo_ = std::move(repo);
-    // Rows shown anew took the default widths of their columns; fitted
-    // again, the stored widths share the table's width.
-    if (shownAnew) {
-        applyColumnWidths();
+    if (shownAnew)
         applyFit();
-    }
     showSortIndicator();
 }
 
@@ -305,11 +271,12 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
     // Rows of another shape: a new table and view replace the old ones.
     auto table = std::make_unique<FontTableModel>(repo, storage_->store()->db());
     auto rows = std::make_unique<FontTableOutlineDelegate>(*table);
-    std::vector<FontTableColumn> shown;
-    for (const auto& column : columnStorage_.tableColumns())
-        if (!column.hidden)
-            shown.push_back(column.kind);
-    table->setColumns(shown);
+    // Every kind is a column of the table; the column manager hides those
+    // the layout hides, so showing one again needs no new table.
+    std::vector<FontTableColumn> kinds;
+    for (const auto& column : columns_->storage().tableColumns())
+        kinds.push_back(column.kind);
+    table->setColumns(kinds);
     // The badges and drags of the table act through the coordinator.
     rows->setActivationHandler([this](const std::vector<ManagedFont>& fonts, bool activate) {
         delegate_.toggleActivation(fonts, activate);
@@ -344,18 +311,14 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
     tableDelegate_ = std::move(rows);
     tableModel_ = std::move(table);
     repo_ = std::move(repo);
-    applyColumnWidths();
+    // The manager gives the table its themed header with the column menu,
+    // the stored layout, and follows the table's width while the fit is on.
+    columns_->install(view);
     applyFit();
 
     QHeaderView* header = view->header();
-    QObject::connect(header, &QHeaderView::sectionResized, view, [this] {
-        if (!applyingColumns_)
-            saveColumns();
-    });
-    QObject::connect(header, &QHeaderView::sectionMoved, view, [this] {
-        if (!applyingColumns_)
-            saveColumns();
-    });
+    // The outline's disclosure column stays in front.
+    header->setFirstSectionMovable(false);
     // A click on a column's header sorts the list by the column's key, the
     // other way round when it sorts by it already; the whole list follows,
     // as when the key is chosen from the View menu's Sort by.
@@ -363,15 +326,6 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
     header->setSortIndicatorShown(true);
     showSortIndicator();
     QObject::connect(header, &QHeaderView::sectionClicked, view, [this](int logical) { sortByColumn(logical); });
-    // A right click on the header opens the column menu.
-    showHeaderImages();
-    if (auto* themed = qobject_cast<TableHeaderView*>(header))
-        themed->setMenuProvider([this, view](int) -> QMenu* {
-            if (columnMenu_)
-                columnMenu_->deleteLater();
-            columnMenu_ = makeColumnMenu(view);
-            return columnMenu_;
-        });
     // The row the user moves to becomes the main font of the preview row.
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
                      [this](const QModelIndex& current) {
@@ -386,9 +340,6 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
     // grid's cells do (a family row its first font); with "Click font to
     // view details" a plain click does.
     view->setExpandsOnDoubleClick(false);
-    // While "Auto Size to Fit Window" is on, the columns share every change
-    // of the list's width, as they do when a column is shown or hidden.
-    new WidthFollower(*view->viewport(), [this] { applyFit(); });
     // Typed letters select the family whose name begins with them (the
     // group the outline's repository finds), before the table's own keys.
     typer_ = std::make_unique<TyperKeyFilter>(*view, [this](const std::string& sequence) {
@@ -421,120 +372,15 @@ void OverviewTableController::openDetail(const QModelIndex& row)
         delegate_.showDetail(fonts.front().id);
 }
 
-void OverviewTableController::saveColumns()
-{
-    const QHeaderView* header = tableDelegate_->outlineView()->header();
-    std::vector<TableColumnStorage::TableColumnState> states;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        const auto kind = tableModel_->kind(logical);
-        states.push_back({kind ? std::string(rawValue(*kind)) : std::string(), double(header->sectionSize(logical)),
-                          header->isSectionHidden(logical)});
-    }
-    // The hidden kinds are not in the table: they keep their stored widths, hidden.
-    for (const auto& column : columnStorage_.tableColumns())
-        if (column.hidden)
-            states.push_back({column.identifier, column.width, true});
-    columnStorage_.save(states);
-}
-
-void OverviewTableController::applyColumnWidths()
-{
-    applyingColumns_ = true;
-    QHeaderView* header = tableDelegate_->outlineView()->header();
-    for (const auto& column : columnStorage_.tableColumns()) {
-        const int logical = tableModel_->column(column.kind);
-        if (!column.hidden && logical >= 0)
-            header->resizeSection(logical, static_cast<int>(column.width));
-    }
-    applyingColumns_ = false;
-}
-
-QMenu* OverviewTableController::makeColumnMenu(QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    menu->setTitle(uiText("list.columns", "Columns", "Context menu item for table view to adjust columns."));
-    const AutoSizeConfig fit = autoSize();
-    TableColumnManager::addFitItem(*menu, fit.on == fit.effective(prefs_), [this] { toggleFit(); });
-    TableColumnManager::addColumnItems(
-        *menu, [this](FontTableColumn kind) { return tableModel_->column(kind) >= 0; },
-        [this](FontTableColumn kind) { toggleColumn(kind); });
-    return menu;
-}
-
-void OverviewTableController::toggleFit()
-{
-    prefs_.set(!prefs_.boolValue(Preferences::overviewTableFit()), Preferences::overviewTableFit());
-    // A column that does not share the table's width goes back to its
-    // default width; the others keep theirs until the fit moves them.
-    QHeaderView* header = tableDelegate_->outlineView()->header();
-    applyingColumns_ = true;
-    for (int logical = 0; logical < header->count(); ++logical) {
-        const auto kind = tableModel_->kind(logical);
-        if (!kind)
-            continue;
-        const FontTableColumnDefaults defaults = makeTableColumn(*kind);
-        if (!contains(defaults.resizing, ColumnResizing::autoresizing))
-            header->resizeSection(logical, static_cast<int>(defaults.width));
-    }
-    applyingColumns_ = false;
-    saveColumns();
-    applyFit();
-}
-
 void OverviewTableController::applyFit()
 {
-    const AutoSize mode = autoSize().effective(prefs_);
-    if (mode != AutoSize::fitParentSoft && mode != AutoSize::fitParentForced)
-        return;
-    OutlineView* view = tableDelegate_->outlineView();
-    QHeaderView* header = view->header();
-    applyingColumns_ = true;
-    TableColumnManager::fitSections(
-        *header, view->viewport()->width(),
-        [this, header](int logical) {
-            // The disclosure column is no kind: it keeps its width.
-            const double width = header->sectionSize(logical);
-            FitColumn column{width, width, width, !header->isSectionHidden(logical), false};
-            if (const auto kind = tableModel_->kind(logical)) {
-                const FontTableColumnDefaults defaults = makeTableColumn(*kind);
-                column.minWidth = defaults.minWidth;
-                column.maxWidth = defaults.maxWidth;
-                column.autoresizing = contains(defaults.resizing, ColumnResizing::autoresizing);
-            }
-            return column;
-        },
-        [header](int logical, int size) { header->resizeSection(logical, size); });
-    applyingColumns_ = false;
+    if (autoresizesColumns(columns_->effectiveAutoSize()))
+        columns_->sizeToFit();
 }
 
-void OverviewTableController::toggleColumn(FontTableColumn kind)
+void OverviewTableController::themeChanged()
 {
-    std::vector<TableColumnStorage::TableColumnState> states;
-    for (const auto& column : columnStorage_.tableColumns())
-        states.push_back({column.identifier, column.width, column.kind == kind ? !column.hidden : column.hidden});
-    columnStorage_.save(states);
-    // The table shows the stored layout's columns, in its order and widths.
-    std::vector<FontTableColumn> shown;
-    for (const auto& column : columnStorage_.tableColumns())
-        if (!column.hidden)
-            shown.push_back(column.kind);
-    applyingColumns_ = true;
-    tableModel_->setColumns(shown);
-    applyingColumns_ = false;
-    applyColumnWidths();
-    showSortIndicator();
-    showHeaderImages();
-    applyFit();
-}
-
-void OverviewTableController::showHeaderImages()
-{
-    // The columns of a mark (activation, Quick Collection) are titled by its image.
-    if (auto* header = qobject_cast<TableHeaderView*>(tableDelegate_->outlineView()->header()))
-        TableColumnManager::setHeaderImages(
-            *header, [this](int logical) { return tableModel_->kind(logical); },
-            &TableColumnManager::tintedHeaderImage, toQColor(Theme::current().Label));
+    columns_->updateHeader();
 }
 
 void OverviewTableController::showSortIndicator()

@@ -1,12 +1,12 @@
 #pragma once
 // The overview as a list: a large preview of the main font on top and the
 // font table below it (a FontTableModel over an OutlineRepo of the
-// coordinator's container, its rows one per family). The shown columns and
-// their widths are those stored under "overviewTableColumns", where the
-// table keeps them when the user moves or resizes one. While
-// "overviewTableFit" is on, the shown columns are fitted into the table's
-// width after a column is shown or hidden and when the switch is turned on;
-// the header's menu offers the switch. Changes of the shown
+// coordinator's container, its rows one per family). Every column kind is a
+// column of the table; the list's column manager lays them out as stored
+// under "overviewTableColumns" (order, widths, hidden ones), keeps them there
+// when the user moves, resizes, shows or hides one, gives the header its
+// theme and its column menu, and while "overviewTableFit" is on fits the
+// shown columns into the table's width. Changes of the shown
 // container reach the table as row changes, and so does a new container of
 // the same shape of rows (a new filter or order): the table, its view and
 // what they hold (columns, selection, open families) stay. Main thread only.
@@ -33,6 +33,7 @@ class FontTableModel;
 class FontTableOutlineDelegate;
 class OutlineRepo;
 class OverviewTableView;
+class TableColumnManager;
 
 class OverviewTableController final : public OverviewContent {
 public:
@@ -48,7 +49,8 @@ public:
     FontTableModel& tableModel() const { return *tableModel_; }
     FontTableOutlineDelegate& tableDelegate() const { return *tableDelegate_; }
     OverviewTableView& tableView() const { return *tableView_; }
-    const TableColumnStorage& columnStorage() const { return columnStorage_; }
+    const TableColumnStorage& columnStorage() const;
+    TableColumnManager& columns() const { return *columns_; }
     const std::optional<FontItem>& mainFontItem() const { return mainFontItem_; }
     std::vector<ManagedFont> selectedFonts() const override;
 
@@ -67,20 +69,10 @@ private:
     void makeTable(std::shared_ptr<OutlineRepo> repo);
     void displayConfigChanged(const DisplayConfig& config) override;
     void clearFonts() override { setContainer(std::make_shared<EmptyContainer>(), GridReveal::instant()); }
-    void saveColumns();
-    // The stored widths of the shown columns, set on the table's sections.
-    void applyColumnWidths();
-    // The header's menu: every column kind with a check mark where it is shown.
-    QMenu* makeColumnMenu(QWidget* parent);
-    // Shows a hidden column or hides a shown one, and stores the layout.
-    void toggleColumn(FontTableColumn kind);
-    // The action of "Auto Size to Fit Window": flips the preference, gives
-    // the columns that do not follow the table's width their default widths
-    // and applies the new fit.
-    void toggleFit();
+    // A new theme tints the header anew.
+    void themeChanged() override;
     // Fits the shown columns into the table's width when the fit in force asks for it.
     void applyFit();
-    void showHeaderImages();
     // The header's sort arrow on the column of the shown list's ordering key.
     void showSortIndicator();
     // A click on a section's header: the list sorts by the column's key.
@@ -94,7 +86,8 @@ private:
     void performPreviewAction();
 
     std::shared_ptr<MainStorage> storage_;
-    TableColumnStorage columnStorage_;
+    // Declared before the table's view and model: it holds the view weakly.
+    std::unique_ptr<TableColumnManager> columns_;
     std::shared_ptr<OutlineRepo> repo_;
     std::unique_ptr<FontTableModel> tableModel_;
     // Declared after the model: it goes first.
@@ -105,11 +98,6 @@ private:
     std::unique_ptr<PreviewCellDelegate> previewActions_;
     std::optional<FontItem> mainFontItem_;
     std::optional<ManagedFont> mainFont_;
-    // The column menu the header shows, replaced at the next request.
-    QPointer<QMenu> columnMenu_;
-    // Set while the table's sections are laid out from the stored layout:
-    // those are no user's resizes.
-    bool applyingColumns_ = false;
     // Set while the rows of a new container replace the shown ones: a
     // current row that moves with them is no move of the user's.
     bool replacingRows_ = false;

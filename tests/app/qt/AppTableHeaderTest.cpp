@@ -4,13 +4,19 @@
 // A right click on the header opens the column menu, titled from the column
 // table; unticking a column hides it and stores the layout. The menu's
 // "Auto Size to Fit Window" switch turns the fit of the columns into the
-// list's width off and on.
+// list's width off and on. A column hidden and shown again comes back to its
+// place, with its share of the shown columns' width, and the layout holds
+// across a restart; the header takes the theme's colours.
 
 #include "AppLibraryWorld.h"
 #include "AppQtTestSupport.h"
 #include "app/AppCoordinator.h"
 #include "ui/qt/TableHeaderView.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
+#include "FixedAppearanceSource.h"
+#include "ui/Theme.h"
+#include "ui/ThemeManager.h"
+#include "ui/qt/ColorResolution.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
 #include "lists/FontTableColumn.h"
@@ -36,8 +42,8 @@ namespace glyphora {
 namespace {
 
 struct TableHeaderWorld : AppLibraryWorld {
-    TableHeaderWorld()
-        : AppLibraryWorld(testing::TemporaryLibrary::defaultFonts(), nullptr, [] {
+    explicit TableHeaderWorld(std::shared_ptr<ThemeManager> themes = nullptr)
+        : AppLibraryWorld(testing::TemporaryLibrary::defaultFonts(), std::move(themes), [] {
               Preferences& prefs = Preferences::shared();
               prefs.set(false, Preferences::collapseFamilies());
               prefs.set(false, Preferences::hideMissingGlyphs());
@@ -114,6 +120,40 @@ struct TableHeaderWorld : AppLibraryWorld {
     }
 
     int width(FontTableColumn kind) const { return header().sectionSize(table().column(kind)); }
+
+    bool isShown(FontTableColumn kind) const
+    {
+        const int logical = table().column(kind);
+        return logical >= 0 && !header().isSectionHidden(logical);
+    }
+
+    // The shown columns' kinds from left to right.
+    std::vector<FontTableColumn> shownOrder() const
+    {
+        std::vector<FontTableColumn> kinds;
+        for (int visual = 0; visual < header().count(); ++visual) {
+            const int logical = header().logicalIndex(visual);
+            if (header().isSectionHidden(logical))
+                continue;
+            if (const auto kind = table().kind(logical))
+                kinds.push_back(*kind);
+        }
+        return kinds;
+    }
+
+    // Ticks or unticks the column's item in the menu of the Name column's header.
+    void chooseColumn(FontTableColumn kind) const
+    {
+        QMenu* menu = openColumnMenu(FontTableColumn::name);
+        ASSERT_NE(menu, nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->data().toString().toStdString() == rawValue(kind))
+                chosen = action;
+        ASSERT_NE(chosen, nullptr) << rawValue(kind);
+        chosen->trigger();
+        menu->close();
+    }
 
     // The width of the shown sections, the disclosure column's included.
     int shownWidth() const
@@ -213,7 +253,7 @@ TEST(AppTableHeader, ARightClickOnTheHeaderOpensTheColumnMenuAndUntickingAColumn
 
     items.at("manufacturer")->trigger();
     menu->close();
-    EXPECT_EQ(w.table().column(FontTableColumn::manufacturer), -1);
+    EXPECT_FALSE(w.isShown(FontTableColumn::manufacturer));
     bool storedHidden = false;
     for (const auto& column : w.list()->columnStorage().tableColumns())
         if (column.kind == FontTableColumn::manufacturer)
@@ -237,8 +277,8 @@ TEST(AppTableHeader, ARightClickOnTheHeaderOpensTheColumnMenuAndUntickingAColumn
             action->trigger();
         }
     again->close();
-    EXPECT_GE(w.table().column(FontTableColumn::notes), 0);
-    EXPECT_EQ(w.table().column(FontTableColumn::manufacturer), -1);
+    EXPECT_TRUE(w.isShown(FontTableColumn::notes));
+    EXPECT_FALSE(w.isShown(FontTableColumn::manufacturer));
 }
 
 TEST(AppTableHeader, TheColumnMenusFitSwitchTurnsTheFitOfTheColumnsIntoTheListsWidthOffAndOn)
@@ -289,7 +329,7 @@ TEST(AppTableHeader, TheColumnMenusFitSwitchTurnsTheFitOfTheColumnsIntoTheListsW
         if (action->data().toString() == QStringLiteral("notes"))
             action->trigger();
     unfitted->close();
-    ASSERT_GE(w.table().column(FontTableColumn::notes), 0);
+    ASSERT_TRUE(w.isShown(FontTableColumn::notes));
     EXPECT_EQ(w.width(FontTableColumn::name), 333);
     EXPECT_EQ(w.width(FontTableColumn::weight), weight);
 
@@ -333,6 +373,105 @@ TEST(AppTableHeader, TheFittedColumnsFollowTheWindowsWidthWhileTheSwitchIsOn)
     EXPECT_TRUE(testing::processEventsUntil([&] { return viewportWidth() != before; }));
     EXPECT_EQ(w.width(FontTableColumn::name), name);
     EXPECT_EQ(w.shownWidth(), shown);
+}
+
+// A column hidden from the header's menu leaves the others where the user
+// put them, comes back to its own place when ticked again, and the layout
+// (order and hidden columns) is the one the next start shows.
+TEST(AppTableHeader, AColumnHiddenAndShownAgainKeepsItsPlaceAndTheLayoutHoldsAcrossARestart)
+{
+    TableHeaderWorld w;
+    w.window().resize(1400, 800);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::name, true}); }));
+    ASSERT_TRUE(w.isShown(FontTableColumn::version));
+    ASSERT_TRUE(w.isShown(FontTableColumn::location));
+
+    // The user drags Location in front of Name.
+    QHeaderView& header = w.header();
+    header.moveSection(header.visualIndex(w.table().column(FontTableColumn::location)),
+                       header.visualIndex(w.table().column(FontTableColumn::name)));
+    const std::vector<FontTableColumn> arranged = w.shownOrder();
+    ASSERT_LT(std::find(arranged.begin(), arranged.end(), FontTableColumn::location),
+              std::find(arranged.begin(), arranged.end(), FontTableColumn::name));
+    std::vector<FontTableColumn> withoutVersion = arranged;
+    std::erase(withoutVersion, FontTableColumn::version);
+
+    w.chooseColumn(FontTableColumn::version);
+    EXPECT_FALSE(w.isShown(FontTableColumn::version));
+    EXPECT_EQ(w.shownOrder(), withoutVersion);
+    w.chooseColumn(FontTableColumn::version);
+    EXPECT_EQ(w.shownOrder(), arranged);
+    // A column hidden by default comes in at its own place too.
+    w.chooseColumn(FontTableColumn::family);
+    std::vector<FontTableColumn> withFamily = w.shownOrder();
+    EXPECT_EQ(std::find(withFamily.begin(), withFamily.end(), FontTableColumn::family) + 1,
+              std::find(withFamily.begin(), withFamily.end(), FontTableColumn::manufacturer));
+    std::erase(withFamily, FontTableColumn::family);
+    EXPECT_EQ(withFamily, arranged);
+    w.chooseColumn(FontTableColumn::family);
+    w.chooseColumn(FontTableColumn::version);
+    EXPECT_EQ(w.shownOrder(), withoutVersion);
+
+    w.restart();
+    w.window().resize(1400, 800);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::name, true}); }));
+    EXPECT_EQ(w.shownOrder(), withoutVersion);
+    w.chooseColumn(FontTableColumn::version);
+    EXPECT_EQ(w.shownOrder(), arranged);
+}
+
+// While the fit is off, a column shown again takes its default's share of
+// the width of the columns that share width, its own included, rather than
+// the width it had.
+TEST(AppTableHeader, AColumnShownWhileTheFitIsOffTakesItsDefaultsShareOfTheShownColumns)
+{
+    TableHeaderWorld w;
+    w.window().resize(1400, 800);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::name, true}); }));
+    Preferences::shared().set(false, Preferences::overviewTableFit());
+    w.header().resizeSection(w.table().column(FontTableColumn::name), 520);
+
+    double shownWidth = makeTableColumn(FontTableColumn::notes).width, defaults = shownWidth;
+    for (FontTableColumn kind : w.shownOrder()) {
+        const FontTableColumnDefaults column = makeTableColumn(kind);
+        if (!contains(column.resizing, ColumnResizing::autoresizing))
+            continue;
+        shownWidth += w.width(kind);
+        defaults += column.width;
+    }
+    const double share = shownWidth * makeTableColumn(FontTableColumn::notes).width / defaults;
+    ASSERT_GT(std::abs(share - makeTableColumn(FontTableColumn::notes).width), 2.0)
+        << "the case needs shown columns wider than their defaults";
+
+    w.chooseColumn(FontTableColumn::notes);
+    ASSERT_TRUE(w.isShown(FontTableColumn::notes));
+    EXPECT_NEAR(w.width(FontTableColumn::notes), share, 1.0);
+    EXPECT_EQ(w.width(FontTableColumn::name), 520);
+}
+
+// The header is drawn in the theme's colours, and a change of theme tints
+// its icons anew.
+TEST(AppTableHeader, TheHeaderTakesTheThemesColoursAndFollowsAThemeChange)
+{
+    Preferences& prefs = Preferences::shared();
+    prefs.set(std::string("day"), Preferences::displayTheme());
+    auto themes = ThemeManager::make(prefs, std::make_shared<testing::FixedAppearanceSource>());
+    TableHeaderWorld w(themes);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::name, true}); }));
+    auto* themed = qobject_cast<TableHeaderView*>(&w.header());
+    ASSERT_NE(themed, nullptr);
+    ASSERT_FALSE(Theme::current().isDark);
+    EXPECT_EQ(themed->backgroundColor(), toQColor(Theme::current().Base));
+    const int mark = w.table().column(FontTableColumn::activation);
+    const QImage dayMark = themed->sectionImage(mark);
+    ASSERT_FALSE(dayMark.isNull());
+
+    themes->set(ThemeManager::ThemeSetting::persistent(DisplayTheme::Style::night));
+    ASSERT_TRUE(Theme::current().isDark);
+    EXPECT_EQ(themed->backgroundColor(), toQColor(Theme::current().Base));
+    EXPECT_NE(themed->sectionImage(mark), dayMark);
+    testing::saveShot(w.window(), "app-table-header-night");
+    themes->set(ThemeManager::ThemeSetting::persistent(DisplayTheme::Style::day));
 }
 
 } // namespace glyphora

@@ -60,14 +60,12 @@ protected:
     {
     }
 
-    // The overview list: header shown, fit configurable by overviewTableFit.
-    std::unique_ptr<TableColumnManager> overviewManager(AutoSizeConfig fit = AutoSizeConfig::configurable(
-                                                            AutoSize::fitParentSoft, AutoSize::none,
-                                                            Preferences::overviewTableFit()))
+    // The manager the overview's list uses (header shown, fit configurable by
+    // overviewTableFit), with the fit switched as told.
+    std::unique_ptr<TableColumnManager> overviewManager(bool fit = true)
     {
-        auto storage = std::make_shared<TableColumnStorage>(Preferences::overviewTableColumns(), prefs,
-                                                            overviewHiddenKinds);
-        return std::make_unique<TableColumnManager>(storage, true, fit, prefs);
+        prefs.set(fit, Preferences::overviewTableFit());
+        return TableColumnManager::forList(FontTableList::overview, prefs);
     }
 
     void show(std::unique_ptr<QStandardItemModel> newModel, int width = 900)
@@ -166,7 +164,7 @@ TEST_F(TableColumnManagerTest, TheStoredLayoutGivesOrderWidthsAndHiddenColumns)
 {
     storeLayout(R"([["weight",90],["name",300,1],["notes",5],["bogus",1]])");
     show(columnModel({Kind::name, Kind::weight, Kind::notes}));
-    auto manager = overviewManager(AutoSizeConfig::always(AutoSize::none));
+    auto manager = overviewManager(/*fit*/ false);
     manager->install(&table);
     QHeaderView* h = table.header();
     EXPECT_EQ(manager->kindOfSection(h->logicalIndex(1)), Kind::weight);
@@ -192,7 +190,7 @@ TEST_F(TableColumnManagerTest, AShownColumnTakesItsDefaultsShareOfTheVisibleWidt
     // name 500 visible, fontVariant hidden at 100: 600 points over defaults of 300 (200 + 100).
     storeLayout(R"([["name",500],["fontVariant",100,1]])");
     show(columnModel({Kind::name, Kind::fontVariant}));
-    auto manager = overviewManager(AutoSizeConfig::always(AutoSize::none));
+    auto manager = overviewManager(/*fit*/ false);
     std::vector<double> reported;
     manager->onMinSizeChanged = [&](double w) { reported.push_back(w); };
     manager->install(&table);

@@ -134,18 +134,22 @@ TEST(OverviewTableController, ColumnsMainFontAndScrollPlace)
     ASSERT_GT(table.rowCount(), 0);
 
     // The columns hidden by default are not shown.
-    for (FontTableColumn hidden : OverviewTableController::defaultHiddenColumns())
-        EXPECT_EQ(table.column(hidden), -1) << rawValue(hidden);
-    EXPECT_GE(table.column(FontTableColumn::name), 0);
-
-    // A resized column is stored.
     QHeaderView* header = list.tableDelegate().outlineView()->header();
+    for (FontTableColumn hidden : OverviewTableController::defaultHiddenColumns())
+        EXPECT_TRUE(header->isSectionHidden(table.column(hidden))) << rawValue(hidden);
+    EXPECT_FALSE(header->isSectionHidden(table.column(FontTableColumn::name)));
+
+    // A resized column is stored once the resizing rests. (With the fit on,
+    // the list's width settling on screen would share itself out anew.)
+    w.prefs.set(false, Preferences::overviewTableFit());
     header->resizeSection(table.column(FontTableColumn::name), 260);
-    bool stored = false;
-    for (const auto& column : list.columnStorage().tableColumns())
-        if (column.kind == FontTableColumn::name)
-            stored = column.width == 260;
-    EXPECT_TRUE(stored);
+    auto stored = [&] {
+        for (const auto& column : list.columnStorage().tableColumns())
+            if (column.kind == FontTableColumn::name)
+                return column.width == 260;
+        return false;
+    };
+    EXPECT_TRUE(testing::waitUntil(stored));
     // The next list shows the stored width.
     list.setContainer(w.allFonts(), GridReveal::instant());
     EXPECT_EQ(list.tableDelegate().outlineView()->header()->sectionSize(
