@@ -225,7 +225,7 @@ inline fs::path programHome(const fs::path& library, const std::string& name = "
     return home;
 }
 
-// An X server of its own (Xvfb on the first free display from :120) and the
+// An X server of its own (Xvfb on a display it picks) and the
 // environment that points the program at it and at the private home.
 struct PrivateDisplay {
     std::string display;
@@ -235,16 +235,27 @@ struct PrivateDisplay {
 
     explicit PrivateDisplay(const fs::path& home)
     {
-        int number = 120;
-        while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-               fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            ++number;
-        display = ":" + std::to_string(number);
         for (char** variable = environ; *variable; ++variable)
             environment.emplace_back(*variable);
-        server = spawn({"Xvfb", display, "-screen", "0",
-                        std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24", "-nolisten", "tcp"},
-                       environment, home / "xvfb.log");
+        // The server picks a free display itself and writes its number to
+        // the pipe: no race with another server started at the same time.
+        int numberPipe[2] = {-1, -1};
+        if (pipe(numberPipe) != 0)
+            numberPipe[0] = numberPipe[1] = -1;
+        else
+            server = spawn({"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen", "0",
+                            std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24", "-nolisten",
+                            "tcp"},
+                           environment, home / "xvfb.log");
+        if (numberPipe[1] >= 0)
+            close(numberPipe[1]);
+        std::string number;
+        char c = 0;
+        while (numberPipe[0] >= 0 && read(numberPipe[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        if (numberPipe[0] >= 0)
+            close(numberPipe[0]);
+        display = ":" + number;
         screen = std::make_unique<Screen>(display);
         set("DISPLAY", display);
         set("QT_QPA_PLATFORM", "xcb");

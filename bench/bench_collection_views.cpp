@@ -1,0 +1,460 @@
+// The program's views over a real-shaped collection (real font files in their
+// real families, bench/CollectionLibrary.h), as the program assembles them:
+// the real coordinator factory and main window, offscreen, over a library
+// the collection was imported into once. Each figure is main-thread CPU time
+// (what the window cannot answer during), beside wall time:
+//  - menu: the context menu of the whole selection (Ctrl+A, then a right
+//    click on a selected row or cell), up to the menu shown and the window
+//    painted behind it; in the list and in the grid; goal 100 ms;
+//  - keystroke: each letter of a word typed into the toolbar's search field
+//    (a key click on the field itself), up to the settled screen (the typing
+//    pause passed, the list delivered and painted, nothing left to run), and
+//    the work that still runs in the second after that; goal 16 ms, and
+//    nothing after the screen settles;
+//  - search: whole searches that find fonts, typed at once;
+//  - first filter: the first search after a font was imported into the
+//    library, and after one was activated; goal 50 ms.
+// The plain references of the same run: the same store query alone (a plain
+// SQLite read of the rows the search finds, or of every row), and the same
+// wait with nothing typed (what pumping the event loop itself costs).
+//
+//     bench_collection_views COLLECTION [passes] [word]   (default: 3 Sans)
+// COLLECTION may also come from GLYPHORA_COLLECTION.
+
+#include "activation/Activator.h"
+#include "app/AppCoordinator.h"
+#include "app/qt/DesktopCoordinatorFactory.h"
+#include "app/qt/ToolbarSearch.h"
+#include "foundation/Preferences.h"
+#include "lists/Overview.h"
+#include "lists/qt/FontTableModel.h"
+#include "lists/qt/FontTableOutlineDelegate.h"
+#include "lists/qt/GridController.h"
+#include "lists/qt/OutlineView.h"
+#include "search/qt/SearchController.h"
+#include "sidebar/qt/TokenSearchField.h"
+#include "storage/Database.h"
+#include "storage/FontRepo.h"
+#include "ui/qt/GridView.h"
+#include "window/OverviewCoordinator.h"
+#include "window/qt/MainWindow.h"
+#include "window/qt/OverviewGridController.h"
+#include "window/qt/OverviewTableController.h"
+
+#include "CollectionLibrary.h"
+#include "ListRuns.h"
+#include "LoadAverage.h"
+#include "QtBenchRuns.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace glyphora;
+using namespace glyphora::bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the event loop and the main queue for a while.
+void pumpFor(std::chrono::milliseconds duration)
+{
+    const auto until = BenchClock::now() + duration;
+    while (BenchClock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        MainQueuePump::drainTurn();
+        QThread::usleep(1000);
+    }
+}
+
+// The typing pause of the search field, and a little more, then nothing
+// left to run: the screen a keystroke settles on.
+void settleAfterTyping()
+{
+    pumpFor(std::chrono::milliseconds(230));
+    settle();
+}
+
+bool closeMenu()
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); !popup && menu && menu->isVisible())
+            popup = menu;
+    if (popup)
+        popup->close();
+    settle();
+    return popup != nullptr;
+}
+
+bool menuShown()
+{
+    if (QApplication::activePopupWidget())
+        return true;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+            return true;
+    return false;
+}
+
+void printFigures(const char* step, const std::vector<double>& cpu, const std::vector<double>& wall,
+                  const char* reference, double referenceMs, const char* goal)
+{
+    if (cpu.empty())
+        return;
+    std::printf("  %-26s main thread median %7.1f ms, worst %7.1f ms; wall median %7.1f ms, worst %7.1f ms; %s "
+                "%.1f ms; goal %s\n",
+                step, median(cpu), *std::max_element(cpu.begin(), cpu.end()), median(wall),
+                *std::max_element(wall.begin(), wall.end()), reference, referenceMs, goal);
+}
+
+// The rows a search for `words` finds (each word in the name), read with
+// SQLite alone, in the list's order.
+double plainSearch(const fs::path& file, const std::string& words)
+{
+    std::string tail = "WHERE 1";
+    std::string word;
+    auto add = [&] {
+        if (!word.empty())
+            tail += " AND \"displayName\" LIKE '%" + word + "%'";
+        word.clear();
+    };
+    // Bench-made words of letters and digits only.
+    for (char c : words)
+        if (c == ' ')
+            add();
+        else if (std::isalnum(static_cast<unsigned char>(c)))
+            word += c;
+    add();
+    return plainRead(file, tail + " ORDER BY \"name\"");
+}
+
+// How many faces the library holds, read with SQLite alone.
+std::size_t storedFaces(const fs::path& file)
+{
+    sqlite3* db = nullptr;
+    std::size_t count = 0;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM \"font\"", -1, &statement, nullptr);
+        if (statement && sqlite3_step(statement) == SQLITE_ROW)
+            count = std::size_t(sqlite3_column_int64(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+struct Program {
+    std::shared_ptr<DesktopCoordinatorFactory> factory = std::make_shared<DesktopCoordinatorFactory>();
+    std::shared_ptr<AppCoordinator> coordinator;
+
+    explicit Program(const fs::path& file)
+    {
+        AppCoordinator::Environment environment;
+        environment.factory = factory;
+        environment.openStore = [file] { return PersistentStore(std::nullopt, file).create(); };
+        coordinator = AppCoordinator::make(std::move(environment));
+        factory->connectImports(coordinator);
+        factory->connectSettings(coordinator);
+        coordinator->start();
+        coordinator->showMainWindow();
+        window().resize(1200, 800);
+    }
+    ~Program()
+    {
+        settle();
+        window().close();
+        coordinator.reset();
+        settle();
+    }
+    MainWindow& window() const { return *factory->mainWindow()->widget(); }
+    std::shared_ptr<OverviewCoordinator> overview() const { return coordinator->overviewCoordinator()->overview; }
+    OverviewGridController* grid() const
+    {
+        return overview() ? dynamic_cast<OverviewGridController*>(overview()->controller().get()) : nullptr;
+    }
+    OverviewTableController* list() const
+    {
+        return overview() ? dynamic_cast<OverviewTableController*>(overview()->controller().get()) : nullptr;
+    }
+    TokenSearchField& field() const { return factory->toolbarSearch()->controller().searchField(); }
+};
+
+// Empties the search field as a user does (its clear button), and waits for
+// every font to come back.
+void clearSearch(Program& program)
+{
+    TokenSearchField& field = program.field();
+    if (field.toPlainText().isEmpty())
+        return;
+    QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+    settleAfterTyping();
+}
+
+struct Typed {
+    std::vector<double> cpu, wall, after;
+};
+
+// Types `word` into the field, a key at a time, each to its settled screen.
+void typeWord(Program& program, const std::string& word, Typed& typed)
+{
+    TokenSearchField& field = program.field();
+    program.window().activateWindow();
+    field.setFocus();
+    settle();
+    for (char c : word) {
+        Span span;
+        QTest::keyClick(&field, c);
+        settleAfterTyping();
+        typed.cpu.push_back(span.cpu());
+        typed.wall.push_back(span.wall());
+        const double before = threadCPUms();
+        pumpFor(std::chrono::milliseconds(1000));
+        typed.after.push_back(threadCPUms() - before);
+    }
+}
+
+// What the same waits cost with nothing typed: to the settled screen, and
+// the second after it.
+std::pair<double, double> idleReference()
+{
+    std::vector<double> settled, after;
+    for (int i = 0; i < 3; ++i) {
+        Span span;
+        settleAfterTyping();
+        settled.push_back(span.cpu());
+        const double before = threadCPUms();
+        pumpFor(std::chrono::milliseconds(1000));
+        after.push_back(threadCPUms() - before);
+    }
+    return {median(settled), median(after)};
+}
+
+// One search typed at once (as a paste), to its settled screen.
+double searchOnce(Program& program, const QString& text, double* wall = nullptr)
+{
+    TokenSearchField& field = program.field();
+    field.setFocus();
+    Span span;
+    QTest::keyClicks(&field, text);
+    settleAfterTyping();
+    if (wall)
+        *wall = span.wall();
+    return span.cpu();
+}
+
+int run(const fs::path& file, int passes, const std::string& word, double importSeconds)
+{
+    Preferences& prefs = Preferences::shared();
+    prefs.set(false, Preferences::importSystemFonts());
+    prefs.set(false, Preferences::collapseFamilies());
+    prefs.set(false, Preferences::hideMissingGlyphs());
+    // A click selects (it does not open the detail).
+    prefs.set(std::int64_t{0}, Preferences::cellActionPrimary());
+    Overview::save(Overview::Display::list, prefs);
+
+    const std::size_t faces = storedFaces(file);
+    std::printf("collection views over %zu faces (imported in %.1f s), %d passes\n", faces, importSeconds, passes);
+
+    Figures listMenu, gridMenu;
+    Typed listTyped, gridTyped;
+    std::vector<double> references, idle, idleAfter;
+    std::vector<double> searchCpu, searchWall, afterImportCpu, afterImportWall, afterActivationCpu,
+        afterActivationWall;
+    struct Search {
+        std::string text;
+        std::vector<double> cpu, wall;
+    };
+    std::vector<Search> searches{{"Sans", {}, {}}, {"DejaVu Sans Bold", {}, {}}, {"Serif Italic", {}, {}},
+                                 {"R05 Mono", {}, {}}};
+    std::vector<double> searchReferences(searches.size());
+
+    for (int pass = 0; pass < passes; ++pass) {
+        const fs::path copy = scratchFolder() / ("views-" + std::to_string(pass) + ".sqlite");
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        references.push_back(plainRead(copy));
+        Overview::save(Overview::Display::list, prefs);
+        Program program(copy);
+        if (!pumpUntil([&] {
+                return program.window().windowHandle() && program.window().windowHandle()->isExposed() &&
+                       program.list() && program.list()->tableModel().rowCount() > 0;
+            })) {
+            std::fprintf(stderr, "the list never showed rows\n");
+            return 1;
+        }
+        // The start-up synchronisation of the linked folder, and the first
+        // previews, finish before anything is timed.
+        pumpFor(std::chrono::milliseconds(3000));
+        settle();
+        const auto [idleSettled, idleSecond] = idleReference();
+        idle.push_back(idleSettled);
+        idleAfter.push_back(idleSecond);
+
+        // The list: everything selected, its context menu.
+        OutlineView* view = program.list()->tableDelegate().outlineView();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        settle();
+        if (program.list()->selectedFonts().size() != faces) {
+            std::fprintf(stderr, "select all chose %zu fonts of %zu\n", program.list()->selectedFonts().size(),
+                         faces);
+            return 1;
+        }
+        {
+            const QModelIndex row = view->model()->index(2, 0);
+            const QPoint at = view->visualRect(row).center();
+            Span span;
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(view->viewport(), &event);
+            if (!pumpUntil(menuShown)) {
+                std::fprintf(stderr, "the list showed no context menu\n");
+                return 1;
+            }
+            program.window().repaint();
+            listMenu.add(span);
+        }
+        closeMenu();
+        // One row again, then the search, a letter at a time.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(view->model()->index(0, 0)).center());
+        settle();
+        typeWord(program, word, listTyped);
+        clearSearch(program);
+
+        // Whole searches that find fonts.
+        for (std::size_t s = 0; s < searches.size(); ++s) {
+            double wall = 0;
+            searches[s].cpu.push_back(searchOnce(program, QString::fromStdString(searches[s].text), &wall));
+            searches[s].wall.push_back(wall);
+            searchReferences[s] = plainSearch(copy, searches[s].text);
+            clearSearch(program);
+        }
+
+        // The first search after an import.
+        {
+            const fs::path extra = scratchFolder() / ("extra-" + std::to_string(pass) + ".ttf");
+            fs::copy_file(fs::path(GLYPHORA_SOURCE_DIR) / "tests/fixtures/fonts/GlyphoraTest-Regular.ttf", extra,
+                          fs::copy_options::overwrite_existing);
+            program.coordinator->importFiles({extra});
+            pumpUntil([&] { return storedFaces(copy) > faces; });
+            pumpFor(std::chrono::milliseconds(1000));
+            settle();
+            double wall = 0;
+            afterImportCpu.push_back(searchOnce(program, QString::fromStdString(word), &wall));
+            afterImportWall.push_back(wall);
+            clearSearch(program);
+        }
+        // The first search after an activation of one font, for the session.
+        {
+            DatabaseConfiguration configuration;
+            configuration.file = copy;
+            auto db = Database::open(configuration);
+            const ManagedFont first = FontRepo(db).allFonts()->at(0);
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            program.coordinator->activator()->activate({first}, true, ConflictResolutionOption::resolve,
+                                                       [done](ActivationResult) { *done = true; });
+            pumpUntil([&] { return done->load(); });
+            pumpFor(std::chrono::milliseconds(1000));
+            settle();
+            double wall = 0;
+            afterActivationCpu.push_back(searchOnce(program, QString::fromStdString(word), &wall));
+            afterActivationWall.push_back(wall);
+            clearSearch(program);
+        }
+
+        // The grid: everything selected, its context menu, the search.
+        Overview::save(Overview::Display::grid, prefs);
+        if (!pumpUntil([&] { return program.grid() && program.grid()->gridController().gridView().cellCount() > 0; })) {
+            std::fprintf(stderr, "the grid never showed cells\n");
+            return 1;
+        }
+        pumpFor(std::chrono::milliseconds(1000));
+        settle();
+        GridController& grid = program.grid()->gridController();
+        grid.gridView().setFocus();
+        QTest::keyClick(&grid.gridView(), Qt::Key_A, Qt::ControlModifier);
+        settle();
+        {
+            Span span;
+            emit grid.contextMenuRequested(1, grid.gridView().mapToGlobal(QPoint(80, 80)));
+            if (!pumpUntil(menuShown)) {
+                std::fprintf(stderr, "the grid showed no context menu\n");
+                return 1;
+            }
+            program.window().repaint();
+            gridMenu.add(span);
+        }
+        closeMenu();
+        grid.targetAlone(1);
+        settle();
+        typeWord(program, word, gridTyped);
+        clearSearch(program);
+        std::printf("  pass %d: list menu %.0f ms, grid menu %.0f ms (main thread); load %s\n", pass + 1,
+                    listMenu.cpu.back(), gridMenu.cpu.back(), loadAverage().c_str());
+        std::fflush(stdout);
+        Overview::save(Overview::Display::list, prefs);
+    }
+    const double reference = median(references);
+    const double idleMs = median(idle);
+    const double idleAfterMs = median(idleAfter);
+    std::printf("over %zu faces; plain SQLite read of every row: median %.1f ms; the wait alone, nothing typed: "
+                "median %.1f ms main thread to settled, %.1f ms in the second after\n",
+                faces, reference, idleMs, idleAfterMs);
+    printFigures("list menu of everything", listMenu.cpu, listMenu.wall, "plain read", reference, "100 ms");
+    printFigures("grid menu of everything", gridMenu.cpu, gridMenu.wall, "plain read", reference, "100 ms");
+    const double wordReference = plainSearch(file, word);
+    printFigures(("list keystroke of \"" + word + "\"").c_str(), listTyped.cpu, listTyped.wall,
+                 "plain query of the word", wordReference, "16 ms");
+    printFigures("  list, the second after", listTyped.after, listTyped.after, "nothing typed", idleAfterMs,
+                 "as nothing typed");
+    printFigures(("grid keystroke of \"" + word + "\"").c_str(), gridTyped.cpu, gridTyped.wall,
+                 "plain query of the word", wordReference, "16 ms");
+    printFigures("  grid, the second after", gridTyped.after, gridTyped.after, "nothing typed", idleAfterMs,
+                 "as nothing typed");
+    for (std::size_t s = 0; s < searches.size(); ++s)
+        printFigures(("search \"" + searches[s].text + "\"").c_str(), searches[s].cpu, searches[s].wall,
+                     "plain query", searchReferences[s], "16 ms a key");
+    printFigures("first search after import", afterImportCpu, afterImportWall, "plain query", wordReference,
+                 "50 ms");
+    printFigures("first search after activation", afterActivationCpu, afterActivationWall, "plain query",
+                 wordReference, "50 ms");
+    printLoadAverage("after these figures");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sandbox();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const auto folder = collectionFolder(argc, argv);
+    if (!folder) {
+        std::printf("collection views: no collection (give its folder, or set GLYPHORA_COLLECTION; "
+                    "shared/tools/collection DIR 10000 makes one)\n");
+        return 0;
+    }
+    const int passes = countArgument(argc, argv, 2, 3);
+    const std::string word = argc > 3 ? argv[3] : "Sans";
+    const CollectionLibrary library = importCollection(*folder);
+    if (!library.ok) {
+        std::printf("collection views: the import of %s failed\n", folder->c_str());
+        return 1;
+    }
+    QApplication application(argc, argv);
+    MainQueuePump pump(application);
+    return run(library.file, passes, word, library.importSeconds);
+}
