@@ -184,7 +184,17 @@ protected:
     {
         w().outline().setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(w().outline().hasFocus());
-        const std::vector<QWidget*> forward = walk(window(), true);
+        // A pane that has just opened may still be settling (its header's
+        // controls come as it lays out): the walk is read again until two
+        // walks in a row agree.
+        std::vector<QWidget*> forward;
+        ASSERT_TRUE(testing::processEventsUntil([&] {
+            w().outline().setFocus(Qt::OtherFocusReason);
+            std::vector<QWidget*> now = walk(window(), true);
+            const bool settled = now == forward;
+            forward = std::move(now);
+            return settled;
+        })) << describe(forward);
         std::vector<std::string> panes;
         std::vector<QWidget*> toolbar;
         for (QWidget* stop : forward) {
@@ -206,9 +216,14 @@ protected:
         }
 
         // Shift+Tab visits the same stops the other way round.
-        std::vector<QWidget*> backward = walk(window(), false);
-        std::reverse(backward.begin() + 1, backward.end());
-        EXPECT_EQ(backward, forward) << "backwards:" << describe(backward);
+        std::vector<QWidget*> backward;
+        testing::processEventsUntil([&] {
+            w().outline().setFocus(Qt::OtherFocusReason);
+            backward = walk(window(), false);
+            std::reverse(backward.begin() + 1, backward.end());
+            return backward == forward;
+        });
+        EXPECT_EQ(backward, forward) << "backwards:" << describe(backward) << "\nforwards:" << describe(forward);
     }
 
     // Every widget of the window that can take the focus, shown or not, has
