@@ -159,13 +159,20 @@ TEST(AppDuplicates, LocationCellsShowTheirSourcesIconAndOpenThePathFromIt)
     const QAbstractItemModel* model = table->model();
 
     // Header first, then one copy from each source, each with its own icon.
+    // The folder's import may still be ending (its location reads as gone
+    // until it has): the icons are read until they have settled.
+    const std::map<QString, QString> wanted{{QStringLiteral("Copies"), QStringLiteral("directoryTemplate")},
+                                            {QStringLiteral("Manual Imports"), QStringLiteral("filesTemplate")}};
     std::map<QString, QString> iconBySource;
-    for (int row = 1; row < 3; ++row) {
-        const QModelIndex location = model->index(row, DuplicateTableModel::locationColumn);
-        iconBySource[location.data().toString()] = location.data(DuplicateTableModel::iconNameRole).toString();
-    }
-    EXPECT_EQ(iconBySource, (std::map<QString, QString>{{QStringLiteral("Copies"), QStringLiteral("directoryTemplate")},
-                                                        {QStringLiteral("Manual Imports"), QStringLiteral("filesTemplate")}}));
+    testing::processEventsUntil([&] {
+        iconBySource.clear();
+        for (int row = 1; row < 3; ++row) {
+            const QModelIndex location = model->index(row, DuplicateTableModel::locationColumn);
+            iconBySource[location.data().toString()] = location.data(DuplicateTableModel::iconNameRole).toString();
+        }
+        return iconBySource == wanted;
+    });
+    EXPECT_EQ(iconBySource, wanted);
     testing::saveShot(*window, "app-duplicates-locations");
 
     const QModelIndex location = model->index(1, DuplicateTableModel::locationColumn);
