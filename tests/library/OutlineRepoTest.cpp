@@ -353,7 +353,8 @@ TEST(StyleGroupsOutline, FoldersAndFormatsMakeGroupsWithTheirHeaders)
     EXPECT_EQ(first.interfaceSupplement, location + " \u203A A\u2002\u2022\u2002OpenType (CFF)");
     EXPECT_EQ(first.items.size(), 2u);
     EXPECT_EQ(first.id, root + "/L/A-225");
-    EXPECT_EQ(second.interfaceSupplement, location + " \u203A B\u2002\u2022\u2002WOFF2 (TT)");
+    // A group of a single font names its whole file.
+    EXPECT_EQ(second.interfaceSupplement, location + " \u203A B \u203A r.woff2\u2002\u2022\u2002WOFF2 (TT)");
     EXPECT_EQ(second.items.front().sourceTag, Tag::fromDirectoryPath(root + "/L"));
     EXPECT_EQ(repo.group(second.items.front().managed), second);
     // Type-to-select looks at the first group only.
