@@ -240,9 +240,17 @@ MenuEntries TagMenu::attachRows(const TagTree& node, const std::shared_ptr<const
     return entries;
 }
 
-MenuEntries TagMenu::selectionItems(const Tag& tag, bool selected, bool inverse, const std::string& key)
+MenuEntries TagMenu::selectionItems(const Tag& tag, bool selected, bool inverse, const std::string& key,
+                                    const TagIcon& icon)
 {
+    auto imageOf = [&icon](const Tag& shown) -> std::optional<MenuImage> {
+        if (!icon)
+            return std::nullopt;
+        const std::optional<ImageResource> image = icon(shown);
+        return image ? std::optional<MenuImage>(MenuImage::asset(image->name)) : std::nullopt;
+    };
     MenuEntry main = MenuEntry::item(tag.displayName(), selectAction, tag);
+    main.image = imageOf(tag);
     main.key = key;
     main.state = selected ? MenuState::on : MenuState::off;
     // Numbered rows take Alt, their inverses Ctrl+Alt: Ctrl with a digit
@@ -253,6 +261,7 @@ MenuEntries TagMenu::selectionItems(const Tag& tag, bool selected, bool inverse,
     if (inverse) {
         const Tag inverted = tag.kind() == Tag::Kind::inverse ? *tag.inner() : Tag::inverse(tag);
         MenuEntry alternate = MenuEntry::item(inverted.displayName(), selectAction, inverted);
+        alternate.image = imageOf(inverted);
         alternate.key = key;
         alternate.alternateModifiers = MenuModifier::alt;
         alternate.keyModifiers = key.empty() ? MenuModifier::none : (MenuModifier::ctrl | MenuModifier::alt);
@@ -287,9 +296,9 @@ MenuEntries TagMenu::selectionRows(const TagTree& node, const SelectionOptions& 
     const bool selected = options.selected && *options.selected == tag;
     if (node.type() == TagTree::NodeType::leaf)
         return selectionItems(tag, selected, options.inverse,
-                              options.unnumbered ? std::string() : std::to_string(options.index));
+                              options.unnumbered ? std::string() : std::to_string(options.index), options.icon);
 
-    MenuEntries entries = selectionItems(tag, selected, options.inverse, std::string());
+    MenuEntries entries = selectionItems(tag, selected, options.inverse, std::string(), options.icon);
     const auto source = std::make_shared<const std::function<MenuEntries()>>([menu, children, options] {
         return levelRows(children, [menu, children, options](std::size_t k) {
             SelectionOptions childOptions = options;

@@ -15,9 +15,11 @@
 #include "foundation/History.h" // the ring of recent items the tag menus' users keep
 #include "library/Tag.h"
 #include "library/TagTree.h"
+#include "ui/ImageResource.h"
 #include "ui/MenuEntry.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -45,8 +47,12 @@ public:
         std::optional<std::string> name;
     };
 
-    // (Tags have no icons of their own yet, so selection rows show none.)
+    // The image of a tag's selection row (an inverse's too); none: the rows
+    // carry no images.
+    using TagIcon = std::function<std::optional<ImageResource>(const Tag&)>;
+
     struct SelectionOptions {
+        TagIcon icon;
         bool inverse = false;
         std::optional<Tag> selected;
         int index = 0;
@@ -85,7 +91,8 @@ public:
     // tag's sub-tags are in a submenu made when it opens.
     MenuEntries selectionItems(const TagTree& node, const SelectionOptions& options) const;
     // The row of one tag, and with `inverse` its inverse alternate.
-    static MenuEntries selectionItems(const Tag& tag, bool selected, bool inverse, const std::string& key);
+    static MenuEntries selectionItems(const Tag& tag, bool selected, bool inverse, const std::string& key,
+                                      const TagIcon& icon = nullptr);
 
     // A level of more rows than this shows them in submenus of this many,
     // each titled by its first and last tag: a menu of a library's 100,000

@@ -1,5 +1,7 @@
 #include "library/NameFilter.h"
 
+#include "foundation/TextHelpers.h"
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -116,7 +118,9 @@ std::optional<NameFilter> NameFilter::make(const std::string& text, const std::s
 
 StorePredicate NameFilter::exactNamePredicate(const std::string& name)
 {
-    const std::string trimmedName = trimmed(name, " \t\n\r\v\f");
+    // Any Unicode white space: a request may come with a no-break space or a
+    // line separator at its ends.
+    const std::string trimmedName = trimmingWhiteSpaceAndNewlines(name);
     return StorePredicate::compare("name", Op::equalCaseInsensitive, trimmedName) ||
            StorePredicate::compare("displayName", Op::equalCaseInsensitive, trimmedName);
 }

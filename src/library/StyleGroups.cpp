@@ -123,6 +123,11 @@ std::string commonFolderPrefix(const std::vector<std::string>& paths)
         const auto mismatch = std::mismatch(common.begin(), common.end(), path.begin(), path.end());
         common = common.substr(0, static_cast<std::size_t>(mismatch.first - common.begin()));
     }
+    // A path that is the common part itself (one file, or the faces of one
+    // collection file) is its own location, file name included.
+    for (const auto& path : paths)
+        if (path.size() == common.size())
+            return path;
     const auto lastSeparator = common.rfind('/');
     return lastSeparator == std::string_view::npos ? std::string() : std::string(common.substr(0, lastSeparator + 1));
 }

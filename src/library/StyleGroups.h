@@ -38,7 +38,8 @@ std::string formatName(int rank);
 BasicFontFormat basicFormat(int rank);
 
 // The longest common beginning of the texts cut back to the end of the last
-// "/" it holds; "" for no texts.
+// "/" it holds, or the whole text when one of them is that beginning (a
+// single path, or equal ones); "" for no texts.
 std::string commonFolderPrefix(const std::vector<std::string>& paths);
 // Where the files of a group lie, for its header: the location's name and
 // the folders below it ("Fonts › Sans"), or the folders of the common prefix

@@ -97,8 +97,9 @@ const ColumnRow rows[] = {
     {FontTableColumn::path, 240, 80, 2000, text, "", true, true,
      [](const Source& s) {
          const auto path = s.filePath();
-         return plainCell(path ? std::optional(std::filesystem::path(*path).parent_path().string()) : std::nullopt,
-                          Variant::techValue);
+         if (!path)
+             return plainCell(std::nullopt, Variant::techValue);
+         return plainCell(s.pathText ? s.pathText(*path) : *path, Variant::techValue);
      }},
     {FontTableColumn::imported, 110, 80, 250, text, "", false, true,
      [](const Source& s) { return s.builder.dateCell(s.item.managed.imported); }},

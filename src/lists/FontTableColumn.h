@@ -79,6 +79,9 @@ struct FontTableCellSource {
     const TableViewBuilder& builder;
     // The font's file path; none without a file. Read on the first request.
     std::function<std::optional<std::string>()> filePath;
+    // The text shown for a file's path ("home › me › Fonts › Sans.otf"), as
+    // the table's path formatter gives it; none: the path itself.
+    std::function<std::string(const std::string&)> pathText = nullptr;
 };
 
 // Whether the kind's cells show a badge that the delegate paints (activation,

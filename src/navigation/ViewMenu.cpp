@@ -175,13 +175,18 @@ ViewMenuItem ViewMenu::increaseSizeItem()
                     ViewAction::increaseSize, "Ctrl++", {"zoom-in", {}});
 }
 
-ViewMenuItems ViewMenu::increaseTrackingItems()
+ViewMenuItems ViewMenu::increaseTrackingItems(const KeyCode::Table& layout)
 {
     const std::string title = tr("view.tracking.increase", "&Increase Tracking", "View menu increase tracking");
     ViewMenuItem item = makeItem(title, ViewAction::increaseTracking, "Alt++", {{}, ImageResource::symbolTrackingIncrease.name});
     item.alternate = true;
     ViewMenuItems items{item};
-    for (const std::string& key : plusKeyAlternatives()) {
+    for (const std::string& key : plusKeyAlternatives(layout)) {
+        // Alt with a digit chooses a numbered row of View › Source: where "+"
+        // is typed on a digit's key (Swiss layouts: Shift+1) a twin there
+        // would make both keys ambiguous, and neither would act.
+        if (key.size() == 1 && key[0] >= '0' && key[0] <= '9')
+            continue;
         ViewMenuItem twin = makeItem(title, ViewAction::increaseTracking, "Alt+" + key, {});
         twin.hidden = true;
         items.push_back(std::move(twin));

@@ -96,8 +96,9 @@ public:
     static ViewMenuItem outlinedTextItem();
     static ViewMenuItem underlinedTextItem();
     static ViewMenuItem increaseSizeItem();
-    // Increase Tracking, then one hidden twin per plusKeyAlternatives().
-    static ViewMenuItems increaseTrackingItems();
+    // Increase Tracking, then one hidden twin per plusKeyAlternatives() of
+    // the layout, but none on a digit's key (Alt+digit chooses a source).
+    static ViewMenuItems increaseTrackingItems(const KeyCode::Table& layout = KeyCode::table());
     static ViewMenuItem decreaseSizeItem();
     static ViewMenuItem decreaseTrackingItem();
     static ViewMenuItem showColorsItem();

@@ -59,10 +59,11 @@ TextLine::Settings lineSettings(const FontItem& item, const DisplayConfig& confi
                                                static_cast<std::uint32_t>(std::max<std::int64_t>(setting.value, 0)));
             } else {
                 const std::int64_t type = std::get<std::int64_t>(setting.feature);
-                if (auto equivalent = AATFeature::openTypeEquivalent(type, setting.value))
-                    settings.features.emplace_back(
-                        tagOf(equivalent->rawValue()),
-                        !AATFeature::isExclusive(type) && setting.value % 2 == 1 ? 0u : 1u);
+                // The odd selector of an on/off pair turns it off: the shaper
+                // hears the tag of its "on" half with 0.
+                const bool off = !AATFeature::isExclusive(type) && setting.value % 2 == 1;
+                if (auto equivalent = AATFeature::openTypeEquivalent(type, off ? setting.value - 1 : setting.value))
+                    settings.features.emplace_back(tagOf(equivalent->rawValue()), off ? 0u : 1u);
             }
         }
     }

@@ -39,7 +39,7 @@ std::optional<Payload> payloadOf(const nlohmann::json& root)
 
 std::string writePrivate(const Payload& payload)
 {
-    nlohmann::json root = nlohmann::json::object();
+    nlohmann::ordered_json root = nlohmann::ordered_json::object();
     if (payload.fontID)
         root["fontID"] = *payload.fontID;
     root["block"] = encodeTextBlock(payload.block);

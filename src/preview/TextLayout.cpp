@@ -126,10 +126,10 @@ std::string alignmentTitle(TextBlock::Alignment align)
     return {};
 }
 
-nlohmann::json encodeTextBlock(const TextBlock& block)
+nlohmann::ordered_json encodeTextBlock(const TextBlock& block)
 {
-    // Readers look values up by key; nlohmann writes the keys sorted.
-    nlohmann::json object = nlohmann::json::object();
+    // The keys in the block's own order, as other writers of blocks put them.
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object["content"] = block.content;
     object["size"] = block.size;
     object["lineHeight"] = block.lineHeight;
@@ -222,61 +222,73 @@ TextLayout::ID builtInID(const char* name, std::string title, std::optional<std:
 }
 
 const char* const bookFables =
-    "A Hare who lived at the edge of a barley field boasted each morning that no creature in the valley could match "
-    "his speed. A Snail, tired of hearing it, offered to race him to the old mill. The Hare laughed so hard that he "
-    "lay down in the clover to rest his sides, and there he fell asleep. When he woke, the Snail was sitting on the "
-    "millstone, drying its shell in the sun. \u201cSpeed is a fine thing,\u201d said the Snail, \u201cbut it is no "
-    "use to one who never sets out.\u201d\n"
-    "A Crow found a piece of cheese on a windowsill and flew with it to the top of a pine. A Fox below, who wanted "
-    "the cheese, praised the Crow\u2019s feathers, then her eyes, and at last begged to hear her voice, which he "
-    "said must surely be the sweetest in the wood. The Crow, who had been warned about foxes, put the cheese under "
-    "her foot before she opened her beak. \u201cYou may have the song,\u201d she said when she had finished, "
-    "\u201cfor it cost me nothing.\u201d\n"
-    "Two Pots were carried down a river by a flood, one of brass and one of clay. The brass Pot called to the clay "
-    "Pot to keep close beside it, so that it might protect it from the rocks. \u201cThank you,\u201d said the clay "
-    "Pot, \u201cbut I would rather keep my distance. Whether the rocks strike me or you strike me, it is I who will "
-    "break.\u201d Friends who are too unequal in strength are a danger to the weaker one, however kind they mean "
-    "to be.\n"
-    "An Ant spent the whole summer carrying grains of wheat into her store, while a Grasshopper sat on a stalk and "
-    "sang to the passing clouds. When the frost came, the Grasshopper knocked at the Ant\u2019s door and asked for "
-    "a little grain. \u201cWhat did you do all summer?\u201d asked the Ant. \u201cI sang,\u201d said the "
+    "A Hare who lived at the edge of a barley field boasted each morning that no creature in the valley could "
+    "match his speed. A Snail, tired of hearing it, offered to race him to the old mill. The Hare laughed so hard "
+    "that he lay down in the clover to rest his sides, and there he fell asleep. When he woke, the Snail was "
+    "sitting on the millstone, drying its shell in the sun. \u201cSpeed is a fine thing,\u201d said the Snail, "
+    "\u201cbut it is no use to one who never sets out.\u201d The Hare never raced again, but he was seen each "
+    "autumn at the mill, asking the Snail the way, and listening to the answer with more care than he had ever "
+    "given to anything.\nA Crow found a piece of cheese on a windowsill and flew with it to the top of a pine. A "
+    "Fox below, who wanted the cheese, praised the Crow\u2019s feathers, then her eyes, and at last begged to hear "
+    "her voice, which he said must surely be the sweetest in the wood. The Crow, who had been warned about foxes, "
+    "put the cheese under her foot before she opened her beak. \u201cYou may have the song,\u201d she said when "
+    "she had finished, \u201cfor it cost me nothing.\u201d The Fox went home hungry and told the other foxes that "
+    "crows had grown rude; the crows told one another that foxes had grown old, and each side was quite content "
+    "with its own story of the day. A song, she said afterwards, is a gift only when the singer chooses the moment "
+    "to give it.\nTwo Pots were carried down a river by a flood, one of brass and one of clay. The brass Pot "
+    "called to the clay Pot to keep close beside it, so that it might protect it from the rocks. \u201cThank "
+    "you,\u201d said the clay Pot, \u201cbut I would rather keep my distance. Whether the rocks strike me or you "
+    "strike me, it is I who will break.\u201d Friends who are too unequal in strength are a danger to the weaker "
+    "one, however kind they mean to be. The brass Pot floated on alone and was found at the river mouth, dented "
+    "and green, by a fisherman who could not think what it was for, and who used it in the end to keep his "
+    "bait.\nAn Ant spent the whole summer carrying grains of wheat into her store, while a Grasshopper sat on a "
+    "stalk and sang to the passing clouds. When the frost came, the Grasshopper knocked at the Ant\u2019s door and "
+    "asked for a little grain. \u201cWhat did you do all summer?\u201d asked the Ant. \u201cI sang,\u201d said the "
     "Grasshopper. \u201cThen you have given the valley its music,\u201d said the Ant, and she shared her store, "
-    "because the summer had been pleasant to work through with a song in the air.\n"
-    "A Lion caught a Mouse that had run across his paw while he slept. The Mouse pleaded to be let go and promised "
-    "that one day it would repay the favour. The Lion, amused at the idea, opened his paw. Some weeks later he was "
-    "caught in a hunter\u2019s net and roared until the hills shook. The Mouse heard him, came running and gnawed "
-    "through the ropes one by one. \u201cYou laughed at me,\u201d it said, \u201cbut small friends have sharp "
-    "teeth.\u201d";
+    "because the summer had been pleasant to work through with a song in the air. In spring the Grasshopper sat at "
+    "the door of the store and sang while the Ant worked, and both agreed that the work went quicker for it and "
+    "that the song sounded better for the work.\nA Lion caught a Mouse that had run across his paw while he slept. "
+    "The Mouse pleaded to be let go and promised that one day it would repay the favour. The Lion, amused at the "
+    "idea, opened his paw. Some weeks later he was caught in a hunter\u2019s net and roared until the hills shook. "
+    "The Mouse heard him, came running and gnawed through the ropes one by one. \u201cYou laughed at me,\u201d it "
+    "said, \u201cbut small friends have sharp teeth.\u201d From that day the Lion let the Mouse sleep in the shade "
+    "of his mane, and no cat in the forest dared to come near it, for every cat knew whose friend the little Mouse "
+    "had become.";
 
 const char* const bookCredit =
     "\nFables retold for this sample by the Glyphora authors after the old tradition of beast tales.";
 
 const char* const loremIpsum =
     "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut labore et dolore "
-    "magna aliqua. Ut enim ad minim veniam, quis nostrud exercitation ullamco laboris nisi ut aliquip ex ea commodo "
-    "consequat. Duis aute irure dolor in reprehenderit in voluptate velit esse cillum dolore eu fugiat nulla "
-    "pariatur. Excepteur sint occaecat cupidatat non proident, sunt in culpa qui officia deserunt mollit anim id est "
-    "laborum.\n"
-    "Curabitur pretium tincidunt lacus. Nulla gravida orci a odio. Nullam varius, turpis et commodo pharetra, est "
-    "eros bibendum elit, nec luctus magna felis sollicitudin mauris. Integer in mauris eu nibh euismod gravida. "
-    "Duis ac tellus et risus vulputate vehicula. Donec lobortis risus a elit. Etiam tempor. Ut ullamcorper, ligula "
-    "eu tempor congue, eros est euismod turpis, id tincidunt sapien risus a quam. Maecenas fermentum consequat mi. "
-    "Donec fermentum. Pellentesque malesuada nulla a mi.\n"
-    "Duis sapien sem, aliquet nec, commodo eget, consequat quis, neque. Aliquam faucibus, elit ut dictum aliquet, "
-    "felis nisl adipiscing sapien, sed malesuada diam lacus eget erat. Cras mollis scelerisque nunc. Nullam arcu. "
-    "Aliquam consequat. Curabitur augue lorem, dapibus quis, laoreet et, pretium ac, nisi. Aenean magna nisl, "
-    "mollis quis, molestie eu, feugiat in, orci. In hac habitasse platea dictumst.\n"
-    "Fusce convallis, mauris imperdiet gravida bibendum, nisl turpis suscipit mauris, sed placerat ipsum urna sed "
-    "risus. In convallis tellus a mauris. Curabitur non elit ut libero tristique sodales. Mauris a lacus. Donec "
-    "mattis semper leo. In hac habitasse platea dictumst. Vivamus facilisis diam at odio. Mauris dictum, nisi eget "
-    "consequat elementum, lacus ligula molestie metus, non feugiat orci magna ac sem. Donec turpis. Donec vitae "
-    "metus. Morbi tristique neque eu mauris. Quisque gravida ipsum non sapien. Proin turpis lacus, scelerisque vitae, "
-    "elementum at, lobortis ac, quam. Aliquam dictum eleifend risus.\n"
-    "In hac habitasse platea dictumst. Etiam sit amet diam. Suspendisse odio. Suspendisse nunc. In semper bibendum "
-    "libero. Proin nonummy, lacus eget pulvinar lacinia, pede felis dignissim leo, vitae tristique magna lacus sit "
-    "amet eros. Nullam ornare. Praesent odio ligula, dapibus sed, tincidunt eget, dictum ac, nibh. Nam quis lacus. "
-    "Nunc eleifend molestie velit. Morbi lobortis quam eu velit. Donec euismod vestibulum massa. Donec non lectus. "
-    "Aliquam commodo lacus sit amet nulla. Cras dignissim elit et augue. Nullam non diam. Pellentesque metus.";
+    "magna aliqua. Ut enim ad minim veniam, quis nostrud exercitation ullamco laboris nisi ut aliquip ex ea "
+    "commodo consequat. Duis aute irure dolor in reprehenderit in voluptate velit esse cillum dolore eu fugiat "
+    "nulla pariatur. Excepteur sint occaecat cupidatat non proident, sunt in culpa qui officia deserunt mollit "
+    "anim id est laborum. Nam libero tempore, cum soluta nobis est eligendi optio cumque nihil impedit quo minus "
+    "id quod maxime placeat facere possimus.\nCurabitur pretium tincidunt lacus. Nulla gravida orci a odio. Nullam "
+    "varius, turpis et commodo pharetra, est eros bibendum elit, nec luctus magna felis sollicitudin mauris. "
+    "Integer in mauris eu nibh euismod gravida. Duis ac tellus et risus vulputate vehicula. Donec lobortis risus a "
+    "elit. Etiam tempor. Ut ullamcorper, ligula eu tempor congue, eros est euismod turpis, id tincidunt sapien "
+    "risus a quam. Maecenas fermentum consequat mi. Donec fermentum. Pellentesque malesuada nulla a mi. Vestibulum "
+    "ante ipsum primis in faucibus orci luctus et ultrices posuere cubilia curae; Sed aliquam, nisi quis porttitor "
+    "congue, elit erat euismod orci, ac placerat dolor lectus quis orci.\nDuis sapien sem, aliquet nec, commodo "
+    "eget, consequat quis, neque. Aliquam faucibus, elit ut dictum aliquet, felis nisl adipiscing sapien, sed "
+    "malesuada diam lacus eget erat. Cras mollis scelerisque nunc. Nullam arcu. Aliquam consequat. Curabitur augue "
+    "lorem, dapibus quis, laoreet et, pretium ac, nisi. Aenean magna nisl, mollis quis, molestie eu, feugiat in, "
+    "orci. In hac habitasse platea dictumst. Phasellus consectetuer vestibulum elit. Aenean tellus metus, bibendum "
+    "sed, posuere ac, mattis non, nunc. Vestibulum fringilla pede sit amet augue.\nFusce convallis, mauris "
+    "imperdiet gravida bibendum, nisl turpis suscipit mauris, sed placerat ipsum urna sed risus. In convallis "
+    "tellus a mauris. Curabitur non elit ut libero tristique sodales. Mauris a lacus. Donec mattis semper leo. In "
+    "hac habitasse platea dictumst. Vivamus facilisis diam at odio. Mauris dictum, nisi eget consequat elementum, "
+    "lacus ligula molestie metus, non feugiat orci magna ac sem. Donec turpis. Donec vitae metus. Morbi tristique "
+    "neque eu mauris. Quisque gravida ipsum non sapien. Proin turpis lacus, scelerisque vitae, elementum at, "
+    "lobortis ac, quam. Aliquam dictum eleifend risus.\nIn hac habitasse platea dictumst. Etiam sit amet diam. "
+    "Suspendisse odio. Suspendisse nunc. In semper bibendum libero. Proin nonummy, lacus eget pulvinar lacinia, "
+    "pede felis dignissim leo, vitae tristique magna lacus sit amet eros. Nullam ornare. Praesent odio ligula, "
+    "dapibus sed, tincidunt eget, dictum ac, nibh. Nam quis lacus. Nunc eleifend molestie velit. Morbi lobortis "
+    "quam eu velit. Donec euismod vestibulum massa. Donec non lectus. Aliquam commodo lacus sit amet nulla. Cras "
+    "dignissim elit et augue. Nullam non diam. Pellentesque metus. Aenean leo ligula, porttitor eu, consequat "
+    "vitae, eleifend ac, enim. Aliquam lorem ante, dapibus in, viverra quis, feugiat a, tellus. Phasellus viverra "
+    "nulla ut metus varius laoreet. Aenean imperdiet. Etiam ultricies nisi vel augue.";
 
 const char* const magazineLead =
     "A compositor who means to set a good page begins with the way he stands. He keeps his weight on both feet, the "
@@ -287,19 +299,27 @@ const char* const magazineLead =
 const char* const magazineBody =
     "Every movement at the case should be the same movement each time. The hand that reaches for a letter should "
     "already know where the nick of the type will face, and the thumb in the stick should be ready to receive it "
-    "without looking. A beginner watches his fingers; a journeyman watches his copy.\n"
-    "The light falls on the case from the left, never from behind, so that no shadow of the arm hides the boxes. A "
-    "stool is a poor friend: a compositor who sits will soon lean, and a compositor who leans will soon set crooked "
-    "lines and blame the type for it.\n"
-    "Copy is read a phrase at a time and held in the memory while the phrase is set. Reading a single word, setting "
-    "it and looking back wastes more time than any slowness of the hand, and it breeds the errors that a proof "
-    "reader will later mark in the margin with little patience.\n"
-    "When the stick is full, the line is justified at once, with spaces taken from the same box and changed only "
-    "where the measure requires it. A line that is forced tight with a shaving of brass, or left loose in the hope "
-    "that the forme will hold it, will rise in the press and print as a smudge.\n"
-    "At the end of the day the case is returned in order, the stick cleaned and the dead matter distributed, so that "
-    "the next morning begins with every letter in its place. A tidy case is not a matter of pride but of speed, for "
-    "the hand trusts only the box it has found full a thousand times before.";
+    "without looking. A beginner watches his fingers; a journeyman watches his copy. The apprentice who learns "
+    "this early is spared a year of bad habits, and the master who sees it knows that the boy will stay.\nThe "
+    "light falls on the case from the left, never from behind, so that no shadow of the arm hides the boxes. A "
+    "stool is a poor friend: a compositor who sits will soon lean, and a compositor who leans will soon set "
+    "crooked lines and blame the type for it. A case that stands too high tires the shoulder before noon; one that "
+    "stands too low bends the back, and a bent back sets a bent page. The frame is set to suit the man.\nCopy is "
+    "read a phrase at a time and held in the memory while the phrase is set. Reading a single word, setting it and "
+    "looking back wastes more time than any slowness of the hand, and it breeds the errors that a proof reader "
+    "will later mark in the margin with little patience. The good compositor therefore reads ahead, and his hand "
+    "is already in the box for the next word while his eye is on the one after it. In this way the copy flows from "
+    "the page to the stick as water runs from one vessel to another, without stopping and without spilling.\nWhen "
+    "the stick is full, the line is justified at once, with spaces taken from the same box and changed only where "
+    "the measure requires it. A line that is forced tight with a shaving of brass, or left loose in the hope that "
+    "the forme will hold it, will rise in the press and print as a smudge. He tests the line with a light touch of "
+    "the thumb before it goes to the galley: it should stand upright in the stick of its own accord, neither "
+    "falling forward nor springing out when the stick is tilted.\nAt the end of the day the case is returned in "
+    "order, the stick cleaned and the dead matter distributed, so that the next morning begins with every letter "
+    "in its place. A tidy case is not a matter of pride but of speed, for the hand trusts only the box it has "
+    "found full a thousand times before. Distribution is done with the same care as composition. Each letter is "
+    "dropped into its own box and no other, for one wrong letter returned to the case today is a wrong letter set "
+    "in tomorrow\u2019s proof.";
 
 const char* const magazineSpacing =
     "Good spacing is not seen; poor spacing is seen at once. The reader does not count the gaps between words, but "
@@ -343,24 +363,30 @@ const char* const articleAuthor = "BY T. H. WARBECK, M.A.";
 const char* const articleBody1 =
     "When the sun has gone down and the last colour has left the western sky, a curtain of darkness seems to fall "
     "over the world. Yet this curtain is not drawn across the heavens at all; it is only the absence of the one "
-    "great lamp that outshines every other. As soon as it is gone the smaller lamps appear, first the planets, then "
-    "the brighter stars, and at length the faint multitude that fills the whole vault.\n"
-    "The observer who would study them must first let his eye grow used to the dark. For a quarter of an hour after "
-    "he leaves a lighted room the fainter stars remain hidden from him; then, little by little, they come forward, "
-    "until the sky that seemed thinly sown is seen to be crowded in every part. No telescope will help a dazzled "
-    "eye, and many a careless beginner has blamed his glass for what was the fault of his candle.\n"
-    "It is well also to choose the night with care. A sky that looks clear to the passer-by may be troubled high "
-    "above by currents of warm and cold air, which make the stars twinkle prettily and make them useless for the "
-    "telescope. The steady nights, when the stars shine with a calm light, are the nights of the astronomer.";
+    "great lamp that outshines every other. As soon as it is gone the smaller lamps appear, first the planets, "
+    "then the brighter stars, and at length the faint multitude that fills the whole vault. So the darkness of "
+    "night is a kind of revelation, and the hours we give to sleep are the only hours in which the universe shows "
+    "itself.\nThe observer who would study them must first let his eye grow used to the dark. For a quarter of an "
+    "hour after he leaves a lighted room the fainter stars remain hidden from him; then, little by little, they "
+    "come forward, until the sky that seemed thinly sown is seen to be crowded in every part. No telescope will "
+    "help a dazzled eye, and many a careless beginner has blamed his glass for what was the fault of his candle. "
+    "Patience is the first instrument of the watcher.\nIt is well also to choose the night with care. A sky that "
+    "looks clear to the passer-by may be troubled high above by currents of warm and cold air, which make the "
+    "stars twinkle prettily and make them useless for the telescope. The steady nights, when the stars shine with "
+    "a calm light, are the nights of the astronomer. A little practice soon teaches him to know such nights from "
+    "the colour of the sunset.";
 
 const char* const articleBody2 =
     "The stars are so far away that their light, travelling faster than anything we know, takes years to reach us. "
     "When we look at them we do not see them as they are, but as they were when the light left them, so that the "
-    "sky above us is not a single picture but a great album of pictures taken at many different times.\n"
-    "Some of these distant luminaries are far larger and brighter than our sun, and appear faint only because of "
-    "their distance; others are small and near. To tell one kind from the other the astronomer measures how much "
-    "each star seems to move as the earth travels round its orbit, and from that small shift, which for the nearest "
-    "star is less than the breadth of a hair seen across a field, he reckons how far away it lies.";
+    "sky above us is not a single picture but a great album of pictures taken at many different times. It follows "
+    "that a star we see tonight may have ceased to shine long ago, and that its last light is still on the road to "
+    "us. No message from the heavens is quite up to date.\nSome of these distant luminaries are far larger and "
+    "brighter than our sun, and appear faint only because of their distance; others are small and near. To tell "
+    "one kind from the other the astronomer measures how much each star seems to move as the earth travels round "
+    "its orbit, and from that small shift, which for the nearest star is less than the breadth of a hair seen "
+    "across a field, he reckons how far away it lies. The measurement is among the most delicate in all of "
+    "science, and it was not achieved until the present century, after many able men had tried and failed.";
 
 std::string rotations(char first)
 {

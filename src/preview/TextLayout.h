@@ -70,7 +70,7 @@ std::string alignmentTitle(TextBlock::Alignment align);
 
 // The keyed encoding: the nine keys in field order, numbers as doubles,
 // columns as an integer, align/lineBreak as raw strings.
-nlohmann::json encodeTextBlock(const TextBlock& block);
+nlohmann::ordered_json encodeTextBlock(const TextBlock& block);
 // Decoding needs all nine keys with values of the right kinds and valid raw
 // values; anything else gives none. Numbers are taken as they are: callers that
 // read outside data put the result through clamped() (and refuse non-finite

@@ -202,7 +202,14 @@ void TextLayoutMenu::perform(const Item& item)
             if (callbacks_.onSetLayout)
                 callbacks_.onSetLayout(*item.id);
         } catch (const ErrorBase& error) {
-            Logger::warning({"Could not revert layout", item.id->name, error.message()});
+            // The version by its modification date, in seconds since 1970.
+            const auto& modified = item.version->modificationDate;
+            const std::optional<long long> date =
+                modified ? std::optional<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                        modified->time_since_epoch())
+                                                        .count())
+                         : std::nullopt;
+            Logger::warning({"Could not revert layout", item.id->name, date, error.message()});
         }
         return;
     case Command::removeVersions:

@@ -3,6 +3,7 @@
 #include "library/TagTreeBuilder.h"
 
 #include "fileops/TagMenu.h"
+#include "sidebar/SidebarIcons.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
 
@@ -218,6 +219,8 @@ MenuEntries SidebarCommands::sourceMenu(bool withGroups)
     const TagMenu tagMenu(coordinator ? coordinator->pinnedTags() : std::vector<Tag>{});
 
     TagMenu::SelectionOptions numbered;
+    // Each row shows its tag's icon, as the sidebar's row does.
+    numbered.icon = [](const Tag& tag) { return SidebarIcons::tagIcon(tag, false, false); };
     numbered.inverse = true;
     numbered.unnumbered = false;
     numbered.index = 0;

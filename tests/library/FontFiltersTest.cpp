@@ -173,6 +173,8 @@ TEST_F(FontFilters, ExactNameIgnoresCaseButNotAccentsAfterTrimming)
 {
     expectSelects(NameFilter::exactNamePredicate("  open sans bold\n"), {"sans"}, "display name");
     expectSelects(NameFilter::exactNamePredicate("\tOPENSANS-BOLD "), {"sans"}, "name");
+    expectSelects(NameFilter::exactNamePredicate("\u00A0Open Sans Bold\u2028"), {"sans"}, "no-break space, line separator");
+    expectSelects(NameFilter::exactNamePredicate("\u3000OpenSans-Bold\u2029"), {"sans"}, "ideographic space, paragraph separator");
     expectSelects(NameFilter::exactNamePredicate("ecole"), {}, "accents count");
     expectSelects(NameFilter::exactNamePredicate("école"), {"ecole"}, "same accents");
 }

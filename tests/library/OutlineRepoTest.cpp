@@ -274,9 +274,12 @@ TEST(StyleGroupsFormat, LocationDescriptions)
     const Case cases[] = {
         {{"/L/A/x.otf", "/L/A/y.otf"}, "/L/", "Fonts", "Fonts \u203A A"},
         {{"/L/A/x.otf", "/L/B/y.otf"}, "/L/", "Fonts", "Fonts"},
-        {{"/L/A/B/x.otf"}, "/L/", std::nullopt, "A \u203A B"},
-        {{"/elsewhere/deep/x.otf"}, "/L/", "Fonts", "elsewhere \u203A deep"},
-        {{"/usr/share/fonts/a.ttf"}, std::nullopt, "System", "usr \u203A share \u203A fonts"},
+        {{"/L/A/B/x.otf"}, "/L/", std::nullopt, "A \u203A B \u203A x.otf"},
+        {{"/elsewhere/deep/x.otf"}, "/L/", "Fonts", "elsewhere \u203A deep \u203A x.otf"},
+        {{"/usr/share/fonts/a.ttf"}, std::nullopt, "System", "usr \u203A share \u203A fonts \u203A a.ttf"},
+        // The faces of one collection file name the file, not its folder.
+        {{"/L/A/Sans.ttc", "/L/A/Sans.ttc"}, "/L/", "Fonts", "Fonts \u203A A \u203A Sans.ttc"},
+        {{"/L/A/Sans.ttc", "/L/A/Sans.ttf"}, "/L/", "Fonts", "Fonts \u203A A"},
         {{}, std::nullopt, std::nullopt, ""},
     };
     for (const auto& c : cases)
@@ -350,7 +353,8 @@ TEST(StyleGroupsOutline, FoldersAndFormatsMakeGroupsWithTheirHeaders)
     EXPECT_EQ(first.interfaceSupplement, location + " \u203A A\u2002\u2022\u2002OpenType (CFF)");
     EXPECT_EQ(first.items.size(), 2u);
     EXPECT_EQ(first.id, root + "/L/A-225");
-    EXPECT_EQ(second.interfaceSupplement, location + " \u203A B\u2002\u2022\u2002WOFF2 (TT)");
+    // A group of a single font names its whole file.
+    EXPECT_EQ(second.interfaceSupplement, location + " \u203A B \u203A r.woff2\u2002\u2022\u2002WOFF2 (TT)");
     EXPECT_EQ(second.items.front().sourceTag, Tag::fromDirectoryPath(root + "/L"));
     EXPECT_EQ(repo.group(second.items.front().managed), second);
     // Type-to-select looks at the first group only.

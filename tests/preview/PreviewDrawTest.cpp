@@ -6,6 +6,8 @@
 #include "preview/Preview.h"
 
 #include "library/FontItem.h"
+#include "parsing/AATFeature.h"
+#include "parsing/DisplayFeature.h"
 #include "parsing/FontDataExtractor.h"
 #include "platform/facilities/fonts/FontFace.h"
 #include "preview/PreviewDecorations.h"
@@ -88,6 +90,42 @@ DrawnPreview drawPreview(const FontItem& item, const DisplayConfig& config, cons
 }
 
 } // namespace
+
+// AAT settings reach the shaper as their OpenType tags: an "on" selector as
+// the tag with 1, the "off" half of a pair (a default-on feature switched
+// off) as the same tag with 0, an exclusive selector as its own tag.
+TEST(PreviewDrawTest, AATSettingsReachTheShaperAsOpenTypeTags)
+{
+    const FontItem item = previewFixtureItem("GlyphoraTestCFF-Regular.otf", "aat");
+    const auto tag = [](const char* text) {
+        return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
+               (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
+    };
+    struct Case {
+        const char* name;
+        AATFeature feature;
+        bool enabled; // in the enabled set; else a default that is not enabled
+        std::uint32_t tag;
+        std::uint32_t value;
+    };
+    const Case cases[] = {
+        {"common ligatures on", {1, 2}, true, tag("liga"), 1},
+        {"common ligatures, a default switched off", {1, 2}, false, tag("liga"), 0},
+        {"rare ligatures on", {1, 4}, true, tag("dlig"), 1},
+        {"proportional numbers (exclusive)", {6, 1}, true, tag("pnum"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayConfig config = previewTestConfig(DisplayContent::text("fi"));
+        config.features.defaultFeatures = {DisplayFeature::aat(c.feature)};
+        config.features.enabledFeatures = {DisplayFeature::aat({0, 0})};
+        if (c.enabled)
+            config.features.enabledFeatures.insert(DisplayFeature::aat(c.feature));
+        const TextLine::Settings settings = Preview::lineSettings(item, config);
+        const std::pair<std::uint32_t, std::uint32_t> expected{c.tag, c.value};
+        EXPECT_NE(std::find(settings.features.begin(), settings.features.end(), expected), settings.features.end());
+    }
+}
 
 TEST(PreviewDrawTest, MissingCharactersOfUserTextOnly)
 {

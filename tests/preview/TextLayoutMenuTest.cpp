@@ -114,6 +114,28 @@ TEST_F(MenuFixture, RevertSubmenuAndRemoveVersions)
     EXPECT_FALSE(fs::exists(TextLayoutVersions::storeFor(folder / "Mine.txt")));
 }
 
+// A revert that fails is logged with the layout, the version's modification
+// date and the error.
+TEST_F(MenuFixture, AFailedRevertLogsTheLayoutAndTheVersionsDate)
+{
+    addLayoutFile("Mine");
+    TextLayout mine{{"Mine", std::nullopt, std::nullopt}, {TextBlock::make({.content = "edited"})}};
+    provider.save(mine);
+    const auto revert = menu.makeRevertItem(mine.id);
+    ASSERT_EQ(revert.submenu.size(), 4u);
+    const auto& version = revert.submenu[0].version;
+    ASSERT_TRUE(version && version->modificationDate);
+    const long long seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(version->modificationDate->time_since_epoch()).count();
+    fs::remove(version->path);
+    glyphora::testing::LogCapture log;
+    menu.perform(revert.submenu[0]);
+    const auto lines = log.linesStartingWith("Could not revert layout");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines.front().find("Mine"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.front().find(std::to_string(seconds)), std::string::npos) << lines.front();
+}
+
 TEST_F(MenuFixture, RemoveAsksFirstAndReportsFailure)
 {
     addLayoutFile("Mine");

@@ -4,6 +4,8 @@
 #include "preview/TextLayout.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -85,6 +87,13 @@ TEST(TextBlockTest, KeyedEncodingRoundTripsAndNeedsEveryKey)
     EXPECT_EQ(json["align"], "right");
     EXPECT_TRUE(json["columns"].is_number_integer());
     EXPECT_EQ(decodeTextBlock(json), block);
+    // The keys are written in the block's order, not sorted.
+    std::vector<std::string> keys;
+    const nlohmann::ordered_json ordered = encodeTextBlock(block);
+    for (const auto& [key, value] : ordered.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"content", "size", "lineHeight", "tracking", "paragraphSpacing",
+                                              "firstLineIndent", "columns", "align", "lineBreak"}));
 
     nlohmann::json seven = json;
     seven["columns"] = 7;
@@ -104,6 +113,36 @@ TEST(TextBlockTest, KeyedEncodingRoundTripsAndNeedsEveryKey)
         EXPECT_FALSE(decodeTextBlock(bad)) << key;
     }
     EXPECT_FALSE(decodeTextBlock(nlohmann::json::array()));
+}
+
+// The long prose blocks of the built-in layouts run to about the lengths
+// they are written for (in characters), in their number of paragraphs.
+TEST(TextLayoutTest, TheProseBlocksHaveTheirLengthsAndParagraphs)
+{
+    struct Case {
+        const char* name;
+        const TextLayout& layout;
+        std::size_t block;
+        std::size_t characters;
+        std::size_t paragraphs;
+    };
+    const Case cases[] = {
+        {"Book fables", TextLayout::book(), 0, 3227, 5},
+        {"Columns filler", TextLayout::columns(), 0, 3187, 5},
+        {"Magazine body", TextLayout::magazine(), 2, 2396, 5},
+        {"Article first body", TextLayout::article(), 6, 1426, 3},
+        {"Article second body", TextLayout::article(), 8, 1061, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.layout.blocks.size(), c.block);
+        const std::string& text = c.layout.blocks[c.block].content;
+        // Characters, not bytes: UTF-8 lead bytes only.
+        const auto characters = static_cast<std::size_t>(
+            std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+        EXPECT_NEAR(double(characters), double(c.characters), c.characters * 0.01);
+        EXPECT_EQ(std::size_t(std::count(text.begin(), text.end(), '\n')) + 1, c.paragraphs);
+    }
 }
 
 TEST(TextLayoutTest, BuiltInLayouts)

@@ -143,6 +143,23 @@ TEST(PlusKeyAlternatives, FollowTheKeyboardLayout)
     }
 }
 
+// On a layout that types "+" on a digit's key (Swiss: Shift+1), no twin
+// takes Alt with that digit, which the numbered rows of View › Source use:
+// neither would act on an ambiguous key.
+TEST(PlusKeyAlternatives, NoTwinTakesTheSourceRowsAltDigit)
+{
+    const KeyCode::Table swiss = KeyCode::buildTable({"evdev", "pc105", "ch", "", ""});
+    ASSERT_FALSE(swiss.empty());
+    for (const ViewMenuItem& item : ViewMenu::increaseTrackingItems(swiss))
+        for (char digit = '0'; digit <= '9'; ++digit)
+            EXPECT_NE(item.shortcut, std::string("Alt+") + digit);
+    const KeyCode::Table us = KeyCode::buildTable({"evdev", "pc105", "us", "", ""});
+    ASSERT_FALSE(us.empty());
+    const ViewMenuItems items = ViewMenu::increaseTrackingItems(us);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].shortcut, "Alt+=");
+}
+
 TEST_F(ViewMenuTest, IncreaseTrackingIsFollowedByItsHiddenTwins)
 {
     const ViewMenuItems items = ViewMenu::increaseTrackingItems();

@@ -86,6 +86,9 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router, std::shared_ptr
     // the focus to the toolbar's search field.
     PreviewOptionsOverlay* overlay = previewOptions_.get();
     menus->actions().showPreviewOptions = [overlay] { overlay->showPreviewOptions(nullptr); };
+    // The panel's colour button opens the colour panel as a button does: it
+    // never closes a panel already open (the overlay closes itself).
+    overlay->onShowColors = [menus] { menus->showPreviewColors(ActionSender{}); };
     menus->actions().searchAcceptsFocus = [tools] {
         QWidget* field = tools ? tools->searchField() : nullptr;
         return field && field->isEnabled() && field->isVisibleTo(tools->window());
@@ -120,6 +123,18 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router, std::shared_ptr
     for (const char* name : {SplitViewNotifications::sidebarDidExpand, SplitViewNotifications::sidebarDidCollapse,
                              SplitViewNotifications::setUserSidebarSize})
         sidebarObservers_.push_back(NotificationCenter::defaultCenter().addObserver(name, splitView, followSidebar));
+    // Every step of the sidebar's slide: the back button and the title move
+    // with it rather than after it.
+    sidebarObservers_.push_back(NotificationCenter::defaultCenter().addObserver(
+        SplitViewNotifications::sidebarWillSetFrame, splitView, [this, splitView](const Notification& notification) {
+            if (notification.sender != splitView)
+                return;
+            const auto width = notification.userInfo.find(SplitViewNotifications::widthKey);
+            if (width == notification.userInfo.end())
+                return;
+            if (const double* value = std::get_if<double>(&width->second))
+                titlebar().setSidebarSize(*value);
+        }));
     titlebar().setSidebarSize(splitView->sidebarWidth());
     SplitViewController* split = split_.get();
     tools_->onToggleSidebar = [split] { split->toggleSidebar(); };
@@ -140,6 +155,7 @@ ShellMainWindow::ShellMainWindow(std::shared_ptr<Router> router, std::shared_ptr
 void ShellMainWindow::applyTheme(const DisplayTheme& theme)
 {
     mainView_->updateColors();
+    titlebar().updateItems();
     tools_->applyTheme();
     tools_->tools().setTheme(theme);
 }

@@ -102,6 +102,12 @@ SidebarPane::SidebarPane(ContainerView& pane, std::shared_ptr<SidebarCoordinator
             controller_->reclick(row, alternate);
     };
     controller_->setExpansionRecorder(std::make_shared<SidebarExpansion>());
+    // A location about to open lists its sub-locations first (all the way
+    // down when its children open too), so that they show as it opens.
+    delegate_->onWillExpand = [this](const std::shared_ptr<TagTree>& item, bool children) {
+        if (controller_)
+            controller_->willExpand(item, children);
+    };
 
     // The rows draw the coordinator's selection (an inverse on the row of the
     // tag it inverts) and the drag highlight the controller keeps. Selection

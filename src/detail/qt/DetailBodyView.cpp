@@ -1,5 +1,7 @@
 #include "detail/qt/DetailBodyView.h"
 
+#include "ui/qt/FloatScroller.h"
+
 #include "ui/qt/UiText.h"
 
 #include <QScrollBar>
@@ -54,6 +56,10 @@ DetailBodyView::DetailBodyView(QWidget* parent) : QScrollArea(parent)
     setAccessibleName(uiText("detail.body.name", "Font Details", "Name of the detail's scrolling body for screen readers"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    // Scrollers that float over the body: with classic bars the track is
+    // not drawn.
+    setVerticalScrollBar(new FloatScroller(true, std::nullopt, Qt::Vertical));
+    setHorizontalScrollBar(new FloatScroller(true, std::nullopt, Qt::Horizontal));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The pane's own background shows through: no background of its own.

@@ -65,7 +65,9 @@ FontTableModel::FontTableModel(std::shared_ptr<OutlineRepo> repo, std::shared_pt
       tagStates_(database_,
                  // The shown container's, whichever it is by then (setRepo).
                  [this](const ManagedFont& font, const Tag& tag) { return repo_->container()->isTagged(font, tag); },
-                 {Tag::active(), Tag::tempActive(), Tag::quickCollection()})
+                 {Tag::active(), Tag::tempActive(), Tag::quickCollection()}),
+      // The file paths the rows read once.
+      pathFormatter_([this](const ManagedFont& font) { return filePath(font); })
 {
 }
 
@@ -534,7 +536,12 @@ QVariant FontTableModel::itemData(const OutlineRepo::Item& font, FontTableColumn
 TableCellText FontTableModel::cellText(const OutlineRepo::Item& font, FontTableColumn shown) const
 {
     auto filePath = [this, &font]() -> std::optional<std::string> { return this->filePath(font.managed); };
-    return glyphora::cellText(shown, FontTableCellSource{font, builder_, filePath});
+    // The row hands its file's path to the table's formatter as both the
+    // path and the sample of its location.
+    auto pathText = [this, &font](const std::string& path) {
+        return pathFormatter_.components(path, path, pathFormatter_.isUbiquitous(font));
+    };
+    return glyphora::cellText(shown, FontTableCellSource{font, builder_, filePath, pathText});
 }
 
 std::optional<std::string> FontTableModel::filePath(const ManagedFont& font) const
@@ -562,6 +569,13 @@ CellConfig::Activation FontTableModel::activation(const std::vector<ManagedFont>
         isProtected = FontSetActivation::remembering(protectedFiles_, isProtected_);
     }
     return FontSetActivation(carries, std::move(fileOf), std::move(isProtected)).activation(fonts);
+}
+
+CellConfig::Activation FontTableModel::activationOf(const std::vector<ManagedFont>& fonts) const
+{
+    if (!std::all_of(fonts.begin(), fonts.end(), [this](const ManagedFont& font) { return tagStates_.knows(font); }))
+        tagStates_.read(fonts);
+    return activation(fonts);
 }
 
 bool FontTableModel::isCollected(const ManagedFont& font) const

@@ -18,6 +18,7 @@
 // through Qt::AccessibleTextRole: what each cell draws, a font row's first
 // cell the font's name. Main thread only.
 
+#include "fileops/FilePathFormatter.h"
 #include "library/Ordering.h"
 #include "library/OutlineRepo.h"
 #include "library/TagMembers.h"
@@ -119,6 +120,9 @@ public:
     // read them (the rows read them as they show).
     bool isActive(const ManagedFont& font) const;
     bool isCollected(const ManagedFont& font) const;
+    // The activation badge of a set of fonts, as a row of them shows it: the
+    // tags of fonts not read yet are read first.
+    CellConfig::Activation activationOf(const std::vector<ManagedFont>& fonts) const;
     // The height in pixels the rows are shown in: how many rows' tag states
     // one read takes (a screenful); none or 0: 64 rows.
     void setShownHeight(std::function<int()> height) { shownHeight_ = std::move(height); }
@@ -189,6 +193,8 @@ private:
     // The activation and Quick Collection states of the shown fonts, read a
     // range at a time; forgotten on every change of the container.
     mutable TagMembers tagStates_;
+    // The path column's texts; its caches live as long as the table.
+    mutable FilePathFormatter pathFormatter_;
 };
 
 } // namespace glyphora

@@ -126,7 +126,8 @@ std::vector<QModelIndex> OutlineView::proposedSelection(const QModelIndex& row) 
     const QModelIndex first = row.siblingAtColumn(0);
     if (isRowSelected(first))
         return selectedRows();
-    return {first};
+    // The row alone, as the delegate would let it be selected.
+    return filtered({first}, false);
 }
 
 std::vector<QModelIndex> OutlineView::filtered(const std::vector<QModelIndex>& proposed, bool modifying) const
@@ -234,6 +235,12 @@ void OutlineView::mousePressEvent(QMouseEvent* event)
         return;
     }
     QTreeView::mousePressEvent(event);
+    // A row that was not selected is dragged only from its drawn content (or
+    // as a group row); from the empty space of a cell the press sweeps a
+    // selection instead, as the platform's press selected the row already.
+    if (event->button() == Qt::LeftButton && pressRow_.isValid() && !pressRowWasSelected_ &&
+        !(pressModifiers_ & (Qt::ControlModifier | Qt::ShiftModifier)) && !canDragRows({}, point, pressModifiers_))
+        setState(DragSelectingState);
 }
 
 void OutlineView::mouseReleaseEvent(QMouseEvent* event)

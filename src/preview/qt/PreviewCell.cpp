@@ -182,6 +182,8 @@ void PreviewCell::setAction(const CellConfig::Action& action)
     if (action == action_)
         return;
     action_ = action;
+    // Holding the action's key makes the whole cell its button.
+    pointer_.setActionTriggerKey(action.triggerKey);
     updateActionIndicator();
 }
 

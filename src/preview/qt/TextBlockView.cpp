@@ -4,11 +4,14 @@
 #include "preview/qt/PreviewRenderImage.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "foundation/Logger.h"
+#include "library/FontItem.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 
 #include <cmath>
 
@@ -46,6 +49,15 @@ int TextBlockView::heightForWidth(int width) const
         const double columnWidth = std::max(width - (n - 1) * renderer_.padding, 1.0) / n;
         cachedHeight_ = static_cast<int>(std::ceil(renderer_.measure(*framesetter, 0, columnWidth)));
     }
+    if (cachedHeight_ <= 0 || width <= 0) {
+        // A font that cannot be set: the block keeps a small place on screen
+        // instead of vanishing, and says why.
+        const FontItem* font = renderer_.fontItem.get();
+        Logger::warning({"Empty textblock, faulty font?", std::vector<int>{width, cachedHeight_},
+                         font ? LogItem(font->cached().postScriptName) : LogItem("?"),
+                         renderer_.block.content.size(), renderer_.block.size});
+        cachedHeight_ = std::max(cachedHeight_, minimumSide);
+    }
     return cachedHeight_;
 }
 
@@ -58,7 +70,9 @@ QSize TextBlockView::sizeHint() const
 void TextBlockView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    requestRender();
+    // Only a new width measures and renders anew: the height follows it.
+    if (event->size().width() != event->oldSize().width())
+        requestRender();
 }
 
 void TextBlockView::requestRender()
@@ -69,8 +83,9 @@ void TextBlockView::requestRender()
     auto generation = generation_;
     QPointer<TextBlockView> self(this);
     const TextRenderer renderer = renderer_;
+    // Rendered at the measured size, whatever height the layout gave.
     const double width = this->width();
-    const double height = this->height();
+    const double height = heightForWidth(this->width());
     const double scale = devicePixelRatioF();
     queue_.enqueue([renderer, width, height, scale, ticket, generation, self] {
         if (generation->load() != ticket)
@@ -79,9 +94,13 @@ void TextBlockView::requestRender()
         if (!render)
             return;
         auto shared = std::make_shared<PreviewRender>(std::move(*render));
-        DispatchQueue::main().async([shared, ticket, generation, self] {
-            if (!self || generation->load() != ticket)
+        DispatchQueue::main().async([shared, ticket, self] {
+            // A render that ran is shown, in the order the renders were
+            // asked for: one that was overtaken while running still shows
+            // until the newer one arrives, never after it.
+            if (!self || ticket <= self->shownTicket_)
                 return;
+            self->shownTicket_ = ticket;
             self->image_ = imageOfPreviewRender(*shared);
             ++self->shownRenders_;
             self->update();
@@ -93,7 +112,24 @@ void TextBlockView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (!image_.isNull())
-        painter.drawImage(QPointF(0, 0), image_);
+        painter.drawImage(QPointF(imageX(), 0), image_);
+}
+
+double TextBlockView::imageX() const
+{
+    // A bitmap of another width than the view (while the next render is on
+    // its way) stays at the top on the side the text is aligned to.
+    const double spare = width() - image_.deviceIndependentSize().width();
+    using Alignment = TextBlock::Alignment;
+    switch (renderer_.block.align) {
+    case Alignment::natural:
+        return layoutDirection() == Qt::RightToLeft ? spare : 0;
+    case Alignment::left: return 0;
+    case Alignment::center:
+    case Alignment::justified: return spare / 2;
+    case Alignment::right: return spare;
+    }
+    return 0;
 }
 
 } // namespace glyphora

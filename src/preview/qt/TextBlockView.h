@@ -3,7 +3,9 @@
 // renderer's balanced column height, measured on the main thread), and its
 // bitmap is rendered off the main thread on the view's own queue, where a
 // newer request replaces one still waiting. The finished image comes back
-// through the main queue and is shown if it still matches the view's state.
+// through the main queue and is shown unless a newer one is on screen
+// already; until it arrives the old image stays, placed by the alignment.
+// A block that cannot be measured keeps a height of 10 and logs why.
 
 #include "preview/TextRenderer.h"
 #include "ui/RenderQueue.h"
@@ -29,6 +31,10 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+    // The least height of a block that cannot be measured (a font that
+    // cannot be set): it stays on screen, 10 high.
+    static constexpr int minimumSide = 10;
+
     // How many renders finished and were shown (for tests).
     int shownRenders() const { return shownRenders_; }
     const QImage& image() const { return image_; }
@@ -39,6 +45,8 @@ protected:
 
 private:
     void requestRender();
+    // Where the bitmap's left edge goes: by the block's alignment.
+    double imageX() const;
 
     TextRenderer renderer_;
     RenderQueue queue_;
@@ -47,6 +55,8 @@ private:
     mutable int cachedWidth_ = -1;
     mutable int cachedHeight_ = 0;
     int shownRenders_ = 0;
+    // The ticket of the render on screen; older ones arriving later are dropped.
+    std::uint64_t shownTicket_ = 0;
 };
 
 } // namespace glyphora

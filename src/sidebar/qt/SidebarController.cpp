@@ -395,6 +395,12 @@ void SidebarController::loadLocations(const std::shared_ptr<TagTree>& node, bool
         model_->reloadChildren(node);
 }
 
+void SidebarController::willExpand(const std::shared_ptr<TagTree>& item, bool deep)
+{
+    if (item)
+        loadLocations(item, deep);
+}
+
 void SidebarController::expansionChanged(const QModelIndex& index, bool collapsed)
 {
     auto node = model_->node(index);

@@ -56,6 +56,9 @@ public:
     void attach(const std::shared_ptr<SidebarCoordinator>& coordinator);
     void setDelegate(std::weak_ptr<SidebarControllerDelegate> delegate) { delegate_ = std::move(delegate); }
     void setExpansionRecorder(std::shared_ptr<SidebarExpansionRecording> recorder) { recorder_ = std::move(recorder); }
+    // Before the user opens a row: a location's sub-locations are listed (all
+    // levels when `deep`), and the row made again when they changed.
+    void willExpand(const std::shared_ptr<TagTree>& item, bool deep);
 
     QTreeView* outline() const { return outline_; }
     // The builder whose tree is shown; null before the first reload.

@@ -8,6 +8,7 @@
 #include "ui/qt/DestructiveAnswer.h"
 #include "ui/qt/MessageViewController.h"
 #include "ui/qt/QtConversions.h"
+#include "ui/qt/SheetWindow.h"
 #include "ui/qt/QuestionQueue.h"
 #include "ui/qt/UiText.h"
 
@@ -172,6 +173,15 @@ public:
     }
 };
 
+// Hangs the dialog from the window's toolbar where the window carries
+// sheets; elsewhere it opens where the window system puts it.
+void openSheet(QWidget& window, QDialog& dialog)
+{
+    auto* host = dynamic_cast<SheetWindow*>(window.window());
+    if (!host || !host->presentSheet(dialog))
+        dialog.open();
+}
+
 } // namespace
 
 Alerter::Alerter(WindowResolver windowResolver, LinkOpener openLink)
@@ -227,7 +237,7 @@ QDialog* Alerter::present(const WindowResolver& windowResolver, const std::share
     if (asSheet) {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(dialog, &QDialog::finished, dialog, [dialog, finish] { finish(dialog->response()); });
-        dialog->open();
+        openSheet(*window, *dialog);
         return dialog;
     }
     Logger::warning({missingWindowWarning});
@@ -334,7 +344,7 @@ void Alerter::showProgress(const std::optional<std::string>& title, const std::o
         token->cancel();
         Logger::debug({progressSheetDone});
     });
-    sheet->open();
+    openSheet(*window, *sheet);
     // Work that finished before the sheet began will not report again.
     if (progression->state() == ProgressState::finished)
         sheet->accept();

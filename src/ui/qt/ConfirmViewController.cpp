@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include "ui/qt/Label.h"
+
 #include <QLabel>
 
 #include <cmath>
@@ -38,7 +40,7 @@ ColorButton* makeButton(const QString& title, const SRGBColor& fill, const SRGBC
     button->setBorderColors(borders);
     button->setBordered(true);
     button->setRounded(true);
-    button->setPadding({4, 12, 4, 12});
+    button->setPadding({2, 8, 2, 8});
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }
@@ -117,13 +119,12 @@ void ConfirmViewController::build()
 
     int row = 0;
     if (showMessage) {
-        label_ = new QLabel(message, root);
-        label_->setTextFormat(Qt::PlainText);
-        label_->setWordWrap(true);
-        label_->setMinimumWidth(static_cast<int>(popoversizes::messageMinWidth));
-        QPalette palette = label_->palette();
-        palette.setColor(QPalette::WindowText, toQColor(style_.messageText));
-        label_->setPalette(palette);
+        // The interface's regular label, in the message's colour.
+        auto* label = new Label(message, Label::Variant::regular, root);
+        label->setWordWrap(true);
+        label->setMinimumWidth(static_cast<int>(popoversizes::messageMinWidth));
+        label->setTextColor(toQColor(style_.messageText));
+        label_ = label;
         grid->addWidget(label_, row++, 0, 1, 2);
     }
     const SRGBColor defaultTitle = theme.Action;

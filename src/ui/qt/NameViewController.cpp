@@ -3,7 +3,10 @@
 #include "ui/ConfirmStyle.h"
 #include "ui/Theme.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/PopoverView.h"
+#include "ui/qt/TextField.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,21 +45,20 @@ PopoverView* NameViewController::view()
     return root;
 }
 
-QLineEdit* NameViewController::textField()
+TextField* NameViewController::textField()
 {
     if (textField_)
         return textField_;
     const Theme& theme = Theme::current();
-    textField_ = new QLineEdit;
+    textField_ = new TextField(3, 6);
     textField_->setObjectName(QStringLiteral("nameField"));
-    // Room for the tag mark drawn in front of the name.
-    textField_->setTextMargins(6, 0, 6, 0);
+    // The tag mark in front of the name.
+    textField_->setIcon(ImageResourceCache::shared().image(ImageResource::hashtagMiniTemplate, toQColor(theme.Action)));
     QPalette palette = textField_->palette();
     palette.setColor(QPalette::Base, toQColor(theme.TextFieldBackground));
     palette.setColor(QPalette::Text, toQColor(theme.Action));
     palette.setColor(QPalette::PlaceholderText, toQColor(theme.TextFieldPlaceholder));
     textField_->setPalette(palette);
-    textField_->setFrame(false);
     connect(textField_, &QLineEdit::returnPressed, this, [this] { onChange(); });
     // A refusal is about the text as it was.
     connect(textField_, &QLineEdit::textEdited, this, [this] { showRefusal({}); });

@@ -17,6 +17,7 @@ class QLineEdit;
 namespace glyphora {
 
 class PopoverView;
+class TextField;
 
 class NameViewController final : public QObject {
 public:
@@ -26,7 +27,7 @@ public:
     std::function<void(const QString&)> onConfirm;
 
     PopoverView* view();
-    QLineEdit* textField();
+    TextField* textField();
     // In a window: the field takes the focus with the caret at the end.
     // Nothing before the popover is shown.
     void focus();
@@ -41,7 +42,7 @@ private:
 
     QPointer<PopoverView> view_;
     QPointer<QWidget> viewWidget_;
-    QPointer<QLineEdit> textField_;
+    QPointer<TextField> textField_;
     QPointer<QLabel> refusal_;
 };
 

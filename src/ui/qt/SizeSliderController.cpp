@@ -29,6 +29,8 @@ namespace {
 
 // QSlider counts in whole steps: ten steps a unit keep the knob smooth.
 constexpr double sliderResolution = 10;
+// The length of the tracking slider's mark below the groove.
+constexpr int tickLength = 4;
 
 QString wholeNumber(double value)
 {
@@ -76,14 +78,28 @@ class RingedSlider final : public QSlider {
 public:
     using QSlider::QSlider;
 
+    // A slider value marked by a single tick below the groove (the style's
+    // ticks come at every interval, never at one value alone).
+    std::optional<int> marker;
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         QSlider::paintEvent(event);
-        if (!hasFocus())
-            return;
         QStyleOptionSlider option;
         initStyleOption(&option);
+        if (marker) {
+            const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+            const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+            const int span = std::max(0, groove.width() - handle.width());
+            const int x = groove.x() + handle.width() / 2 +
+                          QStyle::sliderPositionFromValue(minimum(), maximum(), *marker, span, option.upsideDown);
+            QPainter painter(this);
+            painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+            painter.drawLine(x, height() - tickLength, x, height() - 1);
+        }
+        if (!hasFocus())
+            return;
         const QRect knob = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
         const double outset = focusring::lineWidth + 1;
         const QRectF ring = QRectF(knob).adjusted(-outset, -outset, outset, outset).intersected(QRectF(rect()));
@@ -186,7 +202,8 @@ SizeSliderController::SizeSliderController(Preferences& prefs, QWidget* parent)
     trackingNumber_->setText(wholeNumber(trackingMagnifier_->value()));
 
     sizeSlider_ = new RingedSlider(Qt::Horizontal, this);
-    trackingSlider_ = new RingedSlider(Qt::Horizontal, this);
+    auto* tracking = new RingedSlider(Qt::Horizontal, this);
+    trackingSlider_ = tracking;
     trackingSlider_->hide();
     sizeBinding_ = std::make_unique<SliderBinding>(*sizeSlider_, *sizeMagnifier_);
     // One marker at a tracking of 0, which the knob snaps to.
@@ -196,9 +213,9 @@ SizeSliderController::SizeSliderController(Preferences& prefs, QWidget* parent)
         slider->setMinimumWidth(120);
         slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    // The tracking slider's zero mark.
-    trackingSlider_->setTickPosition(QSlider::TicksBelow);
-    trackingSlider_->setTickInterval(static_cast<int>(100 * sliderResolution));
+    // The tracking slider's one mark, at 0.
+    tracking->marker = static_cast<int>(std::lround(trackingMagnifier_->position(0) * sliderResolution));
+    trackingSlider_->setMinimumHeight(trackingSlider_->sizeHint().height() + tickLength);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "sidebar/qt/FontQuickAttach.h"
+#include "sidebar/qt/TagAttachPopoverController.h"
 
 #include <memory>
 #include <QMenu>
@@ -13,16 +14,21 @@
 namespace glyphora {
 
 void showFontQuickAttach(FontListDelegate& list, const std::vector<ManagedFont>& fonts,
-                         const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos)
+                         const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos, AttachMarker mark)
 {
     auto delegate = list.fontDelegate();
     if (!delegate || fonts.empty())
         return;
-    showQuickAttach(delegate, fonts, origin, view, QRect(view.mapFromGlobal(globalPos), QSize(1, 1)));
+    auto popover = quickAttach(delegate, fonts, origin);
+    if (mark) {
+        mark(fonts);
+        popover->completionHandlers.push_back([mark](const TagSet&) { mark({}); });
+    }
+    popover->show(QRect(view.mapFromGlobal(globalPos), QSize(1, 1)), view, PopoverEdge::bottom);
 }
 
 QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont>& fonts,
-                           const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos)
+                           const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos, AttachMarker mark)
 {
     auto delegate = list.fontDelegate();
     if (!delegate || fonts.empty())
@@ -31,7 +37,7 @@ QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont
     // Every item of the menu holds the responder: the fonts are shared, not
     // copied an item (thousands of fonts times dozens of items).
     auto chosen = std::make_shared<const std::vector<ManagedFont>>(fonts);
-    auto respond = [&list, chosen, origin, shownIn, globalPos](const MenuEntry& entry) {
+    auto respond = [&list, chosen, origin, shownIn, globalPos, mark](const MenuEntry& entry) {
         if (entry.action == FontCommand::showFontDetails) {
             if (const auto* target = std::get_if<FontDetailTarget>(&entry.payload)) {
                 if (auto* overview = dynamic_cast<OverviewDelegate*>(&list))
@@ -41,7 +47,7 @@ QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont
             }
         } else if (entry.action == FontCommand::quickAttach || entry.action == FontCommand::quickAttachGeneric) {
             if (shownIn)
-                showFontQuickAttach(list, *chosen, origin, *shownIn, globalPos);
+                showFontQuickAttach(list, *chosen, origin, *shownIn, globalPos, mark);
         } else {
             Support::logger().info({"No responder for", entry.action});
         }

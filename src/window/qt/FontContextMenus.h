@@ -8,6 +8,8 @@
 
 #include <QPoint>
 
+#include <functional>
+
 #include <vector>
 
 class QMenu;
@@ -17,10 +19,16 @@ namespace glyphora {
 
 // The menu for the fonts, opened at `globalPos` over `view`; none without a
 // font delegate or fonts. The menu deletes itself once closed.
+// Marks the fonts a quick-attach popover works on while it shows: called with
+// them as it opens and with none once it has completed.
+using AttachMarker = std::function<void(const std::vector<ManagedFont>& fonts)>;
+
 QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont>& fonts,
-                           const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos);
+                           const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos,
+                           AttachMarker mark = nullptr);
 // The quick-attach popover for the fonts below `globalPos` of `view`.
 void showFontQuickAttach(FontListDelegate& list, const std::vector<ManagedFont>& fonts,
-                         const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos);
+                         const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos,
+                         AttachMarker mark = nullptr);
 
 } // namespace glyphora

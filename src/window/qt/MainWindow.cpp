@@ -91,6 +91,14 @@ MainWindow::~MainWindow()
         saveFrame();
 }
 
+bool MainWindow::presentSheet(QDialog& dialog)
+{
+    if (!sheetPresenter_)
+        return false;
+    sheetPresenter_(dialog);
+    return true;
+}
+
 MainWindow* MainWindow::current()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())

@@ -11,6 +11,7 @@
 //   jumps between them with F6 and Shift+F6 (FocusPanes).
 // Main thread only.
 
+#include "ui/qt/SheetWindow.h"
 #include "window/ActionRouting.h"
 
 #include <QMainWindow>
@@ -26,7 +27,7 @@ namespace glyphora {
 class FocusPanes;
 class UserDefaults;
 
-class MainWindow : public QMainWindow, public CommandResponder {
+class MainWindow : public QMainWindow, public CommandResponder, public SheetWindow {
     Q_OBJECT
 public:
     // The preference under which the frame is kept.
@@ -64,6 +65,11 @@ public:
     // after every move or resize, and when the window closes).
     void saveFrame();
 
+    // Sheets are placed and opened by `presenter` (its owner's, which knows
+    // where the toolbar ends); until it is set the window carries none.
+    void setSheetPresenter(std::function<void(QDialog&)> presenter) { sheetPresenter_ = std::move(presenter); }
+    bool presentSheet(QDialog& dialog) override;
+
     // The window's commands: close, minimise, full screen.
     bool handlesCommand(MenuCommand command) const override;
     void performCommand(MenuCommand command) override;
@@ -84,6 +90,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    std::function<void(QDialog&)> sheetPresenter_;
+
     void placeOnFirstShow();
     void constrainContent(std::optional<int> height);
     void onScreenChanged();

@@ -12,6 +12,8 @@ MainWindowController::MainWindowController(std::shared_ptr<UserDefaults> default
     : window_(std::make_unique<MainWindow>(std::move(defaults))),
       titlebarManager_(std::make_unique<TitlebarManager>(*window_))
 {
+    // The window's questions and progress sheets hang from its toolbar.
+    window_->setSheetPresenter([this](QDialog& dialog) { presentSheet(dialog); });
 }
 
 MainWindowController::~MainWindowController() = default;

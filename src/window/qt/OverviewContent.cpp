@@ -43,7 +43,8 @@ OverviewContent::OverviewContent(OverviewDelegate& delegate, Preferences& prefs)
                                                             : FontDelegate::Origin::Kind::targeted,
                                           fonts.size() == 1 ? std::optional<std::string>(fonts.front().id)
                                                             : std::nullopt};
-        showFontQuickAttach(delegate_, fonts, origin, *view_, view_->mapToGlobal(QPoint(view_->width() / 2, 0)));
+        showFontQuickAttach(delegate_, fonts, origin, *view_, view_->mapToGlobal(QPoint(view_->width() / 2, 0)),
+                            attachMarker());
     });
 }
 

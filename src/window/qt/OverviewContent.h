@@ -10,6 +10,7 @@
 #include "lists/Overview.h"
 #include "lists/OverviewControlling.h"
 #include "navigation/ToolsDelegate.h"
+#include "window/qt/FontContextMenus.h"
 
 #include <QWidget>
 
@@ -68,6 +69,9 @@ protected:
     virtual void clearFonts() = 0;
     // The interface theme changed: colours kept by the views are set again.
     virtual void themeChanged() {}
+    // Marks the fonts a quick-attach popover works on while it shows (none:
+    // it has completed); a list that outlines such rows answers it.
+    virtual AttachMarker attachMarker() { return nullptr; }
 
     OverviewDelegate& delegate_;
     Preferences& prefs_;

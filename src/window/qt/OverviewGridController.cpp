@@ -1,5 +1,7 @@
 #include "window/qt/OverviewGridController.h"
 
+#include "ui/qt/FloatScroller.h"
+
 #include <QMenu>
 
 #include "foundation/Preferences.h"
@@ -45,6 +47,10 @@ OverviewGridController::OverviewGridController(OverviewDelegate& delegate, Prefe
     gridController_->setDelegate(&delegate);
     gridController_->setClickMayOpenDetail(true);
     gridController_->setDragSource(&dragSource());
+    // The overview's vertical scroller, whose track the user may hide, as
+    // the list's.
+    gridController_->gridView().setVerticalScrollBar(
+        new FloatScroller(false, std::string("overview"), Qt::Vertical));
     setContentWidget(&gridController_->gridView());
     applyLayout();
     // Typed letters select the first font whose name begins with them; the

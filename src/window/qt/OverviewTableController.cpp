@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "fileops/FontDelegate.h"
 #include "foundation/LogWrapper.h"
@@ -295,7 +296,8 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
     // The font context menu of the rows a right click concerns.
     rows->setMenuProvider(
         [this, raw = rows.get()](const std::vector<ManagedFont>& fonts, const FontMenuClick& click) -> QMenu* {
-            return makeFontContextMenu(delegate_, fonts, fontMenuOrigin(click), *raw->outlineView(), QCursor::pos());
+            return makeFontContextMenu(delegate_, fonts, fontMenuOrigin(click), *raw->outlineView(), QCursor::pos(),
+                                       attachMarker());
         });
     table->reload();
     table->observeContainer();
@@ -303,7 +305,12 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
     tableView_->setTable(view);
     // Fonts that come or go (the list fills while it loads, a font is
     // removed) may change the font the preview stands for.
-    QObject::connect(table.get(), &LiveListModel::changeApplied, view, [this] { followShownFonts(); });
+    // A change of the tags (an activation, the Quick Collection) shows on
+    // the preview as on the rows.
+    QObject::connect(table.get(), &LiveListModel::changeApplied, view, [this] {
+        followShownFonts();
+        followMainFontState();
+    });
 
     if (tableDelegate_)
         delete tableDelegate_->outlineView();
@@ -421,20 +428,80 @@ void OverviewTableController::showMainFont()
     }
     const bool collected =
         mainFont_ && storage_->tagStorage()->font(*mainFont_, Tag::quickCollection());
-    // The faces of the family whose row holds the main font.
+    // The family whose row holds the main font: its faces are counted and
+    // its badge shown, as the grid's cell of that family shows them.
     int familyCount = 1;
+    CellConfig::Activation activation = CellConfig::Activation::hidden();
     if (tableModel_) {
-        QModelIndex row = tableDelegate_->outlineView()->currentIndex().siblingAtColumn(0);
-        if (row.parent().isValid())
-            row = row.parent();
-        if (row.isValid())
-            familyCount = std::max(1, static_cast<int>(tableModel_->fonts(row).size()));
+        const QModelIndex row = mainFontRow();
+        std::vector<ManagedFont> fonts = row.isValid() ? tableModel_->fonts(row) : std::vector<ManagedFont>{};
+        if (fonts.empty() && mainFont_)
+            fonts.push_back(*mainFont_);
+        familyCount = std::max(1, static_cast<int>(fonts.size()));
+        activation = tableModel_->activationOf(fonts);
     }
     // The corner offers the cells' quick action, in effect while collected.
     CellConfig::Action action = CellConfig::Action::primary();
     action.isActive = action.type == CellConfig::Action::ActionType::collect && collected;
     tableView_->preview().setAction(action);
-    tableView_->update(*mainFontItem_, collected, CellConfig::Activation::hidden(), familyCount, displayConfig());
+    tableView_->update(*mainFontItem_, collected, activation, familyCount, displayConfig());
+}
+
+AttachMarker OverviewTableController::attachMarker()
+{
+    // The rows of the fonts are outlined while the popover shows: a face in
+    // a closed family by its family's row. The table may be made anew
+    // before the popover ends; its old view is gone then.
+    QPointer<OutlineView> view = tableDelegate_ ? tableDelegate_->outlineView() : nullptr;
+    return [this, view](const std::vector<ManagedFont>& fonts) {
+        if (!view)
+            return;
+        if (fonts.empty()) {
+            view->highlighter().detach();
+            return;
+        }
+        std::vector<QModelIndex> rows;
+        if (tableModel_ && view == tableDelegate_->outlineView())
+            for (const ManagedFont& font : fonts) {
+                QModelIndex row = tableModel_->fontIndex(font.id).siblingAtColumn(0);
+                if (row.parent().isValid() && !view->isExpanded(row.parent()))
+                    row = row.parent();
+                if (row.isValid() && std::find(rows.begin(), rows.end(), row) == rows.end())
+                    rows.push_back(row);
+            }
+        if (rows.empty())
+            view->highlighter().detach();
+        else
+            view->highlighter().attach(rows, *view);
+    };
+}
+
+QModelIndex OverviewTableController::mainFontRow() const
+{
+    if (!tableModel_ || !tableDelegate_)
+        return {};
+    QModelIndex row = tableDelegate_->outlineView()->currentIndex().siblingAtColumn(0);
+    if (!row.isValid() && mainFont_)
+        row = tableModel_->fontIndex(mainFont_->id);
+    if (row.parent().isValid())
+        row = row.parent();
+    return row;
+}
+
+void OverviewTableController::followMainFontState()
+{
+    if (!mainFontItem_ || !mainFont_ || !tableModel_)
+        return;
+    PreviewCell& preview = tableView_->preview();
+    const QModelIndex row = mainFontRow();
+    std::vector<ManagedFont> fonts = row.isValid() ? tableModel_->fonts(row) : std::vector<ManagedFont>{};
+    if (fonts.empty())
+        fonts.push_back(*mainFont_);
+    const bool collected = storage_->tagStorage()->font(*mainFont_, Tag::quickCollection());
+    // Shown anew (and pulsing) only when its activation or membership changed.
+    if (!(tableModel_->activationOf(fonts) == preview.activationState()) ||
+        collected != preview.action().isActive)
+        showMainFont();
 }
 
 void OverviewTableController::displayConfigChanged(const DisplayConfig& config)

@@ -79,6 +79,12 @@ private:
     void sortByColumn(int logicalIndex);
     void openDetail(const QModelIndex& row);
     void showMainFont();
+    AttachMarker attachMarker() override;
+    // The row that holds the main font: the user's row, else the main font's
+    // own, a family's header row for a face; invalid when not shown.
+    QModelIndex mainFontRow() const;
+    // Shows the main font again when its badge or membership has changed.
+    void followMainFontState();
     // After the rows changed: with no row of the user's, the main font is
     // the first row's font (none for no rows) unless the rows still hold it.
     void followShownFonts();

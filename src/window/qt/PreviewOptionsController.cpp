@@ -4,7 +4,9 @@
 #include "foundation/Support.h"
 #include "foundation/Preferences.h"
 #include "ui/ImageResource.h"
+#include "ui/Theme.h"
 #include "ui/qt/ColorButton.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/ImageResourceCache.h"
 #include "ui/qt/ModalController.h"
 #include "ui/qt/Switcher.h"
@@ -54,6 +56,13 @@ PreviewOptionsController::PreviewOptionsController(PreviewOptionsDelegate* deleg
     for (const auto& button : previewoptions::featureButtons())
         features_->addButton({}, panelImage(button.spec.image), panelToolTip(button.spec), QString::fromLatin1(button.tag));
     color_->setImage(panelImage(previewoptions::colorButton().image), false);
+    // Pressed, the wheel shows through the theme's Primary at 0.3 of its alpha.
+    QColor pressedTint = toQColor(Theme::current().Primary);
+    pressedTint.setAlphaF(pressedTint.alphaF() * 0.3f);
+    ButtonStateValues<QImage> colorImages;
+    colorImages.pressed =
+        ImageResourceCache::shared().image(ImageResource{previewoptions::colorButton().image}, pressedTint);
+    color_->setImages(colorImages);
     color_->setToolTip(panelToolTip(previewoptions::colorButton()));
     color_->setBordered(false);
     color_->showState = false;

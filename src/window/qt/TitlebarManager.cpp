@@ -3,6 +3,9 @@
 #include "ui/TitlebarLayout.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/TitleItem.h"
+#include "ui/Theme.h"
+#include "ui/qt/ColorButton.h"
+#include "ui/qt/ColorResolution.h"
 #include "ui/qt/Label.h"
 #include "ui/qt/UiText.h"
 
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolBar>
 
 namespace glyphora {
@@ -23,23 +27,26 @@ namespace glyphora {
 namespace {
 
 constexpr int fadeDurationMs = 400;
-// The strip's height: a compact title bar.
-constexpr int stripHeight = 38;
+// The strip's height: the top inset of the window's content, that of the
+// newest desktop title bars.
+constexpr int stripHeight = 40;
 
-// A thin chevron in the button's text colour, pointing to the leading side.
-QIcon backArrow(const QPalette& palette, bool rightToLeft)
+// A thin chevron pointing to the leading side: a template image, which the
+// button tints in its colour of the moment at every paint.
+QImage backArrow(bool rightToLeft)
 {
     const int side = 16;
-    QPixmap pixmap(side * 2, side * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    QImage image(side * 2, side * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.color(QPalette::ButtonText), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const double tip = rightToLeft ? 10.5 : 5.5;
     const double tail = rightToLeft ? 5.5 : 10.5;
     painter.drawPolyline(QPolygonF({QPointF(tail, 3), QPointF(tip, 8), QPointF(tail, 13)}));
-    return QIcon(pixmap);
+    painter.end();
+    return image;
 }
 
 QEasingCurve fadeCurve()
@@ -53,7 +60,7 @@ QEasingCurve fadeCurve()
 
 TitlebarManager::TitlebarManager(MainWindow& window)
     : QObject(&window), window_(window), toolbar_(new QToolBar(&window)), strip_(new QWidget),
-      backButton_(new QPushButton(strip_)), titleItem_(new TitleItem(strip_)),
+      backButton_(new ColorButton(strip_)), titleItem_(new TitleItem(strip_)),
       backOpacity_(new QGraphicsOpacityEffect(backButton_)),
       animationsEnabled_(QApplication::isEffectEnabled(Qt::UI_General))
 {
@@ -74,13 +81,36 @@ TitlebarManager::TitlebarManager(MainWindow& window)
     const bool rightToLeft = QApplication::layoutDirection() == Qt::RightToLeft;
     backButton_->setObjectName(QStringLiteral("back"));
     backButton_->setText(uiText("titlebar.back", "Back", "Back button text"));
-    backButton_->setIcon(backArrow(backButton_->palette(), rightToLeft));
+    backButton_->setImage(backArrow(rightToLeft), true);
+    backButton_->setImagePosition(ColorButton::ImagePosition::leading);
+    backButton_->showState = false;
+    backButton_->setBordered(true);
+    backButton_->setPadding({-1, 4, -1, 4});
+    // Borderless on the strip: border and fill in the base colour, the
+    // title and chevron in the action colours.
+    QPointer<ColorButton> skinned(backButton_);
+    backButton_->setSkin([skinned](const Theme& theme) {
+        if (!skinned)
+            return;
+        const QColor base = toQColor(theme.Base);
+        ButtonStateValues<QColor> borders;
+        borders.normal = borders.pressed = borders.disabled = base;
+        skinned->setBorderColors(borders);
+        ButtonStateValues<QColor> fills;
+        fills.normal = fills.pressed = fills.active = base;
+        skinned->setFillColors(fills);
+        skinned->setNormalColor(toQColor(theme.Action));
+        skinned->setPressedColor(toQColor(theme.ActionPressed));
+        skinned->setDisabledImageColor(toQColor(theme.Action));
+        skinned->update();
+    });
+    backButton_->applySkin();
     backButton_->setFocusPolicy(Qt::NoFocus);
     backButton_->adjustSize();
     backOpacity_->setOpacity(0);
     backButton_->setGraphicsEffect(backOpacity_);
     backButton_->hide();
-    connect(backButton_, &QPushButton::clicked, this, [this] {
+    connect(backButton_, &QAbstractButton::clicked, this, [this] {
         if (onBack_)
             onBack_();
     });
@@ -98,6 +128,12 @@ TitlebarManager::TitlebarManager(MainWindow& window)
 TitlebarManager::~TitlebarManager()
 {
     window_.removeEventFilter(this);
+}
+
+void TitlebarManager::updateItems()
+{
+    backButton_->applySkin();
+    titleItem_->updateAppearance(Theme::current());
 }
 
 void TitlebarManager::setTitle(const QString& title)

@@ -7,6 +7,7 @@
 // be pressed. Positions come from TitlebarLayout, measured from the strip's
 // leading inset K. Main thread only.
 
+#include "ui/qt/ColorButton.h"
 #include "window/qt/RoutingDisplayable.h"
 
 #include <QObject>
@@ -34,7 +35,7 @@ public:
     ~TitlebarManager() override;
 
     QToolBar& toolbar() const { return *toolbar_; }
-    QPushButton& backButton() const { return *backButton_; }
+    ColorButton& backButton() const { return *backButton_; }
     // The title item's current label.
     QLabel& titleLabel() const;
     TitleItem& titleItem() override { return *titleItem_; }
@@ -54,6 +55,8 @@ public:
 
     // Places the back button and the title for the current sizes.
     void updateLayout();
+    // Gives the back button and the title the current theme's colours.
+    void updateItems();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,7 +68,7 @@ private:
     MainWindow& window_;
     QToolBar* toolbar_;
     QWidget* strip_;
-    QPushButton* backButton_;
+    ColorButton* backButton_;
     TitleItem* titleItem_;
     QGraphicsOpacityEffect* backOpacity_;
     QPointer<QPropertyAnimation> fade_;

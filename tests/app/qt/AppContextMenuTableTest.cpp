@@ -14,6 +14,8 @@
 #include "library/Tag.h"
 #include "ui/qt/GridCell.h"
 #include "ui/qt/GridView.h"
+#include "ui/qt/PopoverController.h"
+#include "ui/qt/TableHighlightDecorator.h"
 #include "lists/qt/FontTableModel.h"
 #include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
@@ -251,6 +253,72 @@ TEST(AppContextMenuAlternates, AltShowsTheAlternatesAndTheyAct)
                                               std::vector<std::string>(on.begin(), on.end()));
     EXPECT_TRUE(testing::processEventsUntil(
         [&] { return testing::taggedFontIDs(world->library.configuration(), Tag::tempActive()).empty(); }));
+}
+
+// While the quick-attach popover works on rows of the list, those rows are
+// outlined, and the outline goes when the popover ends: opened by Ctrl+T over
+// two selected rows and by the Attach... row of a row's context menu.
+TEST(AppListQuickAttach, TheRowsItWorksOnAreOutlinedWhileItShows)
+{
+    testing::resetSharedPreferences();
+    auto world = std::make_unique<AppLibraryWorld>(testing::sweepFonts(), nullptr, [] {
+        Preferences& prefs = Preferences::shared();
+        prefs.set(false, Preferences::collapseFamilies());
+        Overview::save(Overview::Display::list, prefs);
+    });
+    testing::WindowJanitor janitor(world->window(), testing::WindowJanitor::Answer::escape);
+    OverviewTableController* table = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        table = dynamic_cast<OverviewTableController*>(
+            world->coordinator->overviewCoordinator()->overview->controller().get());
+        return table && table->tableModel().rowCount() > 2;
+    }));
+    FontTableModel& rows = table->tableModel();
+    OutlineView& view = *table->tableDelegate().outlineView();
+    const auto popoverShown = [] {
+        PopoverController* shown = PopoverController::shown();
+        return shown && shown->popover() && shown->popover()->isVisible();
+    };
+    const auto closePopover = [&] {
+        PopoverController* shown = PopoverController::shown();
+        ASSERT_TRUE(shown);
+        shown->close();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !popoverShown(); }));
+    };
+
+    // Ctrl+T over two selected rows.
+    view.selectRows({rows.index(0, 0), rows.index(1, 0)});
+    view.setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&view, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(testing::processEventsUntil(popoverShown)) << "Ctrl+T opened no popover";
+    ASSERT_TRUE(view.highlighter().overlay());
+    EXPECT_EQ(view.highlighter().overlay()->parentWidget(), view.viewport());
+    closePopover();
+    EXPECT_FALSE(view.highlighter().overlay());
+
+    // Attach... of the context menu of an unselected row.
+    const QModelIndex third = rows.index(2, 0);
+    view.scrollTo(third);
+    rightClick(*view.viewport(), view.visualRect(third).center());
+    QMenu* menu = shownMenu();
+    ASSERT_TRUE(menu);
+    // Attach... sits in the Tags submenu, made as it opens.
+    QAction* attach = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->menu() && testing::plainTitle(action->text()) == QStringLiteral("Tags")) {
+            emit action->menu()->aboutToShow();
+            for (QAction* row : action->menu()->actions())
+                if (testing::plainTitle(row->text()).startsWith(QStringLiteral("Attach")))
+                    attach = row;
+        }
+    ASSERT_TRUE(attach) << menuTexts(*menu).toStdString();
+    attach->trigger();
+    menu->close();
+    ASSERT_TRUE(testing::processEventsUntil(popoverShown)) << "Attach... opened no popover";
+    EXPECT_TRUE(view.highlighter().overlay());
+    closePopover();
+    EXPECT_FALSE(view.highlighter().overlay());
+    ASSERT_TRUE(janitor.closeAll());
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // The program's overlays, popovers and panels, each opened and closed in
 // each of its ways: the preview options panel from its toolbar button, the
 // View menu and Space over the grid, closed by Escape, Return, its button
-// again, a click outside and its colour button; the text block settings of
+// again, a click outside and its colour button (which opens the colour panel); the text block settings of
 // the detail pane's Text tab by Escape and a click outside; the quick attach
 // popover by Escape. After each the program runs on, the overlay is gone and
 // what was typed stays applied.
 
 #include "AppLibraryWorld.h"
+#include "AppThemeFixture.h"
 #include "ProgramSweep.h"
 #include "SweepStates.h"
 #include "app/qt/ShellMainWindow.h"
@@ -14,6 +15,7 @@
 #include "preview/qt/TextBlockController.h"
 #include "preview/qt/TextBlockPopover.h"
 #include "ui/qt/ColorButton.h"
+#include "ui/qt/PreviewColorPanel.h"
 #include "ui/qt/GridView.h"
 #include "ui/qt/ModalController.h"
 #include "ui/qt/TextField.h"
@@ -58,6 +60,14 @@ const OverlayCase overlayCases[] = {
     {Opening::spaceOverGrid, Closing::returnKey, "SpaceThenReturn"},
     {Opening::spaceOverGrid, Closing::toolbarButton, "SpaceThenButton"},
 };
+
+PreviewColorPanel* shownColorPanel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* panel = qobject_cast<PreviewColorPanel*>(widget); panel && panel->isVisible())
+            return panel;
+    return nullptr;
+}
 
 class AppPreviewOptionsClosing : public ::testing::TestWithParam<OverlayCase> {};
 
@@ -126,6 +136,34 @@ TEST_P(AppPreviewOptionsClosing, ThePanelLeavesAndTheTypedTextStays)
 
 INSTANTIATE_TEST_SUITE_P(Ways, AppPreviewOptionsClosing, ::testing::ValuesIn(overlayCases),
                          [](const ::testing::TestParamInfo<OverlayCase>& info) { return info.param.name; });
+
+class AppPreviewOptionsColors : public testing::AppThemeTest {};
+
+// The preview options' colour wheel hands over to the colour panel, as View ›
+// Show Colors does: the options close and the panel stays open after them.
+TEST_F(AppPreviewOptionsColors, TheColourButtonOpensTheColourPanel)
+{
+    AppLibraryWorld world(testing::sweepFonts(), manager());
+    // No window janitor: it would answer the colour panel with Escape.
+    ShellMainWindow& shell = *world.factory->mainWindow();
+    MainViewController& view = shell.mainView();
+    PreviewOptionsOverlay& overlay = shell.previewOptions();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return world.window().isVisible(); }));
+    ASSERT_FALSE(shownColorPanel());
+    shell.tools().previewToggle()->click();
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return overlay.panel() && view.modal() && !view.modal()->isHidden() && overlay.panel()->isVisible();
+    }));
+    std::weak_ptr<ModalController> modal = view.modal();
+    overlay.panel()->colorButton().click();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return modal.expired() && !view.modal(); }));
+    PreviewColorPanel* colors = nullptr;
+    EXPECT_TRUE(testing::processEventsUntil([&] { return (colors = shownColorPanel()) != nullptr; }))
+        << "the colour button opened no colour panel; panels: "
+        << world.window().findChildren<PreviewColorPanel*>().size();
+    if (colors)
+        colors->close();
+}
 
 // The block settings of the Text tab take what is typed into them: keys go
 // to the block's text, not to the window behind (where Space would close the

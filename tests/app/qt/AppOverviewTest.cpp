@@ -32,6 +32,7 @@
 #include "ui/ThemeManager.h"
 #include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/FloatScroller.h"
 #include "ui/qt/GridView.h"
 #include "ui/qt/SizeSliderController.h"
 #include "ui/qt/SplitView.h"
@@ -43,6 +44,7 @@
 #include "window/qt/MainMenu.h"
 #include "lists/qt/ContainerListModel.h"
 #include "lists/qt/GridController.h"
+#include "lists/qt/OutlineView.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewGridController.h"
@@ -213,6 +215,24 @@ TEST(AppOverview, TheViewButtonSwitchesBetweenGridAndList)
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.grid() != nullptr; }));
     EXPECT_EQ(Overview::display(Preferences::shared()), Overview::Display::grid);
     EXPECT_EQ(w.grid()->gridController().gridView().gridLayout(), GridLayoutMode::fill);
+}
+
+// The grid and the list scroll with the overview's own scroller, whose track
+// the user may hide, remembered under one name for both.
+TEST(AppOverview, TheGridAndTheListScrollWithTheOverviewsScroller)
+{
+    AppOverviewWorld w(Overview::Display::grid);
+    ASSERT_TRUE(w.grid());
+    auto* gridBar = qobject_cast<FloatScroller*>(w.grid()->gridController().gridView().verticalScrollBar());
+    ASSERT_TRUE(gridBar);
+    EXPECT_EQ(gridBar->preferenceKey(), std::optional<std::string>("overview"));
+    EXPECT_FALSE(gridBar->floatLegacy());
+    QTest::mouseClick(w.factory->mainWindow()->tools().viewButton(), Qt::LeftButton);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.list() != nullptr; }));
+    auto* listBar =
+        qobject_cast<FloatScroller*>(w.list()->tableDelegate().outlineView()->verticalScrollBar());
+    ASSERT_TRUE(listBar);
+    EXPECT_EQ(listBar->preferenceKey(), std::optional<std::string>("overview"));
 }
 
 // A change of the interface theme reaches the overview on screen while the

@@ -138,6 +138,30 @@ TEST(AppPreviewCells, TheActionCornerShowsOnHoverAndCollectsIntoTheQuickCollecti
     }
 }
 
+// Where a click opens the details, holding Ctrl over a cell makes the whole
+// cell its collect button, and a Ctrl-click there collects the font once.
+TEST(AppPreviewCells, CtrlOverACellWhereAClickOpensDetailsHoversItsAction)
+{
+    auto world = cellsWorld(false, Overview::Display::grid, 1);
+    GridController* grid = testing::sweepGrid(*world);
+    ASSERT_TRUE(grid);
+    PreviewGridCell* cell = firstCell(*grid);
+    ASSERT_TRUE(cell);
+    const ManagedFont font = grid->container()->managed(static_cast<std::size_t>(cell->index));
+    const QPointF middle(cell->width() / 2.0, cell->height() / 2.0);
+    hoverAt(*cell, middle);
+    EXPECT_EQ(cell->pointer().hover(), PreviewCellChrome::HoverPart::preview);
+    QTest::keyPress(cell, Qt::Key_Control);
+    EXPECT_EQ(cell->pointer().hover(), PreviewCellChrome::HoverPart::action);
+    EXPECT_TRUE(cell->showsActionIndicator());
+    clickAt(*cell, middle, Qt::ControlModifier);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return collected(*world, font); }));
+    QTest::keyRelease(cell, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(cell->pointer().hover(), PreviewCellChrome::HoverPart::preview);
+    EXPECT_TRUE(collected(*world, font));
+    EXPECT_EQ(world->coordinator->router()->stack().size(), 1u);
+}
+
 // The list's preview row offers the same corner for its font.
 TEST(AppPreviewCells, TheListsPreviewRowCornerCollectsItsFont)
 {
@@ -415,6 +439,37 @@ TEST(AppPreviewCells, TheListsPreviewRowOpensTheFamilyAndComparesItsFont)
     ASSERT_TRUE(testing::processEventsUntil(
         [&] { return (pane = testing::sweepDetail(*world)) && pane->currentDetail().has_value(); }));
     EXPECT_EQ(pane->currentDetail(), DetailTab::familyPreview);
+}
+
+// The list's preview row shows its font's activation badge as a grid cell
+// does, and follows a switch made from the table's own badge: on, the badge
+// shows full; off again, it shows the inactive badge.
+TEST(AppPreviewCells, TheListsPreviewRowShowsAndFollowsItsActivation)
+{
+    auto world = cellsWorld(false, Overview::Display::list);
+    testing::WindowJanitor janitor(world->window(), testing::WindowJanitor::Answer::firstButton);
+    OverviewTableController* list = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        list = dynamic_cast<OverviewTableController*>(
+            world->coordinator->overviewCoordinator()->overview->controller().get());
+        return list && list->tableModel().rowCount() > 1;
+    }));
+    OutlineView& outline = *list->tableDelegate().outlineView();
+    const QModelIndex row = list->tableModel().index(1, 0);
+    outline.setCurrentIndex(row);
+    PreviewCell& preview = list->tableView().preview();
+    const std::string rowFont = list->tableModel().fonts(row).front().id;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return preview.fontItem() && preview.fontItem()->id() == rowFont; }));
+    using Kind = CellConfig::Activation::Kind;
+    EXPECT_EQ(preview.activationState().kind, Kind::none);
+
+    list->tableDelegate().toggleActivation(row);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return preview.activationState().kind == Kind::full; }))
+        << "the preview shows badge " << int(preview.activationState().kind);
+    list->tableDelegate().toggleActivation(list->tableModel().index(1, 0));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return preview.activationState().kind == Kind::none; }))
+        << "the preview shows badge " << int(preview.activationState().kind);
+    ASSERT_TRUE(janitor.closeAll());
 }
 
 } // namespace

@@ -487,6 +487,24 @@ TEST(AppSidebarCommands, TheSourceSubmenuListsTheTagsAndMovesBetweenRows)
     EXPECT_EQ(w.shownTags(), std::vector<Tag>{Tag::all()});
 }
 
+// View › Source shows each tag's row with the tag's icon, as the sidebar
+// shows it: the program's sources and their inverses, and the locations.
+TEST(AppSidebarCommands, TheSourceSubmenuRowsCarryTheTagsIcons)
+{
+    SidebarCommandWorld w;
+    QAction* item = w.factory->mainWindow()->menu().itemWithTag(MenuTags::viewMenu, MenuTags::viewSource);
+    ASSERT_TRUE(item && item->menu());
+    QMenu& source = *item->menu();
+    emit source.aboutToShow();
+    for (const Tag& tag : {Tag::all(), Tag::quickCollection(), Tag::active(), Tag::inverse(Tag::quickCollection()),
+                           Tag::manual()}) {
+        SCOPED_TRACE(tag.id());
+        QAction* row = SidebarCommandWorld::command(source, QStringLiteral("onSelectTag:"), toQString(tag.displayName()));
+        ASSERT_TRUE(row);
+        EXPECT_FALSE(row->icon().isNull());
+    }
+}
+
 TEST(AppSidebarCommands, ActivateAndDeactivateTheFontsOfARow)
 {
     SidebarCommandWorld w;

@@ -8,18 +8,21 @@
 #include "AppLibraryWorld.h"
 #include "AppThemeFixture.h"
 #include "app/qt/ApplicationTheme.h"
+#include "app/qt/ShellMainWindow.h"
 #include "foundation/Preferences.h"
 #include "qt/SaveShot.h"
 #include "settings/qt/PreferenceTabManager.h"
 #include "settings/qt/PreferencesWindowController.h"
 #include "ui/Theme.h"
 #include "ui/ThemeManager.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
 #include "ui/qt/ContainerView.h"
 #include "ui/qt/LegibleColours.h"
 #include "ui/qt/LegibleIndicatorStyle.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/StatusItem.h"
+#include "window/qt/TitlebarManager.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,12 @@ TEST_F(AppThemeRepaint, EveryViewTakesTheNewThemeAfterEachSwitch)
         ASSERT_TRUE(page->color());
         EXPECT_EQ(page->color()->rgb(), toQColor(Theme::current().Base).rgb());
         EXPECT_EQ(empty->palette().color(QPalette::WindowText).rgb(), toQColor(Theme::current().Title).rgb());
+        // The title bar's back button: borderless on the base colour, its
+        // title and chevron in the theme's action colour.
+        ColorButton& back = world.factory->mainWindow()->titlebar().backButton();
+        EXPECT_EQ(back.colors().normal, toQColor(Theme::current().Action));
+        EXPECT_EQ(back.fillColors().normal, toQColor(Theme::current().Base));
+        EXPECT_EQ(back.borderColors().normal, toQColor(Theme::current().Base));
         testing::saveShot(world.window(), QStringLiteral("no-fonts-%1").arg(QString::fromLatin1(name)));
     }
     settings->close();

@@ -6,6 +6,8 @@
 // front of it once it does.
 
 #include "AppLibraryWorld.h"
+#include "ShownAlerts.h"
+#include "SidebarChoosing.h"
 #include "app/qt/PairingStudioMember.h"
 #include "app/qt/ShellMainWindow.h"
 #include "app/qt/SidebarPane.h"
@@ -27,6 +29,13 @@
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/WindowPlacer.h"
 #include "window/qt/MainMenu.h"
+#include "window/qt/TitlebarManager.h"
+#include "window/qt/ToolsBar.h"
+#include "ui/TitlebarLayout.h"
+#include "ui/qt/SplitView.h"
+#include "ui/qt/SplitViewController.h"
+#include "window/qt/MainViewController.h"
+#include "window/qt/RouteView.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +247,75 @@ TEST(AppWindowPlacement, TheSidebarsNewPopoverOpensInsideTheMainWindow)
                                           << inside.width() << "x" << inside.height();
     testing::saveShot(main, "sidebar-new-popover");
     shown->close();
+}
+
+// A question of the main window is a sheet: it hangs from the bottom edge of
+// the content's toolbar, centred over the content, and stays window-modal.
+TEST(AppWindowPlacement, AQuestionHangsUnderTheToolbar)
+{
+    LaptopScreen screen;
+    AppLibraryWorld world;
+    MainWindow& main = world.window();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return main.isVisible(); }));
+    testing::chooseInSidebar(world, Tag::manual(), QStringLiteral("onDeleteTags:"));
+    QDialog* question = testing::shownAlert();
+    ASSERT_TRUE(question);
+    const QWidget& routes = world.factory->mainWindow()->mainView().routeView();
+    const QPoint toolbarBottom = routes.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(question->geometry().top(), toolbarBottom.y());
+    const QWidget& content = *main.centralWidget();
+    EXPECT_NEAR(question->geometry().center().x(), content.mapToGlobal(content.rect().center()).x(), 1);
+    EXPECT_EQ(question->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(question->parentWidget(), &main);
+    QTest::keyClick(question, Qt::Key_Escape);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !testing::shownAlert(0); }));
+}
+
+// The title bar's back button moves with every step of the sidebar's change
+// of width, not once it has ended: whenever the sidebar pane takes a new
+// width (the content beside it moves), the button already stands where that
+// width puts it.
+TEST(AppWindowPlacement, TheBackButtonFollowsEachStepOfTheSidebar)
+{
+    AppLibraryWorld world;
+    MainWindow& main = world.window();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return main.isVisible(); }));
+    SplitView* split = &world.factory->mainWindow()->splitViewController().view();
+    TitlebarManager& titlebar = world.factory->mainWindow()->titlebar();
+    struct Sample {
+        double width;
+        int backX;
+    };
+    std::vector<Sample> samples;
+    struct Probe final : QObject {
+        std::function<void()> onResize;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+                onResize();
+            return QObject::eventFilter(watched, event);
+        }
+    } probe;
+    probe.onResize = [&] { samples.push_back({split->paneWidth(), titlebar.backButton().x()}); };
+    // The content beside the sidebar takes each new place of the divider.
+    QWidget* pane = &world.factory->mainWindow()->mainView();
+    pane->installEventFilter(&probe);
+    const double open = split->paneWidth();
+    ASSERT_GT(open, 0);
+    // Hidden and shown again from the toolbar's sidebar button.
+    ColorButton* toggle = world.factory->mainWindow()->tools().sidebarButton();
+    ASSERT_TRUE(toggle);
+    toggle->click();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return split->paneWidth() == 0; })) << split->paneWidth();
+    toggle->click();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return split->paneWidth() == open; }))
+        << split->paneWidth() << " of " << open;
+    pane->removeEventFilter(&probe);
+    ASSERT_FALSE(samples.empty());
+    for (const Sample& sample : samples)
+        EXPECT_EQ(sample.backX,
+                  qRound(TitlebarLayout::K + TitlebarLayout::backItemLeadingPadding(sample.width, false)))
+            << "sidebar " << sample.width;
 }
 
 TEST(AppWindowPlacement, AnIssueReportOpenedBeforeTheMainWindowStaysInFront)

@@ -1,6 +1,7 @@
 #include "detail/qt/DetailBodyView.h"
 
 #include "detail/qt/DetailScrolling.h"
+#include "ui/qt/FloatScroller.h"
 #include "ui/qt/ScrollRequests.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,19 @@ TEST(DetailBodyView, TheScrollBarStartsBelowTheExpandedHeader)
         EXPECT_EQ(bar.mapTo(&body, QPoint(0, 0)).y(), int(expanded)) << expanded;
         EXPECT_EQ(bar.mapTo(&body, QPoint(0, bar.height())).y(), body.height()) << "it reaches the bottom";
         EXPECT_EQ(body.viewport()->geometry().top(), 0) << "the document still scrolls under the header";
+    }
+}
+
+// The body's scrollers float over it: with classic bars no track is drawn,
+// and no track can be hidden by name.
+TEST(DetailBodyView, ItsScrollersFloatOverTheBody)
+{
+    DetailBodyView body;
+    for (QScrollBar* bar : {body.verticalScrollBar(), body.horizontalScrollBar()}) {
+        auto* scroller = qobject_cast<FloatScroller*>(bar);
+        ASSERT_TRUE(scroller);
+        EXPECT_TRUE(scroller->floatLegacy());
+        EXPECT_FALSE(scroller->preferenceKey().has_value());
     }
 }
 

@@ -146,6 +146,39 @@ TEST(FontTable, FamiliesAreHeaderRowsOverTheirFacesAndCellsShowTheStoredValues)
     glyphora::testing::saveShot(f.window, QStringLiteral("font-table-families"));
 }
 
+// The Path column shows each file's whole path as the path formatter writes
+// it, its folders and file name joined by " › ": a loose file and each face
+// of a collection file alike.
+TEST(FontTable, ThePathColumnShowsTheFilesFormattedPath)
+{
+    TableFixture f;
+    std::vector<FontTableColumn> columns = f.model->columns();
+    if (std::find(columns.begin(), columns.end(), FontTableColumn::path) == columns.end())
+        columns.push_back(FontTableColumn::path);
+    f.model->setColumns(columns);
+    const int pathColumn = f.model->column(FontTableColumn::path);
+    ASSERT_GT(pathColumn, 0);
+    auto expected = [](const std::string& path) {
+        QStringList parts = QString::fromStdString(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        return parts.join(QStringLiteral(" \u203A "));
+    };
+    int collectionFaces = 0;
+    for (int row = 0; row < f.model->rowCount(); ++row) {
+        const QModelIndex family = f.header(row);
+        for (int face = 0; face < f.model->rowCount(family); ++face) {
+            const QModelIndex cell = f.model->index(face, pathColumn, family);
+            const ManagedFont stored = f.storedFont(cell);
+            const auto file = stored.fileURL(*f.database);
+            ASSERT_TRUE(file);
+            SCOPED_TRACE(file->string());
+            EXPECT_EQ(cell.data().toString(), expected(file->string()));
+            EXPECT_TRUE(cell.data().toString().endsWith(QString::fromStdString(file->filename().string())));
+            collectionFaces += file->extension() == ".ttc";
+        }
+    }
+    EXPECT_EQ(collectionFaces, 2);
+}
+
 TEST(FontTable, RenamingOneStoredFaceRepaintsOnlyItsRow)
 {
     TableFixture f;

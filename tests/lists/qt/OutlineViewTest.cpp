@@ -337,6 +337,63 @@ TEST(OutlineView, TheDraggedRowsAreOutlinedWhileTheDragLasts)
                         view->visualRect(f.model.index(3, 2)).center());
 }
 
+// A press on an unselected row and a move: from the empty space of a cell
+// the move sweeps a selection and drags nothing; from a group row (drawn
+// content) it drags that row.
+TEST(OutlineView, AnUnselectedRowIsDraggedFromItsContentOnly)
+{
+    OutlineFixture f(false);
+    auto* view = new DragProbeView(&f.parent);
+    view->setModel(&f.model);
+    view->setGeometry(f.parent.rect());
+    view->show();
+    DragRecordingDelegate delegate;
+    delegate.groups = {6};
+    view->setOutlineDelegate(&delegate);
+    const auto centre = [&](int row) { return view->visualRect(f.model.index(row, 2)).center(); };
+    const auto pressAndMove = [&](int from, int to) {
+        QWidget* viewport = view->viewport();
+        const QPoint start = centre(from);
+        QMouseEvent press(QEvent::MouseButtonPress, start, viewport->mapToGlobal(start), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        for (const QPoint at : {start + QPoint(0, 3), centre(to)}) {
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, centre(to), viewport->mapToGlobal(centre(to)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+    };
+    pressAndMove(2, 4);
+    EXPECT_TRUE(delegate.draggedRows.empty());
+    std::vector<int> swept;
+    for (const QModelIndex& row : view->selectedRows())
+        swept.push_back(row.row());
+    EXPECT_EQ(swept, (std::vector<int>{2, 3, 4}));
+
+    pressAndMove(6, 8);
+    EXPECT_EQ(delegate.draggedRows, std::vector<int>{6});
+}
+
+// The rows a press on a row stands for: the selection when the row is in
+// it, else the row as the delegate lets it be selected.
+TEST(OutlineView, TheProposedSelectionOfAnUnselectedRowPassesTheDelegatesFilter)
+{
+    OutlineFixture f;
+    f.delegate.widening = 6;
+    f.selectRows({2, 3});
+    std::vector<int> rows;
+    for (const QModelIndex& row : f.view->proposedSelection(f.model.index(6, 2)))
+        rows.push_back(row.row());
+    EXPECT_EQ(rows, (std::vector<int>{6, 7}));
+    rows.clear();
+    for (const QModelIndex& row : f.view->proposedSelection(f.model.index(3, 2)))
+        rows.push_back(row.row());
+    EXPECT_EQ(rows, (std::vector<int>{2, 3}));
+}
+
 TEST(OutlineView, TheDragOverlayStaysOnTopAndDetachesOnce)
 {
     OutlineFixture f;

@@ -159,6 +159,26 @@ TEST(SidebarController, AReloadOpensWhatThePreferencesRememberAndRecordsNothing)
     glyphora::testing::saveShot(lib.window, "sidebar-controller-reload");
 }
 
+// Before a location opens, its sub-locations are listed (two levels down, all
+// levels with its children opening too), so that the rows it opens onto are
+// there at once.
+TEST(SidebarController, ALocationAboutToOpenListsItsSubLocationsFirst)
+{
+    for (const bool deep : {false, true}) {
+        SCOPED_TRACE(deep);
+        SbqSidebar lib;
+        lib.start();
+        ASSERT_FALSE(lib.view->isExpanded(lib.indexOf(lib.fontsTag)));
+        const auto node = lib.coordinator->treeBuilder().cache().at(lib.fontsTag);
+        lib.controller->willExpand(node, deep);
+        EXPECT_EQ(lib.model.rowCount(lib.indexOf(lib.fontsTag)), 2) << "Sans and Serif";
+        const Tag sans = Tag::subdir(lib.fonts.string(), "Sans");
+        const auto sansNode = lib.coordinator->treeBuilder().cache().find(sans);
+        ASSERT_NE(sansNode, lib.coordinator->treeBuilder().cache().end());
+        EXPECT_EQ(sansNode->second->children().size(), 1u) << "Bold";
+    }
+}
+
 TEST(SidebarController, LocationsHiddenInAClosedGroupStayRemembered)
 {
     SbqSidebar lib;

@@ -4,7 +4,10 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "ui/Theme.h"
+#include "ui/qt/ColorButton.h"
 #include "ui/qt/ColorResolution.h"
+#include "ui/qt/Label.h"
+#include "ui/qt/TextField.h"
 #include "ui/qt/PopoverController.h"
 #include "ui/qt/PopoverView.h"
 
@@ -61,6 +64,11 @@ TEST(ConfirmViewController, AMessageMakesItAtLeast272WideAndReturnConfirms)
     EXPECT_GE(confirm.view()->width(), 272);
     ASSERT_NE(confirm.label(), nullptr);
     EXPECT_EQ(confirm.label()->textFormat(), Qt::PlainText);
+    // The interface's regular label, and buttons padded 2 by 8.
+    auto* label = dynamic_cast<Label*>(confirm.label());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->variant(), Label::Variant::regular);
+    EXPECT_EQ(confirm.confirmButton()->padding(), (EdgeInsets{2, 8, 2, 8}));
     EXPECT_EQ(confirm.confirmButton()->text(), QStringLiteral("Continue"));
     EXPECT_EQ(confirm.cancelButton()->text(), QStringLiteral("Cancel"));
     // The buttons share the width on either side of the centre.
@@ -120,6 +128,11 @@ TEST(NameViewController, TheFieldIs240By30InA256By46Popover)
     QFrame* frame = showPopover(popover, where);
     EXPECT_EQ(name.view()->size(), QSize(256, 46));
     EXPECT_EQ(name.textField()->geometry(), QRect(8, 8, 240, 30));
+    // The interface's field, with the tag mark before the name.
+    ASSERT_TRUE(name.textField()->icon().has_value());
+    EXPECT_FALSE(name.textField()->icon()->isNull());
+    // The text begins after the mark.
+    EXPECT_GT(name.textField()->insets().leading, name.textField()->iconFrame().right());
     frame->activateWindow();
     name.textField()->setCursorPosition(0);
     name.focus();
@@ -128,7 +141,7 @@ TEST(NameViewController, TheFieldIs240By30InA256By46Popover)
     glyphora::testing::saveShot(*frame, "popover-name");
 
     QTest::keyClick(name.textField(), Qt::Key_Return);
-    name.textField()->clear();
+    name.textField()->clear(false);
     QTest::keyClick(name.textField(), Qt::Key_Return);
     name.textField()->setText(QStringLiteral("  padded  "));
     QTest::keyClick(name.textField(), Qt::Key_Return);

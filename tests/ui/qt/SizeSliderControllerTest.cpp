@@ -126,6 +126,28 @@ TEST_F(SizeSliderControllerTest, TheTrackingKnobSnapsToZero)
     EXPECT_NE(controller->sizeNumber()->text(), QStringLiteral("0"));
 }
 
+// The tracking slider shows one mark, at 0, and none of the style's ticks.
+TEST_F(SizeSliderControllerTest, TheTrackingSliderShowsOneMarkAtZero)
+{
+    auto controller = makeShown(44, 40);
+    QSlider* tracking = controller->trackingSlider();
+    tracking->show();
+    tracking->resize(240, tracking->sizeHint().height() + 4);
+    EXPECT_EQ(tracking->tickPosition(), QSlider::NoTicks);
+    // The knob away from the mark, at the far end.
+    tracking->setSliderPosition(tracking->maximum());
+    const QImage drawn = tracking->grab().toImage();
+    const QColor background = drawn.pixelColor(1, drawn.height() - 2);
+    std::vector<int> marked;
+    for (int x = 0; x < drawn.width() - 40; ++x)
+        if (std::abs(drawn.pixelColor(x, drawn.height() - 2).lightness() - background.lightness()) > 60)
+            marked.push_back(x);
+    ASSERT_FALSE(marked.empty());
+    EXPECT_LE(marked.back() - marked.front(), 2) << "marks from x " << marked.front() << " to " << marked.back();
+    // At 0 of the travel from -100 to 300: a quarter of the way.
+    EXPECT_NEAR(marked.front(), drawn.width() / 4.0, drawn.width() / 10.0);
+}
+
 TEST_F(SizeSliderControllerTest, AltAndTheToggleShowTheTrackingSlider)
 {
     auto controller = makeShown(44);

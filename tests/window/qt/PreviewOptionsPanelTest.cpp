@@ -104,6 +104,12 @@ TEST_F(PreviewOptionsPanelTest, OpensFilledFromTheToolsAndFollowsTheToggle)
     // liga is on by default; the others are not.
     EXPECT_EQ(panel.featureSwitcher().selectedIndices(), (std::vector<std::size_t>{0}));
     EXPECT_EQ(panel.inputController().input().text(), QStringLiteral("Handgloves"));
+    // The colour wheel has a pressed look of its own, tinted.
+    ColorButton& wheel = panel.colorButton();
+    ASSERT_TRUE(wheel.images().pressed.has_value());
+    EXPECT_FALSE(wheel.images().pressed->isNull());
+    EXPECT_NE(wheel.images().pressed->convertToFormat(QImage::Format_ARGB32),
+              wheel.shownImage().convertToFormat(QImage::Format_ARGB32));
     // Filling it sent nothing.
     EXPECT_EQ(recorder.options.size(), 1u);
     glyphora::testing::saveShot(window, QStringLiteral("preview-options-panel"));

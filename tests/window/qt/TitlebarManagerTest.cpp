@@ -51,6 +51,8 @@ TEST_F(TitlebarTest, TheStripIsTheMainToolbarAtTheTop)
     EXPECT_EQ(window_.toolBarArea(&titlebar_.toolbar()), Qt::TopToolBarArea);
     EXPECT_FALSE(titlebar_.toolbar().isMovable());
     EXPECT_EQ(titlebar_.titleLabel().text(), "Glyphora");
+    // The content starts 40 px below the window's top.
+    EXPECT_EQ(window_.centralWidget()->geometry().top(), 40);
 }
 
 TEST_F(TitlebarTest, TheBackButtonFollowsTheSidebarAndTheTitleStaysCentredBesideIt)
@@ -98,7 +100,7 @@ TEST_F(TitlebarTest, InFullScreenTheBackButtonSitsAtTheEdgeWhateverTheSidebar)
 
 TEST_F(TitlebarTest, TheBackButtonShowsWhileThereIsABackHandler)
 {
-    QPushButton& back = titlebar_.backButton();
+    QAbstractButton& back = titlebar_.backButton();
     EXPECT_FALSE(back.isVisible());
 
     int presses = 0;
@@ -114,7 +116,7 @@ TEST_F(TitlebarTest, TheBackButtonShowsWhileThereIsABackHandler)
 TEST_F(TitlebarTest, AFadeOutCutShortByANewHandlerLeavesTheButtonShown)
 {
     titlebar_.setAnimationsEnabled(true);
-    QPushButton& back = titlebar_.backButton();
+    QAbstractButton& back = titlebar_.backButton();
     titlebar_.setOnBack([] {});
     titlebar_.setOnBack(nullptr);
     titlebar_.setOnBack([] {});
