@@ -1,5 +1,6 @@
 // A library holding rows far beyond the store's text bounds, written behind
-// its back (one tag name of 100 MB, 381 notes of 1 MB each): the peak memory
+// its back (one tag name of 4 MB, the longest value a library may hold, and
+// 381 notes of 1 MB each; a longer value is refused at opening): the peak memory
 // (VmHWM) of a process that opens it and reads what the sidebar and the font
 // list read (every tag, sorted by name, every font record, their notes and
 // names as many rows' texts), beside the reference over the same file in the
@@ -32,7 +33,7 @@ using glyphora::bench::peakMegabytes;
 
 namespace {
 
-constexpr std::size_t tagNameBytes = 100'000'000;
+constexpr std::size_t tagNameBytes = textbounds::storedValueBytes;
 constexpr std::size_t noteBytes = 1'000'000;
 constexpr int fontCount = 381;
 

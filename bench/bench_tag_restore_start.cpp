@@ -1,10 +1,12 @@
-// A backup of 99,900 tags (about the most a library holds), each on a few of 500
-// faces, restored into the library as the backup dialog restores it (tags
-// replacing the user's), then the real program started over that library and
-// asked to quit by SIGTERM, as the desktop asks. Printed: the restore, the
-// start until its load has finished ("Synchronizing done" in the log), and
-// the quit until the process has ended; beside them, in the same run, the
-// plain reading of the same backup file with nothing restored.
+// A backup of 99,800 tags in 100 folders (99,900 tags in all, about the most a
+// library holds beside the program's own tags), each on a few of 500 faces, restored as the backup dialog restores it (tags replacing the
+// user's) into a library the program has started over once, then the real
+// program started twice over that library and asked to quit by SIGTERM each
+// time, as the desktop asks. Printed: the restore, each start until its load
+// has finished ("Synchronizing done" in the log) and its quit until the
+// process has ended; the first start after the restore and a later one;
+// beside them, in the same run, the plain reading of the same backup file
+// with nothing restored.
 //
 //   bench_tag_restore_start [RUNS]
 
@@ -38,7 +40,7 @@ using Option = exchange::BackupImporter::RestoreOption;
 namespace {
 
 constexpr int faceCount = 500;
-constexpr int tagCount = 99'900;
+constexpr int tagCount = 99'800;
 
 double secondsSince(Clock::time_point start)
 {
@@ -96,10 +98,10 @@ struct ProgramRun {
     double quit = -1;   // from SIGTERM to the end of the process
 };
 
-// The program over a copy of `library` in a home of its own, offscreen.
-ProgramRun startAndQuit(const fs::path& library, int run)
+// A home of its own, offscreen, holding a copy of `library`.
+fs::path makeHome(const fs::path& library, const std::string& name)
 {
-    const fs::path home = bench::scratchFolder() / ("program-" + std::to_string(run));
+    const fs::path home = bench::scratchFolder() / name;
     for (const char* sub : {"home", "data/glyphora", "config/glyphora", "cache", "runtime", "fonts"})
         fs::create_directories(home / sub);
     fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -114,6 +116,13 @@ ProgramRun startAndQuit(const fs::path& library, int run)
     std::ofstream(home / "config" / "glyphora" / "preferences.json") << "{\"debug\": true}";
     std::ofstream(home / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (home / "fonts").string()
                                        << "</dir></fontconfig>\n";
+    return home;
+}
+
+// The program over the library of `home`, once.
+ProgramRun startAndQuit(const fs::path& home)
+{
+    fs::remove_all(home / "data" / "glyphora" / "log");
     const std::vector<std::string> environment = {
         "HOME=" + (home / "home").string(),           "XDG_DATA_HOME=" + (home / "data").string(),
         "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
@@ -165,8 +174,12 @@ int main(int argc, char** argv)
     bench::sandbox();
     Logger::setDefault(nullptr, nullptr, nullptr, nullptr, nullptr);
     const fs::path folder = bench::scratchFolder();
-    const fs::path empty = folder / "empty.sqlite";
-    makeLibrary(empty);
+    const fs::path made = folder / "made.sqlite";
+    makeLibrary(made);
+    // The program's own library: migrated, with the tags the program makes.
+    const fs::path first = makeHome(made, "first");
+    startAndQuit(first);
+    const fs::path empty = first / "data" / "glyphora" / "library.sqlite";
     const fs::path backupFile = writeBackup(folder);
     std::printf("backup: %d tags on %d faces, %.1f MB\n", tagCount, faceCount,
                 static_cast<double>(fs::file_size(backupFile)) / 1e6);
@@ -176,8 +189,8 @@ int main(int argc, char** argv)
         const TagBackup read = exchange::BackupImporter::readBackupFile(backupFile);
         const double reading = secondsSince(started);
 
-        const fs::path library = folder / ("restored-" + std::to_string(run) + ".sqlite");
-        fs::copy_file(empty, library);
+        const fs::path home = makeHome(empty, "program-" + std::to_string(run));
+        const fs::path library = home / "data" / "glyphora" / "library.sqlite";
         double restoring = 0;
         {
             DatabaseConfiguration configuration;
@@ -189,10 +202,12 @@ int main(int argc, char** argv)
             importer.apply(backup, {Option::restoreTags, Option::removeExistingTags});
             restoring = secondsSince(started);
         }
-        const ProgramRun program = startAndQuit(library, run);
-        std::printf("run %d: reading the backup %.2f s (%zu tags) | restoring it %.2f s | start until loaded %.2f s"
-                    " | quit %.2f s\n",
-                    run, reading, read.tags.size(), restoring, program.loaded, program.quit);
+        const ProgramRun afterRestore = startAndQuit(home);
+        const ProgramRun later = startAndQuit(home);
+        std::printf("run %d: reading the backup %.2f s (%zu tags) | restoring it %.2f s | first start until loaded "
+                    "%.2f s, quit %.2f s | later start until loaded %.2f s, quit %.2f s\n",
+                    run, reading, read.tags.size(), restoring, afterRestore.loaded, afterRestore.quit, later.loaded,
+                    later.quit);
         std::fflush(stdout);
     }
     return 0;

@@ -24,6 +24,14 @@ inline constexpr std::size_t path = 8192;
 // A font's notes: some twenty pages of text.
 inline constexpr std::size_t notes = 32768;
 
+// The longest single value, in bytes, that a library may hold and still be
+// opened: 32 times the longest the store writes (notes of 4-byte code
+// points). SQLite brings a value into memory whole whenever a row is read,
+// whatever the read keeps of it, so every read of a row that holds one 200 MB
+// value cost a quarter of a second, and the start's reads kept the window
+// away for 12 s. A library holding a longer value is refused, unchanged.
+inline constexpr std::size_t storedValueBytes = 4 * 1024 * 1024;
+
 // The longest prefix of UTF-8 `text` with at most `maxCodePoints` code
 // points, cut where a code point begins. In ill-formed text a lead byte takes
 // only the continuation bytes it claims and any other byte counts as one code

@@ -403,6 +403,106 @@ void refuseTooManyTags(sqlite::Connection& connection, const fs::path& file)
              "The library file holds more tags than the program can show; it was not opened or changed"));
 }
 
+// What a user calls the rows of a table, for a refusal that names them.
+std::string partOfLibrary(const std::string& table)
+{
+    if (table == "tag")
+        return tr("library.part.tags", "its tags", "Where the library holds an over-long value: the tags");
+    if (table == "font" || table == "font_language")
+        return tr("library.part.fonts", "its fonts", "Where the library holds an over-long value: the fonts");
+    if (table == "family")
+        return tr("library.part.families", "its families", "Where the library holds an over-long value: the families");
+    if (table == "bookmark")
+        return tr("library.part.locations", "its font locations",
+                  "Where the library holds an over-long value: the files and folders of its fonts");
+    if (table == "missing")
+        return tr("library.part.missing", "its missing fonts",
+                  "Where the library holds an over-long value: the fonts it misses");
+    return tr("library.part.other", "its records", "Where the library holds an over-long value: any other part");
+}
+
+// Whether a read of every value of the columns stays within SQLite's
+// current length limit; false at the first value beyond it.
+bool valuesWithinLimit(sqlite::Connection& connection, const std::string& table, const std::vector<std::string>& columns)
+{
+    std::string sql = "SELECT 1 FROM " + sqlName(table) + " WHERE ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        // The cast makes SQLite bring the value in: length() alone skips a blob's content.
+        sql += (i ? " OR length(CAST(" : "length(CAST(") + sqlName(columns[i]) + " AS BLOB)) < 0";
+    sqlite3_stmt* statement = nullptr;
+    connection.check(sqlite3_prepare_v2(connection.handle(), sql.c_str(), -1, &statement, nullptr), sql);
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (rc == SQLITE_TOOBIG)
+        return false;
+    if (rc != SQLITE_DONE)
+        connection.fail(rc, sql);
+    return true;
+}
+
+// Refuses a library that holds a value longer than the program reads
+// (textbounds::storedValueBytes) in a column the program reads: written by
+// another tool or version, one such value made every read of its row slow.
+// SQLite's length limit, lowered for the check alone, fails the read of such
+// a value before the value is brought into memory, so the check costs one
+// pass over the values that fit and next to nothing for one that does not.
+void refuseOverlongValues(sqlite::Connection& connection, const fs::path& file, const FileSchema& schema)
+{
+    sqlite3* const handle = connection.handle();
+    const int usual = sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, static_cast<int>(textbounds::storedValueBytes));
+    struct Restore {
+        sqlite3* handle;
+        int limit;
+        ~Restore() { sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, limit); }
+    } restore{handle, usual};
+
+    std::vector<std::pair<std::string, std::vector<std::string>>> reads;
+    for (const auto& cls : LibrarySchema::shared().classes()) {
+        std::vector<std::string> columns;
+        for (const auto& column : cls.columns) {
+            if (column.kind != ValueKind::text && column.kind != ValueKind::data)
+                continue;
+            columns.push_back(column.name);
+            if (column.folded)
+                columns.push_back(column.foldedName());
+        }
+        reads.emplace_back(cls.table, std::move(columns));
+        for (const auto& list : cls.lists)
+            if (list.packed)
+                reads.push_back({list.joinTable, {list.targetColumn}});
+    }
+    reads.push_back({std::string(LibrarySchema::valuesTable), {"name"}});
+
+    for (auto& [table, wanted] : reads) {
+        const auto found = schema.tables.find(table);
+        if (found == schema.tables.end())
+            continue;
+        std::vector<std::string> columns;
+        for (const auto& column : wanted)
+            if (found->second.count(column))
+                columns.push_back(column);
+        if (columns.empty() || valuesWithinLimit(connection, table, columns))
+            continue;
+        std::string where = table;
+        for (const auto& column : columns)
+            if (!valuesWithinLimit(connection, table, {column})) {
+                where += "." + column;
+                break;
+            }
+        Logger::error({"The library holds a value longer than the program reads", file.string(), where,
+                       textbounds::storedValueBytes});
+        raise(DbError::openFailed,
+              formatLocalized(tr("library.error.value-too-long",
+                                 "The library holds a value of more than 4 MB in %@, more than Glyphora reads: "
+                                 "another program or version may have written it. It was left as it is.",
+                                 "The library file holds one text or data value longer than the program reads; it "
+                                 "was not opened or changed. The parameter names the part, such as \"its tags\""),
+                              {partOfLibrary(table)}));
+    }
+}
+
 // Keeps a copy of the file, as this connection sees it (the log's commits
 // included), beside it before a migration changes it:
 // "<file>.before-migration-<from>-<to>", "-2", "-3"... when that name is taken.
@@ -586,6 +686,12 @@ void Database::setUp()
                              (!checked && (!missingSchema(connection).empty() ||
                                            !strayObjects(connection, state.version).empty())) ||
                              hasQueuedSearchChanges(connection);
+    // Before anything is read or changed, and before the file's check, which
+    // reads every page: once per file in the process.
+    if (!state.isNew && !checked) {
+        refuseTooManyTags(connection, impl.file);
+        refuseOverlongValues(connection, impl.file, fileSchema(connection));
+    }
     const bool inLogMode = std::get<std::string>(connection.queryValue("PRAGMA journal_mode")) == "wal";
     impl.integrity = FileIntegrity::of(impl.file);
     if (state.isNew) {
@@ -600,9 +706,6 @@ void Database::setUp()
         if (impl.integrity->verdict() == FileIntegrity::Verdict::damaged)
             sqlite::raiseFailure(sqlite::Failure::damaged);
     }
-    // Before anything is read or changed: once per file in the process.
-    if (!state.isNew && !checked)
-        refuseTooManyTags(connection, impl.file);
     if (!state.isNew && state.version < LibrarySchema::version) {
         // Before anything changes: the file must be what its version says,
         // and a copy of it is kept.

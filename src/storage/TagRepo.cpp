@@ -152,7 +152,11 @@ std::size_t TagRepo::tagCountAfterImport(const std::vector<TagDescriptor>& tagDe
 
 void TagRepo::checkImportFits(const std::vector<TagDescriptor>& tagDescriptors, bool removingUserTags)
 {
-    if (const std::size_t count = tagCountAfterImport(tagDescriptors, removingUserTags); count > maxTags)
+    // An import that brings no tag the library lacks fits however many it
+    // holds already: the start's import of the system's collections, often of
+    // none, once failed at every start over a library past the bound.
+    if (const std::size_t count = tagCountAfterImport(tagDescriptors, removingUserTags);
+        count > maxTags && count > tagCountAfterImport({}, removingUserTags))
         raise(ImportError::tooManyTags, "the library would hold more than " + std::to_string(maxTags) + " tags (" +
                                             std::to_string(tagDescriptors.size()) + " imported)");
 }

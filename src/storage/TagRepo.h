@@ -148,7 +148,8 @@ public:
     // removeAllUserTagsStep() when `removingUserTags`; the count stops at
     // maxTags + 1. One read of every stored tag's name.
     std::size_t tagCountAfterImport(const std::vector<TagDescriptor>& tagDescriptors, bool removingUserTags);
-    // Throws Error<ImportError>::tooManyTags when that count is past maxTags.
+    // Throws Error<ImportError>::tooManyTags when that count is past maxTags
+    // and the descriptors bring a tag that the library lacks.
     void checkImportFits(const std::vector<TagDescriptor>& tagDescriptors, bool removingUserTags);
     // Renames a user's tag and its descendants to a name in free text; returns
     // the cleaned name. Throws Error<RenameError>.

@@ -5,6 +5,7 @@
 // changes them.
 
 #include "StoreTestSupport.h"
+#include "TestEnvironment.h"
 #include "foundation/TextBounds.h"
 #include "storage/FontRepo.h"
 #include "storage/LibrarySchema.h"
@@ -151,7 +152,8 @@ TEST(BoundedText, WritesAreCutAtTheBoundOnACodePointsEdge)
 }
 
 // A library whose rows hold far more than their bounds, written behind the
-// store's back: a tag name of 20 MB and 50 notes of 1 MB each.
+// store's back, yet no value longer than a library may hold: a tag name of
+// 3.3 MB and 50 notes of 1 MB each.
 class OversizedLibrary : public ::testing::Test {
 protected:
     void SetUp() override
@@ -187,7 +189,7 @@ protected:
     }
 
     DatabaseConfiguration configuration = scratchConfiguration();
-    const std::string tagName = mixedText(20'000'000 / 2);
+    const std::string tagName = mixedText(1'500'000);
     const std::string notes = mixedText(1'000'000 / 2);
     const std::string tagNameRead = mixedText(textbounds::path);
     const std::string notesRead = mixedText(textbounds::notes);
@@ -252,4 +254,78 @@ TEST_F(OversizedLibrary, WritingBackTheCutKeepsTheRowsWhole)
     EXPECT_EQ(storedText(configuration.file, "font", "notes", fonts.front()), "Edited");
     db->write([&] { db->modify<ManagedTag>(tag, [](ManagedTag& record) { record.name = "Renamed"; }); });
     EXPECT_EQ(storedText(configuration.file, "tag", "name", tag), "Renamed");
+}
+
+// A value longer than any library may hold (textbounds::storedValueBytes),
+// written behind the store's back into any column the store reads, a text, a
+// text's folded copy or data, makes the opening refuse the file, naming the
+// part, before anything is read or written: every read of its row would
+// bring the whole value in. A value of the most bytes a library may hold
+// still opens.
+TEST(BoundedText, ALibraryHoldingAValueLongerThanAnyLibraryHoldsIsRefusedAtOpeningUnchanged)
+{
+    struct Case {
+        const char* what;
+        const char* sql; // sets ?1 into one row
+        std::string part;
+    };
+    const std::vector<Case> cases = {
+        {"a tag name", "UPDATE tag SET name = ?1", "its tags"},
+        {"a font's notes", "UPDATE font SET notes = ?1", "its fonts"},
+        {"a font name's folded copy", "UPDATE font SET \"name:folded\" = ?1", "its fonts"},
+        {"a family name", "UPDATE family SET name = ?1", "its families"},
+        {"a bookmark's data", "UPDATE bookmark SET data = CAST(?1 AS BLOB)", "its font locations"},
+        {"a font's languages", "INSERT INTO font_language (font, language) SELECT _key, CAST(?1 AS BLOB) FROM font",
+         "its fonts"},
+    };
+    for (const auto& c : cases)
+        for (const std::size_t bytes : {textbounds::storedValueBytes, textbounds::storedValueBytes + 1}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(bytes) + " bytes");
+            const auto configuration = scratchConfiguration();
+            {
+                auto db = Database::open(configuration);
+                db->write([&] {
+                    ManagedTag tag("Tag", true, {});
+                    db->add(tag);
+                    ManagedFamily family;
+                    family.name = "Family";
+                    db->addOrUpdate(family);
+                    ManagedFont font;
+                    font.id = "font";
+                    font.name = "Font";
+                    db->add(font);
+                    ManagedBookmark bookmark;
+                    bookmark.id = "bookmark";
+                    bookmark.path = "/fonts/Font.otf";
+                    db->add(bookmark);
+                });
+            }
+            {
+                sqlite::Connection raw(configuration.file, sqlite::Connection::Mode::readWriteCreate);
+                auto statement = raw.prepare(c.sql);
+                statement.bind(1, StoredValue(std::string(bytes, 'x')));
+                statement.run();
+                ASSERT_EQ(raw.changes(), 1);
+            }
+            // Copied from elsewhere: a file this process has not opened yet.
+            DatabaseConfiguration copied;
+            copied.file = makeTempDir("copied") / "library.sqlite";
+            std::filesystem::copy_file(configuration.file, copied.file);
+            const auto before = readFile(copied.file);
+            LogLines log;
+            if (bytes <= textbounds::storedValueBytes) {
+                EXPECT_NO_THROW(Database::open(copied));
+                continue;
+            }
+            try {
+                Database::open(copied);
+                ADD_FAILURE() << "opened";
+            } catch (const Error<Database::DatabaseError>& error) {
+                EXPECT_EQ(error.code, Database::DatabaseError::openFailed);
+                EXPECT_NE(error.message().find("more than 4 MB in " + c.part), std::string::npos)
+                    << error.message();
+            }
+            EXPECT_EQ(log.linesStartingWith("The library holds a value longer than the program reads").size(), 1u);
+            EXPECT_TRUE(readFile(copied.file) == before) << "the file was changed";
+        }
 }

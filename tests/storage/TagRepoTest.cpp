@@ -2,6 +2,8 @@
 #include "foundation/Error.h"
 #include "storage/TagCreator.h"
 
+#include "storage/Sqlite.h"
+
 #include <gtest/gtest.h>
 
 using namespace glyphora;
@@ -425,4 +427,27 @@ TEST(TagRepo, AnImportPastTheMostTagsIsRefusedWhole)
     EXPECT_EQ(counter.commits, 0);
     EXPECT_EQ(lib.allTagNames(), before);
     EXPECT_EQ(lib.db->listKeys(ManagedFont::tags, lib.db->objectForPrimaryKey<ManagedFont>("f")->key).size(), 1u);
+}
+
+// A library that holds more tags than maxTags already (the program's own
+// tags on top of the user's, or another version's doing) takes an import
+// that brings no tag it lacks, an empty one too, as the start's import of
+// the system's collections often is; one that brings a new tag is refused.
+TEST(TagRepo, ALibraryPastTheMostTagsTakesAnImportThatBringsNoNewTag)
+{
+    TagLibrary lib;
+    lib.userTags({"Kept"});
+    lib.font("f", "Font-Regular", {});
+    {
+        sqlite::Connection raw(lib.db->file(), sqlite::Connection::Mode::readWriteCreate);
+        raw.execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
+                    std::to_string(TagRepo::maxTags) +
+                    ") INSERT INTO tag (name, isOwnedByUser, isPinned) SELECT 'Set ' || i, 1, 0 FROM n");
+    }
+    using Descriptors = std::vector<TagRepo::TagDescriptor>;
+    EXPECT_NO_THROW(lib.repo.import(Descriptors{}));
+    EXPECT_NO_THROW(lib.repo.import(Descriptors{{"Kept", {"Font-Regular"}}, {"Set 7", {"Font-Regular"}}}));
+    EXPECT_EQ(lib.db->listKeys(ManagedFont::tags, lib.db->objectForPrimaryKey<ManagedFont>("f")->key).size(), 2u);
+    EXPECT_THROW(lib.repo.import(Descriptors{{"Kept/New", {"Font-Regular"}}}), Error<TagRepo::ImportError>);
+    EXPECT_EQ(lib.db->listKeys(ManagedFont::tags, lib.db->objectForPrimaryKey<ManagedFont>("f")->key).size(), 2u);
 }

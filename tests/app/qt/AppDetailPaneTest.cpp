@@ -678,12 +678,12 @@ TEST(AppDetailPane, EachTabShowsOneVerticalScrollBar)
 namespace glyphora {
 
 // A library holding rows far beyond the store's bounds, written behind the
-// program's back (a user tag named with 20 MB, notes of 1 MB): the program
+// program's back (a user tag named with 4 MB, notes of 1 MB): the program
 // starts, the sidebar lists the tag and the Info tab shows the notes, both
 // cut; leaving the tab stores nothing, and the file still holds both whole.
 TEST(AppDetailPane, AnOversizedLibraryOpensCutAndKeepsItsRows)
 {
-    const std::size_t tagBytes = 20'000'000, notesBytes = 1'000'000;
+    const std::size_t tagBytes = 4'000'000, notesBytes = 1'000'000;
     std::filesystem::path file;
     AppLibraryWorld w({"GlyphoraTestCFF-Regular.otf"}, nullptr, [&] {
         Preferences::shared().set(std::int64_t{6}, Preferences::preferredDetailContentView());
