@@ -10,8 +10,10 @@ with --base, from the lines a change since REV added there. Each picked line
 gets one small mistake of the kinds a developer makes: a comparison turned
 round, a condition negated, && and || swapped, a statement left out, a
 constant or step off by one, a value returned early. The mutant is built
-incrementally in a copy of the tree, and the folder's own tests run against
-it: a test that fails kills the mutant; a mutant every test passes survives.
+incrementally in a copy of the tree, with the helper programs the folder's
+tests run, and the folder's own tests run against it: a test that fails
+kills the mutant; a mutant every test passes survives. A folder whose tests
+fail unmutated is left out, and the summary names it.
 A mutant that does not compile is not counted: the next line picked takes its
 place, so that the run counts as many mutants as asked where the folder has
 them. A run that outlasts its time (several times the unmutated run's) is

@@ -1,11 +1,14 @@
 #include "detail/DetailCoordinator.h"
 #include "detail/DetailStorage.h"
 
+#include "../library/LibraryTestSupport.h"
 #include "../library/ScriptedContainer.h"
 #include "ImmediateRouteStage.h"
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "foundation/Preferences.h"
+#include "library/MainStorage.h"
+#include "storage/PersistentStore.h"
 #include "platform/base/defaults/UserDefaults.h"
 #include "platform/base/dispatch/MainQueue.h"
 #include "navigation/Router.h"
@@ -216,6 +219,49 @@ TEST_F(DetailCoordinatorFixture, RouteNameIsTheFamilyRecordsNameUnknownOrTheItem
         if (c.family)
             family->rows[0].family = *c.family;
         EXPECT_EQ(coordinator->routeName(), c.expected);
+    }
+}
+
+// The program gives the coordinator its storage alone: the fonts the pane is
+// asked to show are found and made from it, and a lookup a caller gives is
+// kept.
+TEST_F(DetailCoordinatorFixture, AStorageAloneFindsAndMakesTheFontsShownAndGivenLookupsAreKept)
+{
+    testing::LibraryFixture library;
+    library.store(library.copy("GlyphoraTest.ttc"), "ttc-");
+    auto storage = MainStorage::make(std::make_shared<PersistentStore::Store>(library.database),
+                                     nullptr, library.bookmarkManager);
+    for (const char* id : {"ttc-0", "ttc-1"})
+        family->rows.push_back(library.font(id));
+    router->setDelegate(&stage);
+    router->push(std::make_shared<CoordinatorRootRoute>());
+
+    int madeByCaller = 0;
+    for (const bool callerMakes : {false, true}) {
+        SCOPED_TRACE(callerMakes ? "the caller makes the items" : "the storage makes the items");
+        DetailCoordinator::Services services;
+        services.router = router;
+        services.prefs = &prefs;
+        services.storage = storage;
+        services.showLoadError = [this](const std::optional<ManagedFont>&) { ++loadErrors; };
+        if (callerMakes)
+            services.makeItem = [&](const ManagedFont& font) -> std::optional<FontItem> {
+                ++madeByCaller;
+                return familyItem(font.id);
+            };
+        coordinator = DetailCoordinator::make(
+            services, {familyItem("ttc-0"), nullptr, std::nullopt, family},
+            [this](const std::shared_ptr<DetailCoordinator>&, const DetailCoordinator::Request& request,
+                   const std::string&) {
+                pane = std::make_shared<RecordingPane>(request.container, request.item);
+                return pane;
+            });
+        coordinator->controller();
+        coordinator->showDetail("ttc-1");
+        EXPECT_EQ(loadErrors, 0);
+        EXPECT_EQ(pane->item.id(), "ttc-1");
+        EXPECT_EQ(pane->item.hasFont(), !callerMakes) << "made from the stored file";
+        EXPECT_EQ(madeByCaller, callerMakes ? 1 : 0);
     }
 }
 

@@ -196,6 +196,10 @@ TEST(FontInfoFormatterTest, ReadsFixtureFace)
     const auto rows = formatter.facts(extractor, nullptr);
     ASSERT_EQ(rows.size(), 15u);
     EXPECT_EQ(rows[0].value, extractor.familyName());
+    ASSERT_FALSE(extractor.displayName().empty());
+    const auto& localized = extractor.localizedDisplayName();
+    EXPECT_EQ(rows[2].value,
+              localized ? *localized + " (" + extractor.displayName() + ")" : extractor.displayName());
     EXPECT_EQ(rows[3].value, extractor.postScriptName());
     EXPECT_EQ(rows[4].value, path.string());
     EXPECT_EQ(rows[7].value, std::to_string(extractor.numberOfGlyphs()));
