@@ -46,18 +46,33 @@ TEST(MutexProtected, ValueHandsOutCopies)
 
 namespace {
 
+// A lock that keeps nobody out: the watch below must see its second holder.
+class NoExclusion final : public Locking {
+public:
+    void writeLock() override {}
+    void readLock() override {}
+    void unlock() override {}
+};
+
 // Whether a second holder gets in while the first holds the lock. One that
 // may enter is given as long as a loaded machine needs to start its thread;
-// one that must not is watched for 50 ms, which a wrong lock cannot hide from.
+// one that must not is watched for 50 ms from the moment its thread is about
+// to ask (a busy machine may start the thread late, which would otherwise
+// hide a wrong lock).
 bool secondEntersWhileHeld(Locking& lock, bool firstReads, bool secondReads, bool mayEnter)
 {
     firstReads ? lock.readLock() : lock.writeLock();
+    std::atomic<bool> asking{false};
     std::atomic<bool> entered{false};
     std::thread other([&] {
+        asking = true;
         secondReads ? lock.readLock() : lock.writeLock();
         entered = true;
         lock.unlock();
     });
+    const auto started = std::chrono::steady_clock::now() + 10s;
+    while (!asking.load() && std::chrono::steady_clock::now() < started)
+        std::this_thread::sleep_for(1ms);
     auto deadline = std::chrono::steady_clock::now() + (mayEnter ? 10s : 50ms);
     while (!entered.load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
@@ -84,6 +99,7 @@ TEST(Locks, ExclusionRules)
         {"rw read/read", [] { return std::make_unique<ReadWriteLock>(); }, true, true, true},
         {"rw read/write", [] { return std::make_unique<ReadWriteLock>(); }, true, false, false},
         {"rw write/read", [] { return std::make_unique<ReadWriteLock>(); }, false, true, false},
+        {"no exclusion is seen", [] { return std::make_unique<NoExclusion>(); }, false, false, true},
     };
     for (const auto& c : cases) {
         auto lock = c.make();
