@@ -32,9 +32,11 @@
 #include "ui/qt/SizeSliderController.h"
 #include "window/qt/FocusPanes.h"
 #include "window/qt/OverviewGridController.h"
+#include "window/qt/RouteView.h"
 #include "window/qt/ToolsBar.h"
 
 #include <QApplication>
+#include <QVariantAnimation>
 #include <QDBusConnection>
 #include <QSlider>
 #include <QTest>
@@ -133,6 +135,12 @@ protected:
                            QApplication::doubleClickInterval() + 100);
         ASSERT_TRUE(testing::processEventsUntil([&] { return detail() && detail()->currentDetail().has_value(); }));
         ASSERT_TRUE(testing::processEventsUntil([&] { return detail()->isVisible() && !gridView()->isVisible(); }));
+        // The pane grows out of the cell: until its move ends, its header's
+        // tabs lie partly outside it, where neither a click nor Tab reaches.
+        ASSERT_TRUE(testing::processEventsUntil([&] {
+            const auto* routes = window().findChild<RouteView*>();
+            return routes && routes->findChildren<QVariantAnimation*>().isEmpty();
+        }));
         activate(window());
     }
 
@@ -185,16 +193,20 @@ protected:
         w().outline().setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(w().outline().hasFocus());
         // A pane that has just opened may still be settling (its header's
-        // controls come as it lays out): the walk is read again until two
-        // walks in a row agree.
+        // controls and its tab's view become reachable as its reveal ends):
+        // both walks are read again until Shift+Tab visits the stops Tab
+        // visits, the other way round.
         std::vector<QWidget*> forward;
-        ASSERT_TRUE(testing::processEventsUntil([&] {
+        std::vector<QWidget*> backward;
+        const bool sameBothWays = testing::processEventsUntil([&] {
             w().outline().setFocus(Qt::OtherFocusReason);
-            std::vector<QWidget*> now = walk(window(), true);
-            const bool settled = now == forward;
-            forward = std::move(now);
-            return settled;
-        })) << describe(forward);
+            forward = walk(window(), true);
+            w().outline().setFocus(Qt::OtherFocusReason);
+            backward = walk(window(), false);
+            std::reverse(backward.begin() + 1, backward.end());
+            return backward == forward;
+        });
+        EXPECT_TRUE(sameBothWays) << "backwards:" << describe(backward) << "\nforwards:" << describe(forward);
         std::vector<std::string> panes;
         std::vector<QWidget*> toolbar;
         for (QWidget* stop : forward) {
@@ -213,17 +225,14 @@ protected:
         EXPECT_EQ(paneOf(*(last + 1)), content) << describe(*(last + 1));
         if (content == "fonts") {
             EXPECT_EQ(*(last + 1), gridView());
+        } else {
+            // Each of the detail's tabs is a stop of its own.
+            QStringList spoken;
+            for (QWidget* stop : forward)
+                spoken << accessiblenames::spokenName(*stop);
+            for (const char* tab : {"Preview Styles", "List Styles", "Characters", "Text", "Features", "Variables", "Info"})
+                EXPECT_TRUE(spoken.contains(QString::fromUtf8(tab))) << tab << describe(forward);
         }
-
-        // Shift+Tab visits the same stops the other way round.
-        std::vector<QWidget*> backward;
-        testing::processEventsUntil([&] {
-            w().outline().setFocus(Qt::OtherFocusReason);
-            backward = walk(window(), false);
-            std::reverse(backward.begin() + 1, backward.end());
-            return backward == forward;
-        });
-        EXPECT_EQ(backward, forward) << "backwards:" << describe(backward) << "\nforwards:" << describe(forward);
     }
 
     // Every widget of the window that can take the focus, shown or not, has
