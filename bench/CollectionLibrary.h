@@ -23,6 +23,7 @@
 
 #include "BenchScratch.h"
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +87,11 @@ inline CollectionLibrary importCollection(const std::filesystem::path& folder, c
         }
         while (drainMainQueue() > 0) {
         }
+        // Everything into the file itself: the benchmarks copy the file alone.
+        sqlite3* db = nullptr;
+        if (sqlite3_open(library.file.c_str(), &db) == SQLITE_OK)
+            sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
         std::printf("collection %s: %zu files, %zu faces stored\n", folder.c_str(), candidates.size(),
                     result.newFonts.size());
         std::fflush(stdout);
