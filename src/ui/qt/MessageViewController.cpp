@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
 
 #include <cmath>
 
@@ -65,6 +67,36 @@ QRect toQRect(const Rect& rect)
 
 } // namespace
 
+// A progress bar drawn at an opacity of its own.
+class FadingProgressBar final : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+    double opacity() const { return opacity_; }
+    void setOpacity(double opacity)
+    {
+        if (opacity == opacity_)
+            return;
+        opacity_ = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (opacity_ <= 0)
+            return;
+        QStylePainter painter(this);
+        painter.setOpacity(opacity_);
+        QStyleOptionProgressBar option;
+        initStyleOption(&option);
+        painter.drawControl(QStyle::CE_ProgressBar, option);
+    }
+
+private:
+    double opacity_ = 0;
+};
+
 MessageViewController::MessageViewController(std::shared_ptr<TimedQueue> queue, RandomMessageProvider::Shuffle shuffle)
     : queue_(queue ? std::move(queue) : TimedQueue::main()),
       shuffle_(shuffle ? std::move(shuffle) : RandomMessageProvider::randomShuffle())
@@ -84,13 +116,10 @@ MessageViewController::MessageViewController(std::shared_ptr<TimedQueue> queue, 
     image_ = new QLabel(view_);
     image_->setAlignment(Qt::AlignCenter);
     image_->setAcceptDrops(false);
-    progressIndicator_ = new QProgressBar(view_);
+    progressIndicator_ = new FadingProgressBar(view_);
     progressIndicator_->setRange(0, 0); // indeterminate until a fraction comes
     progressIndicator_->setTextVisible(false);
     progressIndicator_->setFixedHeight(6);
-    barOpacity_ = new QGraphicsOpacityEffect(progressIndicator_);
-    barOpacity_->setOpacity(0);
-    progressIndicator_->setGraphicsEffect(barOpacity_);
     panelOpacity_ = new QGraphicsOpacityEffect(view_);
     panelOpacity_->setOpacity(1);
     view_->setGraphicsEffect(panelOpacity_);
@@ -113,6 +142,10 @@ MessageViewController::~MessageViewController()
 }
 
 ContainerView* MessageViewController::view() const { return view_.data(); }
+
+QProgressBar* MessageViewController::progressIndicator() const { return progressIndicator_; }
+
+double MessageViewController::progressOpacity() const { return progressIndicator_->opacity(); }
 
 double MessageViewController::opacity() const { return panelOpacity_->opacity(); }
 
@@ -232,11 +265,11 @@ void MessageViewController::hideProgress()
 
 void MessageViewController::fadeProgressBar(double to)
 {
-    const double from = barOpacity_->opacity();
+    const double from = progressIndicator_->opacity();
     if (from == to && !barFader_->isRunning())
         return;
     barFader_->run(ReducedMotion::shared().duration(barFade), AnimationCurves::standard(),
-                   [this, from, to](double t) { barOpacity_->setOpacity(from + (to - from) * t); }, nullptr);
+                   [this, from, to](double t) { progressIndicator_->setOpacity(from + (to - from) * t); }, nullptr);
 }
 
 void MessageViewController::setProgress(float fraction)

@@ -33,6 +33,7 @@ namespace glyphora {
 
 class Animator;
 class ContainerView;
+class FadingProgressBar;
 class TimedQueue;
 
 class MessageViewController : public QObject {
@@ -79,7 +80,9 @@ public:
     QLabel* titleField() const { return titleField_; }
     QLabel* messageField() const { return messageField_; }
     QLabel* imageView() const { return image_; }
-    QProgressBar* progressIndicator() const { return progressIndicator_; }
+    QProgressBar* progressIndicator() const;
+    // The progress bar's opacity: 0 while no progress shows, 1 once it has faded in.
+    double progressOpacity() const;
     // The panel's opacity now (0 to 1).
     double opacity() const;
 
@@ -100,9 +103,10 @@ private:
     QLabel* titleField_ = nullptr;
     QLabel* messageField_ = nullptr;
     QLabel* image_ = nullptr;
-    QProgressBar* progressIndicator_ = nullptr;
+    // The bar fades by its own painting: an effect of its own inside the
+    // panel's (which fades the panel) cannot draw, and Qt warns each time.
+    FadingProgressBar* progressIndicator_ = nullptr;
     QGraphicsOpacityEffect* panelOpacity_ = nullptr;
-    QGraphicsOpacityEffect* barOpacity_ = nullptr;
     Animator* panelFader_ = nullptr;
     Animator* barFader_ = nullptr;
     QPointer<QWidget> cover_;

@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -135,9 +134,7 @@ struct DuplicatesFixture {
                 return false;
             if (phase == Phase::results)
                 return shown.messagePanel()->parentWidget() == nullptr;
-            const auto* bar =
-                static_cast<QGraphicsOpacityEffect*>(shown.message().progressIndicator()->graphicsEffect());
-            return shown.message().revealPromise().isFulfilled() && bar->opacity() == 0;
+            return shown.message().revealPromise().isFulfilled() && shown.message().progressOpacity() == 0;
         }));
     }
     DuplicateTableModel& model() const { return *static_cast<DuplicateTableModel*>(window->table()->model()); }

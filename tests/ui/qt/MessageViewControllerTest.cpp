@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +165,39 @@ TEST(MessageViewController, AHideWaitsForTheFadeInToFinish)
     ASSERT_TRUE(waitUntil([&] { return !fixture.isShown(); }));
     EXPECT_DOUBLE_EQ(opacityWhenRevealed, 1);
     EXPECT_FALSE(fixture.panel.isRotating());
+}
+
+// The panel fades in and out with its progress bar fading too, painted all
+// the while as the window paints: not a single warning of Qt's painters (an
+// effect that fades the bar inside the one that fades the panel cannot draw).
+TEST(MessageViewController, TheFadesPaintWithoutPainterWarnings)
+{
+    static std::vector<QString> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains(QStringLiteral("QPainter")))
+            warnings.push_back(text);
+    });
+    {
+        MotionScope motion(false);
+        PanelHost fixture;
+        auto progress = Progression::make(4);
+        fixture.panel.show("Importing", {"Reading fonts"}, fixture.host, nullptr, progress);
+        const auto paintUntil = [&](const std::function<bool()>& done) {
+            return waitUntil([&] {
+                fixture.host.repaint();
+                return done();
+            });
+        };
+        EXPECT_TRUE(paintUntil([&] { return fixture.panel.opacity() == 1; }));
+        progress->increment(1);
+        EXPECT_TRUE(paintUntil([&] { return fixture.panel.progressIndicator()->value() == 25; }));
+        fixture.panel.hide();
+        EXPECT_TRUE(paintUntil([&] { return !fixture.isShown(); }));
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: "
+                                  << (warnings.empty() ? std::string() : warnings.front().toStdString());
 }
 
 TEST(MessageViewController, ReducedMotionShowsAndHidesWithoutDelay)
