@@ -177,8 +177,11 @@ std::vector<TagDescriptor> TagStorage::tagDescriptors(const std::vector<Tag>& ta
     // Each font goes with its record's id and its file, so that a restore
     // finds the very copy that was tagged when the library holds several.
     std::unordered_map<ObjectKey, std::string> paths;
-    for (const auto& bookmark : database.objects<ManagedBookmark>())
-        paths.emplace(bookmark.key, bookmark.path);
+    for (auto& [key, values] : database.texts<ManagedBookmark>(database.keys<ManagedBookmark>(), {"path"}))
+        paths.emplace(key, std::move(values[0]));
+    // Each font is read once, however many tags carry it: a linked folder's
+    // faces are carried by its tag and by their subfolder's too.
+    std::unordered_map<ObjectKey, ManagedFont> read;
     std::vector<TagDescriptor> descriptors;
     for (const auto& managed : stored) {
         auto tag = Tag::fromName(managed.name);
@@ -186,7 +189,20 @@ std::vector<TagDescriptor> TagStorage::tagDescriptors(const std::vector<Tag>& ta
             continue;
         const bool isActive = *tag == Tag::active();
         TagDescriptor descriptor{std::move(*tag), {}, {}};
-        for (const auto& font : distinct(database.backLinks(ManagedTag::fonts, managed.key))) {
+        std::vector<ObjectKey> keys = database.backLinkKeys(ManagedTag::fonts, managed.key);
+        std::unordered_set<ObjectKey> seen;
+        std::erase_if(keys, [&](ObjectKey key) { return !seen.insert(key).second; });
+        std::vector<ObjectKey> unread;
+        for (const ObjectKey key : keys)
+            if (!read.contains(key))
+                unread.push_back(key);
+        for (auto& font : database.objects<ManagedFont>(unread))
+            read.emplace(font.key, std::move(font));
+        for (const ObjectKey key : keys) {
+            const auto known = read.find(key);
+            if (known == read.end())
+                continue;
+            const ManagedFont& font = known->second;
             if (isActive && isSystemActivation(font))
                 continue;
             std::string path;
