@@ -23,7 +23,7 @@ namespace glyphora {
 
 namespace {
 
-QRectF toQRect(const Rect& r) { return {r.origin.x, r.origin.y, r.size.width, r.size.height}; }
+QRectF toQRectF(const Rect& r) { return {r.origin.x, r.origin.y, r.size.width, r.size.height}; }
 
 Rect fromQRect(const QRectF& r) { return {{r.x(), r.y()}, {r.width(), r.height()}}; }
 
@@ -221,7 +221,7 @@ void TableHighlightDecorator::HighlightDrawer::draw(QPainter& painter, const std
         return;
     QPainterPath path;
     for (const Rect& outline : merged)
-        path.addRoundedRect(toQRect(TableHighlightGeometry::strokeRect(outline, borderWidth)), borderRadius,
+        path.addRoundedRect(toQRectF(TableHighlightGeometry::strokeRect(outline, borderWidth)), borderRadius,
                             borderRadius);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -243,9 +243,9 @@ void TableHighlightDecorator::HighlightDrawer::drawRow(QPainter& painter, const 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(strokeColor(), borderWidth));
     if (part.cornerRadius > 0)
-        painter.drawRoundedRect(toQRect(part.rect), part.cornerRadius, part.cornerRadius);
+        painter.drawRoundedRect(toQRectF(part.rect), part.cornerRadius, part.cornerRadius);
     else
-        painter.drawRect(toQRect(part.rect));
+        painter.drawRect(toQRectF(part.rect));
     painter.restore();
 }
 
