@@ -12,7 +12,7 @@
 #include "import/DirectoryScanner.h"
 #include "import/ImportTag.h"
 #include "import/Importer.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "platform/facilities/bookmarks/FileBookmark.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"

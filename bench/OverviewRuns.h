@@ -7,7 +7,7 @@
 #include "preview/qt/PreviewGridCell.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/PersistentStore.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridView.h"
 #include "window/OverviewCoordinator.h"
 #include "lists/qt/FontTableModel.h"
 #include "lists/qt/FontTableOutlineDelegate.h"

@@ -3,7 +3,7 @@
 // run until a condition holds, or until nothing is left to run.
 
 #include "BenchScratch.h"
-#include "ui/qt/MainQueuePump.h"
+#include "ui/timing/qt/MainQueuePump.h"
 
 #include <QApplication>
 

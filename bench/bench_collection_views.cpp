@@ -35,7 +35,7 @@
 #include "sidebar/qt/TokenSearchField.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridView.h"
 #include "window/OverviewCoordinator.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewGridController.h"

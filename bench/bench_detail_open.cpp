@@ -21,7 +21,7 @@
 #include "preview/qt/PreviewCell.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/PersistentStore.h"
-#include "ui/qt/MainQueuePump.h"
+#include "ui/timing/qt/MainQueuePump.h"
 #include "navigation/Router.h"
 
 #include "BenchScratch.h"

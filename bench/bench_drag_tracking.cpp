@@ -16,7 +16,7 @@
 #include "storage/ManagedFont.h"
 #include "storage/Sqlite.h"
 #include "storage/TagRepo.h"
-#include "ui/DragNotifications.h"
+#include "ui/drag/DragNotifications.h"
 
 #include "BenchScratch.h"
 #include "ImportRuns.h"

@@ -10,7 +10,7 @@
 #include "import/ImportTag.h"
 #include "import/Importer.h"
 #include "platform/facilities/bookmarks/FileBookmark.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"

@@ -17,7 +17,7 @@
 #include "library/OutlineRepo.h"
 #include "library/PropSorters.h"
 #include "library/TagStorage.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/FontRepo.h"

@@ -8,8 +8,8 @@
 //  - the faces of one tag, as the tag's live set and as a query.
 
 #include "foundation/Logger.h"
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/ChangeBus.h"
 #include "storage/Database.h"
 #include "storage/FontTagResults.h"

@@ -25,8 +25,8 @@
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
 #include "preview/qt/PreviewGridCell.h"
-#include "ui/qt/GridView.h"
-#include "ui/qt/MainQueuePump.h"
+#include "ui/grid/qt/GridView.h"
+#include "ui/timing/qt/MainQueuePump.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -16,7 +16,7 @@
 #include "TextLayoutTestFonts.h"
 
 #include "foundation/Alerting.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "preview/TextLayoutMenu.h"
 #include "preview/TextLayoutModel.h"
 #include "preview/TextRenderer.h"

@@ -2,7 +2,7 @@
 # at run time, and what makes it a desktop application: its desktop entry,
 # the MIME type of its backups and its icon in the hicolor theme. The prefix
 # (CMAKE_INSTALL_PREFIX, or --prefix) and DESTDIR are honoured; the program
-# finds its resources relative to its own location (platform/base/paths).
+# finds its resources relative to its own location (base/paths).
 set(GLYPHORA_DESKTOP_ID com.tallowmere.glyphora)
 
 install(TARGETS glyphora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -3,7 +3,7 @@
 // activating, deactivating, tagging and removing fonts, and the recording of
 // activations noticed by the monitor, run on it one after the other.
 
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 
 namespace glyphora {
 

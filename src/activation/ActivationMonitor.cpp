@@ -9,7 +9,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "platform/facilities/fontreg/FontRegistryWatcher.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"

@@ -17,7 +17,7 @@
 #include "activation/FontsResolvable.h"
 #include "activation/ActivationRecorder.h"
 #include "foundation/Alerting.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 #include "storage/DatabaseConfiguration.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // thread: each store is one block on the given serial queue, so two quick
 // stores end with the second text.
 
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/DatabaseConfiguration.h"
 
 #include <optional>

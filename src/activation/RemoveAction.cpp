@@ -7,7 +7,7 @@
 #include "foundation/Result.h"
 #include "foundation/Support.h"
 #include "locations/WritableLocationsMigrator.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"

@@ -1,5 +1,5 @@
 #include "app/AppCoordinator.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 
 #include "app/StorageServices.h"
 #include "exchange/BackupExporter.h"
@@ -12,9 +12,9 @@
 #include "foundation/Preferences.h"
 #include "foundation/Result.h"
 #include "foundation/Support.h"
-#include "platform/base/dispatch/DispatchWorkItem.h"
+#include "base/dispatch/DispatchWorkItem.h"
 #include "storage/BookmarkRelationManager.h"
-#include "ui/DragNotifications.h"
+#include "ui/drag/DragNotifications.h"
 
 #include <system_error>
 

@@ -21,8 +21,8 @@
 #include "import/ImportSources.h"
 #include "foundation/Promise.h"
 #include "locations/StorageManager.h"
-#include "platform/base/notify/NotificationCenter.h"
-#include "ui/TimedQueue.h"
+#include "base/notify/NotificationCenter.h"
+#include "ui/timing/TimedQueue.h"
 
 #include <chrono>
 #include <functional>

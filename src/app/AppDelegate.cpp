@@ -9,8 +9,8 @@
 #include "foundation/Preferences.h"
 #include "foundation/Result.h"
 #include "foundation/Support.h"
-#include "platform/base/dispatch/DispatchWorkItem.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/dispatch/DispatchWorkItem.h"
+#include "base/notify/NotificationCenter.h"
 #include "storage/PersistentStore.h"
 #include "storage/TerminationNotification.h"
 

@@ -14,9 +14,9 @@
 #include "app/ApplicationShell.h"
 #include "foundation/Alerting.h"
 #include "foundation/SimpleNotifier.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "storage/LibraryRepairs.h"
-#include "ui/TimedQueue.h"
+#include "ui/timing/TimedQueue.h"
 
 #include <exception>
 #include <filesystem>

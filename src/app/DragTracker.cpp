@@ -6,7 +6,7 @@
 #include "storage/FontRepo.h"
 #include "storage/ManagedTag.h"
 #include "storage/TagRepo.h"
-#include "ui/DragNotifications.h"
+#include "ui/drag/DragNotifications.h"
 
 #include <cmath>
 #include <string>

@@ -8,14 +8,14 @@
 // sidebar the drag opened closes again, the sink goes back to none and the
 // marks are cleared; a sidebar that was open before is never closed.
 //
-// The coordinator feeds it the three drag notifications (ui/DragNotifications.h).
+// The coordinator feeds it the three drag notifications (ui/drag/DragNotifications.h).
 // A notification without its value, or with a value of another kind, is
 // ignored. Main thread only.
 
 #include "foundation/Geometry.h"
 #include "foundation/Preferences.h"
 #include "library/Tag.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 #include "storage/FontKeys.h"
 #include "window/MainViewTitle.h"
 

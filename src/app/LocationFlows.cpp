@@ -11,7 +11,7 @@
 #include "locations/Bookmarker.h"
 #include "locations/Relocator.h"
 #include "storage/DirRepo.h"
-#include "ui/AlertTexts.h"
+#include "ui/alerts/AlertTexts.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/base/dispatch/DispatchWorkItem.h"
+#include "base/dispatch/DispatchWorkItem.h"
 
 #include <sstream>
 

@@ -11,7 +11,7 @@
 // lives in its closures and ends after the last step. Main thread only: waits
 // go through the given queue (the main queue in the program).
 
-#include "ui/TimedQueue.h"
+#include "ui/timing/TimedQueue.h"
 #include "lists/FontListDelegate.h"
 
 #include <cstdint>

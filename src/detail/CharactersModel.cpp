@@ -6,8 +6,8 @@
 #include "foundation/Preferences.h"
 #include "foundation/TextHelpers.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "platform/base/dispatch/DispatchWorkItem.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchWorkItem.h"
 #include "platform/facilities/fonts/FontFace.h"
 
 #include <algorithm>

@@ -10,9 +10,9 @@
 // user pauses on is searched (150 ms after the last keystroke).
 
 #include "detail/CharGrouper.h"
-#include "ui/CharacterGroupSummary.h"
-#include "ui/SchedulingHelpers.h"
-#include "ui/TimedQueue.h"
+#include "detail/CharacterGroupSummary.h"
+#include "ui/timing/SchedulingHelpers.h"
+#include "ui/timing/TimedQueue.h"
 
 #include <filesystem>
 #include <functional>

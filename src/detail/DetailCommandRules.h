@@ -5,7 +5,7 @@
 // shows how a menu, popover or drag ended. Main thread only.
 
 #include "storage/ManagedFont.h"
-#include "ui/CellConfig.h"
+#include "ui/grid/CellConfig.h"
 
 #include <cstdint>
 #include <vector>

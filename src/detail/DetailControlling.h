@@ -14,8 +14,8 @@
 
 #include "storage/CollectionChange.h"
 #include "storage/ManagedFont.h"
-#include "ui/CellConfig.h"
-#include "ui/KeyScrolling.h"
+#include "ui/grid/CellConfig.h"
+#include "ui/gestures/KeyScrolling.h"
 #include "lists/FontListDelegate.h"
 #include "navigation/ToolsDelegate.h"
 

@@ -5,7 +5,7 @@
 #include "foundation/Preferences.h"
 #include "library/FontProvider.h"
 #include "library/MainStorage.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
 #include "storage/ManagedFamily.h"

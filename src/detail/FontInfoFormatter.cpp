@@ -8,7 +8,7 @@
 #include "parsing/FontDataExtractor.h"
 #include "storage/ActivationRepo.h"
 #include "storage/ManagedFont.h"
-#include "ui/SharedTexts.h"
+#include "ui/base/SharedTexts.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>

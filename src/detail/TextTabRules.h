@@ -5,7 +5,7 @@
 
 #include "foundation/Geometry.h"
 #include "preview/TextBlockInfoDisplay.h"
-#include "ui/EventGesture.h"
+#include "ui/gestures/EventGesture.h"
 
 #include <cstddef>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "foundation/DateFormats.h"
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

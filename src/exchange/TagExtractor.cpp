@@ -1,7 +1,7 @@
 #include "exchange/TagExtractor.h"
 
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "base/dispatch/MainQueue.h"
 
 #include "exchange/BackupImporter.h"
 #include "exchange/FolderTagExtractors.h"

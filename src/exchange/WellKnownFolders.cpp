@@ -1,6 +1,6 @@
 #include "exchange/WellKnownFolders.h"
 
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 #include "foundation/Error.h"
 #include "foundation/Localization.h"
 #include "foundation/TextHelpers.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "storage/Database.h"
 #include "storage/FeatureRepo.h"
 #include "storage/FeatureStorage.h"

@@ -4,7 +4,7 @@
 #include "foundation/Support.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/UUID.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -6,7 +6,7 @@
 #include "foundation/Result.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
 #include "storage/ModelResolver.h"
 

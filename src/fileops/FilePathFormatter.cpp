@@ -1,6 +1,6 @@
 #include "fileops/FilePathFormatter.h"
 
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "storage/Database.h"
 
 #include <algorithm>

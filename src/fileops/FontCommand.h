@@ -1,5 +1,5 @@
 #pragma once
-// The command names of the font menus' rows (ui/MenuEntry.h): the menus
+// The command names of the font menus' rows (ui/menus/MenuEntry.h): the menus
 // (FontMenus) name them; the font delegate answers the first group
 // (FontDelegate::perform), the view that showed the menu the second.
 

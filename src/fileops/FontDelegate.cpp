@@ -14,7 +14,7 @@
 #include "library/FontProvider.h"
 #include "library/FontTagResolver.h"
 #include "library/TagStorage.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"

@@ -10,7 +10,7 @@
 // writes to the store only for the pin toggle and the main preview.
 //
 // Main thread: every entry point; the completions run on the main queue.
-// The menus are data (ui/MenuEntry.h), built anew per request by the
+// The menus are data (ui/menus/MenuEntry.h), built anew per request by the
 // delegate's FontMenus; fileops/qt/FontMenuView shows them as QMenus.
 
 #include "activation/Activating.h"
@@ -30,7 +30,7 @@
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFont.h"
-#include "ui/MenuEntry.h"
+#include "ui/menus/MenuEntry.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "fileops/DragStaging.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 
 namespace glyphora {
 

@@ -3,7 +3,7 @@
 // the windows some rows open can open here (rows without one are shown
 // disabled) and the rows of the Preview submenu. Main thread.
 
-#include "ui/MenuEntry.h"
+#include "ui/menus/MenuEntry.h"
 
 #include <optional>
 #include <string>

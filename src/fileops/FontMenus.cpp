@@ -30,7 +30,7 @@
 #include "storage/ManagedTag.h"
 #include "storage/ManagedVarAxis.h"
 #include "storage/TagRepo.h"
-#include "ui/SharedTexts.h"
+#include "ui/base/SharedTexts.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/unistr.h>

@@ -11,7 +11,7 @@
 #include "fileops/TagMenu.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
-#include "ui/MenuEntry.h"
+#include "ui/menus/MenuEntry.h"
 
 #include <cstddef>
 #include <memory>

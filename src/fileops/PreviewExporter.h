@@ -13,7 +13,7 @@
 #include "platform/facilities/fonts/FontFace.h"
 #include "platform/facilities/fonts/GlyphOutline.h"
 #include "preview/RtfWriter.h"
-#include "ui/DisplayTheme.h"
+#include "ui/theme/DisplayTheme.h"
 
 #include <cstdint>
 #include <optional>

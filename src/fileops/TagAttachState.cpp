@@ -3,7 +3,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
 #include "library/TagSuggestions.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "fileops/TagMenu.h"
 
 #include "foundation/Localization.h"
-#include "ui/ImageResource.h"
+#include "ui/theme/ImageResource.h"
 
 #include <algorithm>
 #include <cctype>

@@ -15,8 +15,8 @@
 #include "foundation/History.h" // the ring of recent items the tag menus' users keep
 #include "library/Tag.h"
 #include "library/TagTree.h"
-#include "ui/ImageResource.h"
-#include "ui/MenuEntry.h"
+#include "ui/theme/ImageResource.h"
+#include "ui/menus/MenuEntry.h"
 
 #include <cstddef>
 #include <functional>

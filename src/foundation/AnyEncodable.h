@@ -8,7 +8,7 @@
 // The wrapper adds no level of nesting. Dates (system_clock time points)
 // encode as seconds since 1970.
 
-#include "platform/base/defaults/DefaultsValue.h"
+#include "base/defaults/DefaultsValue.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,8 +3,8 @@
 // partitioned list, chunks, mapping and filtering in parallel chunks, indexing
 // by a key, and bounded combinations of one element from each of several lists.
 
-#include "platform/base/dispatch/ConcurrentPerform.h"
-#include "platform/base/dispatch/ConcurrentRun.h"
+#include "base/dispatch/ConcurrentPerform.h"
+#include "base/dispatch/ConcurrentRun.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "foundation/DailyLogSink.h"
 
-#include "platform/base/support/SystemLog.h"
+#include "base/support/SystemLog.h"
 
 #include <cerrno>
 #include <cstring>

@@ -14,7 +14,7 @@
 // Free of shared state; any thread.
 
 #include "foundation/AnyEncodable.h"
-#include "platform/base/defaults/DefaultsValue.h"
+#include "base/defaults/DefaultsValue.h"
 
 #include <optional>
 #include <string>

@@ -4,11 +4,11 @@
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/Logger.h"
 #include "foundation/Preferences.h"
-#include "platform/base/paths/Paths.h"
-#include "platform/base/support/BreadcrumbTrail.h"
-#include "platform/base/support/CrashReporter.h"
-#include "platform/base/support/Reporting.h"
-#include "platform/base/support/SystemLog.h"
+#include "base/paths/Paths.h"
+#include "base/support/BreadcrumbTrail.h"
+#include "base/support/CrashReporter.h"
+#include "base/support/Reporting.h"
+#include "base/support/SystemLog.h"
 
 #include <nlohmann/json.hpp>
 #include <spdlog/async_logger.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Menus as data: what each row says, in which order, whether it can be
 // chosen and what it carries. Menus are put together here, where a test can
-// read them, and turned into widgets by the view layer (ui/qt/MenuHelpers).
+// read them, and turned into widgets by the view layer (ui/menus/qt/MenuHelpers).
 
 #include <optional>
 #include <string>

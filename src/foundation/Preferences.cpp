@@ -1,6 +1,6 @@
 #include "foundation/Preferences.h"
 
-#include "platform/base/defaults/Base64.h"
+#include "base/defaults/Base64.h"
 
 #include <charconv>
 #include <cmath>

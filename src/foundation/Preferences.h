@@ -15,8 +15,8 @@
 
 #include "foundation/Error.h"
 #include "foundation/SimpleNotifier.h"
-#include "platform/base/defaults/DefaultsValue.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/DefaultsValue.h"
+#include "base/defaults/UserDefaults.h"
 
 #include <cstdint>
 #include <map>

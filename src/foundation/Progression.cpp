@@ -1,6 +1,6 @@
 #include "foundation/Progression.h"
 
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 
 namespace glyphora {
 

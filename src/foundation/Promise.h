@@ -11,7 +11,7 @@
 //         .catchError(DispatchQueue::main(), [](std::exception_ptr error) { report(error); });
 
 #include "foundation/SimpleNotifier.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 
 #include <exception>
 #include <functional>

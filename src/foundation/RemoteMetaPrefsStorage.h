@@ -3,7 +3,7 @@
 // name (and the name with ".mod" appended) to a date. Read once, by the
 // migration of remote locations from their old storage.
 
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 
 #include <chrono>
 #include <map>

@@ -3,7 +3,7 @@
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/Localization.h"
 #include "foundation/Preferences.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 
 namespace glyphora {
 

@@ -1,8 +1,8 @@
 #include "foundation/StackController.h"
 #include "foundation/Logger.h"
 
-#include "platform/base/dispatch/ConcurrentPerform.h"
-#include "platform/base/dispatch/DispatchSemaphore.h"
+#include "base/dispatch/ConcurrentPerform.h"
+#include "base/dispatch/DispatchSemaphore.h"
 
 #include <optional>
 #include <stdexcept>

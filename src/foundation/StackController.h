@@ -8,7 +8,7 @@
 // A job is never dropped or replaced; one whose work is no longer wanted must
 // notice that itself when it starts. Jobs must not throw.
 
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 
 #include <cstddef>
 #include <functional>

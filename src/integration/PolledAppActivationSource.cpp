@@ -2,7 +2,7 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "platform/facilities/scripting/WindowSystem.h"
 #include "platform/facilities/scripting/X11Desktop.h"
 

@@ -4,7 +4,7 @@
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/ImportedDirectoryFinder.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFont.h"

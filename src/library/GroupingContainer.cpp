@@ -1,9 +1,9 @@
 #include "library/GroupingContainer.h"
 
 #include "foundation/SequenceHelpers.h"
-#include "platform/base/dispatch/ConcurrentPerform.h"
-#include "platform/base/dispatch/ConcurrentRun.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/ConcurrentPerform.h"
+#include "base/dispatch/ConcurrentRun.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/Error.h"
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/TextHelpers.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"

@@ -11,7 +11,7 @@
 #include "library/TagStorage.h"
 #include "locations/LocationAccessor.h"
 #include "platform/facilities/fonts/FontFace.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"

@@ -7,7 +7,7 @@
 #include "library/ListKeys.h"
 #include "library/PropSorters.h"
 #include "library/TagMembers.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedTag.h"

@@ -4,7 +4,7 @@
 #include "foundation/Localization.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 

@@ -4,7 +4,7 @@
 // shows for the group.
 
 #include "storage/ManagedFont.h"
-#include "ui/FontItemDescriptor.h"
+#include "ui/drag/FontItemDescriptor.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include "library/Tag.h"
 #include "storage/ManagedFont.h"
-#include "ui/CellConfig.h"
+#include "ui/grid/CellConfig.h"
 
 #include <filesystem>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "library/ListKeys.h"
 #include "library/StyleGroups.h"
-#include "ui/FontKindIcon.h"
+#include "ui/theme/FontKindIcon.h"
 
 #include <algorithm>
 #include <array>

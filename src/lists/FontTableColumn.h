@@ -11,7 +11,7 @@
 #include "library/OutlineRepo.h"
 #include "library/Ordering.h"
 #include "lists/TableViewBuilder.h"
-#include "ui/ImageResource.h"
+#include "ui/theme/ImageResource.h"
 
 #include <cstdint>
 #include <functional>

@@ -9,7 +9,7 @@
 // has) the forward moves start at the first cell and the backward ones at the
 // last. Pure values, any thread.
 
-#include "ui/KeyScrolling.h"
+#include "ui/gestures/KeyScrolling.h"
 
 #include <cstddef>
 #include <cstdint>

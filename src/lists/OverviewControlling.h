@@ -13,7 +13,7 @@
 #include "library/Container.h"
 #include "library/FontItem.h"
 #include "preview/DisplayConfig.h"
-#include "ui/GridGeometry.h"
+#include "ui/grid/GridGeometry.h"
 #include "storage/ManagedFont.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // sample at the configured size, never below 84. With the auto-size option
 // the sample shrinks to the preview's width, and the preview with it.
 
-#include "ui/CellConfig.h"
+#include "ui/grid/CellConfig.h"
 
 #include <optional>
 

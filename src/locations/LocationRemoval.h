@@ -8,7 +8,7 @@
 // the promise, so the caller reports it as a failure.
 
 #include "foundation/Promise.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/TagRepo.h"
 

@@ -26,7 +26,7 @@
 #include "foundation/Progression.h"
 #include "locations/LocationStoring.h"
 #include "locations/RemoteLocations.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 
 #include <chrono>
 #include <exception>

@@ -11,7 +11,7 @@
 #include "preview/DisplayContent.h"
 #include "preview/DisplayOptions.h"
 #include "preview/DisplayTheme.h"
-#include "ui/MagnificationGesture.h"
+#include "ui/gestures/MagnificationGesture.h"
 #include "foundation/MenuDescriptor.h"
 #include "navigation/ViewMenu.h"
 

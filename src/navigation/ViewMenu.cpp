@@ -1,7 +1,7 @@
 #include "navigation/ViewMenu.h"
 
 #include "foundation/Localization.h"
-#include "ui/ImageResource.h"
+#include "ui/theme/ImageResource.h"
 
 #include <algorithm>
 #include <array>

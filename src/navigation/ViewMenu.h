@@ -9,7 +9,7 @@
 // Shortcuts are Qt's portable key texts: the menu's Command becomes Ctrl and
 // Option Alt, so that items marked "Alt only" answer Alt plus their key.
 // Images name an icon of the desktop's icon theme or, for the program's own
-// pictures, an asset of ui/ImageResource.h. Main thread only.
+// pictures, an asset of ui/theme/ImageResource.h. Main thread only.
 
 #include "platform/facilities/scripting/KeyCode.h"
 #include "navigation/ViewAction.h"

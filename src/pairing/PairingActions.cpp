@@ -2,7 +2,7 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "ui/ThemeManager.h"
+#include "ui/theme/ThemeManager.h"
 #include "window/MainContentActions.h"
 
 namespace glyphora {

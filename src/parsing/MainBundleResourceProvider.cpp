@@ -2,7 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/FileSystemHelpers.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 
 #include <array>
 #include <system_error>

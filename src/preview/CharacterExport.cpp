@@ -2,7 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/TextHelpers.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "preview/PrivateFileWriting.h"
 
 #include <cerrno>

@@ -3,4 +3,4 @@
 // type, so that previews and the theme manager hand the same value around.
 // The foreground also fills exported glyphs.
 
-#include "ui/DisplayTheme.h"
+#include "ui/theme/DisplayTheme.h"

@@ -5,9 +5,9 @@
 // highlight, hover and press state and the current theme. Pure functions.
 
 #include "foundation/SRGBColor.h"
-#include "ui/CellConfig.h"
-#include "ui/HoverState.h"
-#include "ui/Theme.h"
+#include "ui/grid/CellConfig.h"
+#include "ui/base/HoverState.h"
+#include "ui/theme/Theme.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "preview/PreviewCellPointer.h"
 
-#include "ui/ActivationIndicatorArea.h"
+#include "ui/grid/ActivationIndicatorArea.h"
 
 #include <algorithm>
 #include <cmath>

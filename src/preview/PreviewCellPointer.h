@@ -10,8 +10,8 @@
 
 #include "foundation/Geometry.h"
 #include "preview/PreviewCellChrome.h"
-#include "ui/DragStarter.h"
-#include "ui/HoverState.h"
+#include "ui/drag/DragStarter.h"
+#include "ui/base/HoverState.h"
 
 #include <functional>
 #include <memory>

@@ -11,7 +11,7 @@
 // the work, which reads only the values it captured and its ticket.
 
 #include "foundation/StackController.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 
 #include <atomic>
 #include <functional>

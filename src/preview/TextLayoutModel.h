@@ -19,7 +19,7 @@
 #include "preview/TextLayoutSaver.h"
 #include "preview/TextRenderer.h"
 #include "preview/TextLayout.h"
-#include "ui/Magnifier.h"
+#include "ui/gestures/Magnifier.h"
 
 #include <memory>
 #include <optional>

@@ -5,7 +5,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
 #include "foundation/TextHelpers.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "platform/facilities/trash/Trash.h"
 #include "preview/TextLayoutExporter.h"
 #include "preview/TextLayoutParser.h"

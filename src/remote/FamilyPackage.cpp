@@ -4,7 +4,7 @@
 #include "foundation/Logger.h"
 #include "foundation/TextHelpers.h"
 #include "parsing/FontTrait.h"
-#include "platform/base/dispatch/ConcurrentPerform.h"
+#include "base/dispatch/ConcurrentPerform.h"
 #include "remote/RemoteDownloader.h"
 
 #include <libdeflate.h>

@@ -2,7 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

@@ -8,8 +8,8 @@
 #include "foundation/Logger.h"
 #include "foundation/RemoteMetaPrefsStorage.h"
 #include "library/Tag.h"
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "platform/base/paths/Paths.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "base/paths/Paths.h"
 #include "remote/RemoteDownloader.h"
 
 #include <algorithm>

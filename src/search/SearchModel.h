@@ -13,7 +13,7 @@
 #include "library/LanguageLocalizer.h"
 #include "library/Tag.h"
 #include "library/TagSuggestions.h"
-#include "ui/SchedulingHelpers.h"
+#include "ui/timing/SchedulingHelpers.h"
 
 #include <cstddef>
 #include <functional>

@@ -8,7 +8,7 @@
 
 #include "settings/SettingsModel.h"
 #include "settings/SettingsOption.h"
-#include "ui/ThemeManager.h"
+#include "ui/theme/ThemeManager.h"
 
 #include <cstdint>
 #include <memory>

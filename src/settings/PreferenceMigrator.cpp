@@ -6,11 +6,11 @@
 #include "foundation/Support.h"
 #include "library/Tag.h"
 #include "library/TagStorage.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/TagRepo.h"
-#include "ui/ThemeManager.h"
+#include "ui/theme/ThemeManager.h"
 #include "lists/TableColumnStorage.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 // An empty name with files drops them without a tag. Main thread.
 
 #include "library/Tag.h"
-#include "ui/DropResult.h"
+#include "ui/drag/DropResult.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -10,7 +10,7 @@
 
 #include "library/Tag.h"
 #include "library/TagTree.h"
-#include "ui/MenuEntry.h"
+#include "ui/menus/MenuEntry.h"
 
 #include <functional>
 #include <memory>

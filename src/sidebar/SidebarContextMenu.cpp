@@ -4,7 +4,7 @@
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
-#include "ui/ImageResource.h"
+#include "ui/theme/ImageResource.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -11,7 +11,7 @@
 #include "foundation/Preferences.h"
 #include "library/Tag.h"
 #include "library/TagTree.h"
-#include "ui/MenuEntry.h"
+#include "ui/menus/MenuEntry.h"
 
 #include <memory>
 #include <optional>

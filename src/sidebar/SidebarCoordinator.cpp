@@ -8,7 +8,7 @@
 #include "library/MainStorage.h"
 #include "library/TagStorage.h"
 #include "library/TagTreeBuilder.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"

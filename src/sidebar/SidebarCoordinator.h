@@ -21,7 +21,7 @@
 #include "storage/TagRepo.h"
 #include "sidebar/SidebarAppCommands.h"
 #include "sidebar/SidebarCommands.h"
-#include "ui/DropResult.h"
+#include "ui/drag/DropResult.h"
 
 #include <functional>
 #include <memory>

@@ -11,7 +11,7 @@
 
 #include "library/Tag.h"
 #include "library/TagTree.h"
-#include "ui/DropResult.h"
+#include "ui/drag/DropResult.h"
 
 #include <optional>
 #include <vector>

@@ -4,7 +4,7 @@
 // ships under resources/assets (a test loads each one).
 
 #include "library/Tag.h"
-#include "ui/ImageResource.h"
+#include "ui/theme/ImageResource.h"
 
 #include <functional>
 #include <optional>

@@ -18,7 +18,7 @@
 #include "library/Container.h"
 #include "library/Tag.h"
 #include "sidebar/SidebarIcons.h"
-#include "ui/ImageResource.h"
+#include "ui/theme/ImageResource.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 // A plain value, held by its owner. Main thread only.
 
 #include "library/Tag.h"
-#include "ui/GridGeometry.h"
+#include "ui/grid/GridGeometry.h"
 
 #include <vector>
 

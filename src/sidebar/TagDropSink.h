@@ -11,8 +11,8 @@
 #include "foundation/Preferences.h"
 #include "library/Tag.h"
 #include "library/TagTree.h"
-#include "ui/MenuEntry.h"
-#include "ui/DropResult.h"
+#include "ui/menus/MenuEntry.h"
+#include "ui/drag/DropResult.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "storage/BookmarkRelationManager.h"
 
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 #include "storage/Database.h"
 #include "storage/DirFinder.h"
 #include "storage/DirRepo.h"

@@ -1,8 +1,8 @@
 #include "storage/CollectionChangeNotifier.h"
 
 #include "foundation/Logger.h"
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "base/dispatch/MainQueue.h"
 
 #include <vector>
 

@@ -14,7 +14,7 @@
 // earlier run stored.
 
 #include "foundation/ProgressUpdatable.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
 

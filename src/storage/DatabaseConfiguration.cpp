@@ -1,7 +1,7 @@
 #include "storage/DatabaseConfiguration.h"
 
 #include "foundation/Locks.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 
 #include <optional>
 

@@ -8,7 +8,7 @@
 // subscriptions are still registered but receive no further change.
 // Main thread only.
 
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 #include "storage/CollectionChangeNotifier.h"
 
 #include <memory>

@@ -10,7 +10,7 @@
 #include "storage/ManagedTag.h"
 #include "storage/SchemaMigration.h"
 #include "storage/TagRepo.h"
-#include "platform/base/paths/FileKind.h"
+#include "base/paths/FileKind.h"
 
 #include <algorithm>
 #include <array>

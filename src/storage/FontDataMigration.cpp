@@ -1,7 +1,7 @@
 #include "storage/FontDataMigration.h"
 
 #include "foundation/Logger.h"
-#include "platform/base/dispatch/ConcurrentPerform.h"
+#include "base/dispatch/ConcurrentPerform.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/Error.h"
 #include "foundation/Logger.h"
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/ChangeBus.h"
 #include "storage/Database.h"
 #include "storage/LibrarySchema.h"

@@ -1,7 +1,7 @@
 #include "storage/NotifierThread.h"
 
 #include "foundation/Logger.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/ChangeBus.h"
 #include "storage/Database.h"
 

@@ -19,7 +19,7 @@
 // under way finish, then the thread stops. The Jobs list may outlive the
 // thread; a pass asked for then never runs.
 
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/DatabaseConfiguration.h"
 
 #include <condition_variable>

@@ -1,7 +1,7 @@
 #include "support/HelpPages.h"
 
-#include "platform/base/paths/Paths.h"
-#include "ui/HelpLinks.h"
+#include "base/paths/Paths.h"
+#include "ui/base/HelpLinks.h"
 
 #include <algorithm>
 #include <cctype>

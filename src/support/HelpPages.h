@@ -2,7 +2,7 @@
 // The pages that ship with the program (resources/help and
 // resources/welcome, installed to <prefix>/share/glyphora): the help, an
 // article per HTML file of the help folder, and the welcome page. They are
-// found as every resource is (platform/base/paths), from the build tree and from
+// found as every resource is (base/paths), from the build tree and from
 // an install alike.
 
 #include <filesystem>

@@ -5,7 +5,7 @@
 // Without an endpoint nothing leaves the machine. The spool keeps at most
 // maxEvents files, dropping the oldest.
 
-#include "platform/base/support/CrashReporter.h"
+#include "base/support/CrashReporter.h"
 #include "support/ResourceSender.h"
 
 #include <filesystem>

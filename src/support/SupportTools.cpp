@@ -4,7 +4,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/TagMigrator.h"
 
 #include <fcntl.h>

@@ -4,7 +4,7 @@
 // the rest to the user before it is sent. Computed on every call; no member
 // throws; any thread.
 
-#include "platform/base/defaults/DefaultsValue.h"
+#include "base/defaults/DefaultsValue.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -6,9 +6,9 @@
 // read back at start), counts it, posts the crash analytics event and asks
 // for an issue report with the event's identifier as its reference.
 
-#include "platform/base/notify/NotificationCenter.h"
-#include "platform/base/support/CrashReporter.h"
-#include "platform/base/support/Reporting.h"
+#include "base/notify/NotificationCenter.h"
+#include "base/support/CrashReporter.h"
+#include "base/support/Reporting.h"
 #include "support/ResourceSender.h"
 
 #include <filesystem>

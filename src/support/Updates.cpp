@@ -4,8 +4,8 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "platform/base/dispatch/DispatchWorkItem.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchWorkItem.h"
 
 #include <pugixml.hpp>
 

@@ -9,7 +9,7 @@
 
 #include "foundation/SimpleNotifier.h"
 #include "platform/facilities/net/HttpTask.h"
-#include "ui/TimedQueue.h"
+#include "ui/timing/TimedQueue.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "window/ImportDropHandler.h"
-#include "ui/DragSequence.h"
+#include "ui/drag/DragSequence.h"
 
 #include "foundation/LogWrapper.h"
 #include "library/TagBackup.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "ui/ColorManager.h"
-#include "ui/ThemeManager.h"
+#include "ui/panels/ColorManager.h"
+#include "ui/theme/ThemeManager.h"
 #include "navigation/Router.h"
 #include "window/ToolsController.h"
 

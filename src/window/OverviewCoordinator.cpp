@@ -3,9 +3,9 @@
 #include "foundation/Logger.h"
 #include "library/FontTagSet.h"
 #include "locations/FontLoadError.h"
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "platform/base/dispatch/MainQueue.h"
-#include "ui/AlertTexts.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "base/dispatch/MainQueue.h"
+#include "ui/alerts/AlertTexts.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // by its number in the last menu of its kind. Main thread only.
 
 #include "preview/PreviewChooser.h"
-#include "ui/MenuEntry.h"
+#include "ui/menus/MenuEntry.h"
 #include "window/PreviewMenuSource.h"
 
 #include <functional>

@@ -18,8 +18,8 @@
 // Main thread only; the action and the reset run on the given queue (the
 // main queue by default). Destroying the typer calls off what waits.
 
-#include "ui/SchedulingHelpers.h"
-#include "ui/TimedQueue.h"
+#include "ui/timing/SchedulingHelpers.h"
+#include "ui/timing/TimedQueue.h"
 
 #include <functional>
 #include <memory>

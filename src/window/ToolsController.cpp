@@ -1,6 +1,6 @@
 #include "window/ToolsController.h"
 
-#include "ui/SidebarSplit.h"
+#include "ui/frames/SidebarSplit.h"
 
 namespace glyphora {
 

@@ -13,8 +13,8 @@
 #include "foundation/Preferences.h"
 #include "parsing/DataReaderTypes.h"
 #include "parsing/DisplayFeature.h"
-#include "platform/base/notify/NotificationCenter.h"
-#include "ui/MagnificationGesture.h"
+#include "base/notify/NotificationCenter.h"
+#include "ui/gestures/MagnificationGesture.h"
 #include "navigation/ToolsDelegate.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 // change or when the menu opens. A rule that answers none leaves the item
 // as it is.
 
-#include "ui/DisplayTheme.h"
+#include "ui/theme/DisplayTheme.h"
 #include "navigation/ViewAction.h"
 
 #include <optional>

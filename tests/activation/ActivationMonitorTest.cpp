@@ -6,7 +6,7 @@
 #include "foundation/FileSystemHelpers.h"
 #include "foundation/Error.h"
 #include "platform/facilities/fontreg/FontRegistryWatcher.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 
 #include <functional>
 #include <thread>

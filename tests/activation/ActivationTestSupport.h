@@ -17,7 +17,7 @@
 #include "foundation/Alerting.h"
 #include "foundation/Preferences.h"
 #include "platform/facilities/bookmarks/FileBookmark.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"

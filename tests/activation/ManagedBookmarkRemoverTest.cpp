@@ -3,7 +3,7 @@
 #include "activation/ManagedBookmarkRemover.h"
 #include "activation/RemoveAction.h"
 #include "locations/BookmarkManager.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 #include "storage/BookmarkRelationManager.h"
 
 #include <fstream>

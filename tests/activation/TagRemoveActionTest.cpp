@@ -5,7 +5,7 @@
 #include "ActivationTestSupport.h"
 #include "activation/TagRemoveAction.h"
 #include "foundation/Preferences.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/Database.h"
 #include "storage/ManagedTag.h"

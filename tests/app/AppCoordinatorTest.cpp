@@ -10,7 +10,7 @@
 #include "TestEnvironment.h"
 #include "app/AppCoordinator.h"
 #include "foundation/Preferences.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/DatabaseConfiguration.h"
 
 #include <gtest/gtest.h>

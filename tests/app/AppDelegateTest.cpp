@@ -9,14 +9,14 @@
 #include "app/AppCoordinator.h"
 #include "app/AppDelegate.h"
 #include "foundation/Preferences.h"
-#include "platform/base/defaults/UserDefaults.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/defaults/UserDefaults.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/LibrarySchema.h"
 #include "storage/PersistentStore.h"
 #include "storage/TerminationNotification.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "LocationsTestSupport.h"
 #include "ScratchPreferences.h"
 #include "app/StorageServices.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "remote/RemoteManager.h"
 #include "storage/DataMigrator.h"
 #include "storage/DatabaseConfiguration.h"

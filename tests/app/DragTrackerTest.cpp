@@ -8,7 +8,7 @@
 #include "library/TagStorage.h"
 #include "storage/DirRepo.h"
 #include "storage/FontRepo.h"
-#include "ui/DragNotifications.h"
+#include "ui/drag/DragNotifications.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "locations/BookmarkManagerError.h"
 #include "locations/Bookmarker.h"
 #include "locations/Relocator.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/DirRepo.h"
 

@@ -14,7 +14,7 @@
 #include "app/StorageServices.h"
 #include "foundation/Preferences.h"
 #include "library/Tag.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "remote/RemoteConfigurator.h"
 #include "remote/RemoteDownloader.h"
 #include "remote/RemoteManager.h"

@@ -9,8 +9,8 @@
 #include "foundation/Preferences.h"
 #include "library/MainStorage.h"
 #include "storage/PersistentStore.h"
-#include "platform/base/defaults/UserDefaults.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/defaults/UserDefaults.h"
+#include "base/dispatch/MainQueue.h"
 #include "navigation/Router.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "platform/facilities/fonts/FontFace.h"
 #include "storage/ActivationRepo.h"
 #include "storage/ManagedFont.h"
-#include "ui/SharedTexts.h"
+#include "ui/base/SharedTexts.h"
 
 #include "TestEnvironment.h"
 

@@ -3,7 +3,7 @@
 #include "../library/TagTestLibrary.h"
 #include "foundation/Error.h"
 #include "library/TagStorage.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/DirRepo.h"
 #include "storage/ManagedFamily.h"
 

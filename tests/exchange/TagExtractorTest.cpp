@@ -1,5 +1,5 @@
 #include "exchange/TagExtractor.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 
 #include "ExtractorTestSupport.h"
 #include "../library/TagTestLibrary.h"

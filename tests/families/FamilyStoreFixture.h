@@ -8,7 +8,7 @@
 #include "families/FamilyEditorRepo.h"
 #include "foundation/DirectoryOptions.h"
 #include "library/Tag.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/DirRepo.h"

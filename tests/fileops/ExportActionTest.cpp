@@ -1,7 +1,7 @@
 #include "fileops/ExportAction.h"
 
 #include "activation/ActionQueue.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/Database.h"
 
 #include "ExportTestSupport.h"

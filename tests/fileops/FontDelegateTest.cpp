@@ -9,7 +9,7 @@
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedTag.h"
 #include "storage/TagRepo.h"
-#include "ui/ImageResource.h"
+#include "ui/theme/ImageResource.h"
 
 #include "FontLibraryFixture.h"
 #include "TestEnvironment.h"

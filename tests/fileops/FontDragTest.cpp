@@ -3,8 +3,8 @@
 #include "fileops/FontDragRules.h"
 
 #include "activation/ActionQueue.h"
-#include "platform/base/dispatch/MainQueue.h"
-#include "platform/base/paths/Paths.h"
+#include "base/dispatch/MainQueue.h"
+#include "base/paths/Paths.h"
 
 #include "ExportTestSupport.h"
 #include "LocationsTestSupport.h"

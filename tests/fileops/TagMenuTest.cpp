@@ -4,7 +4,7 @@
 
 #include "fileops/TagMenu.h"
 
-#include "../ui/MenuEntryTestSupport.h"
+#include "../ui/support/MenuEntryTestSupport.h"
 
 #include <gtest/gtest.h>
 

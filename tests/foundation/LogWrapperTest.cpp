@@ -1,9 +1,9 @@
 #include "foundation/LogWrapper.h"
 
 #include "foundation/Logger.h"
-#include "platform/base/support/BreadcrumbTrail.h"
-#include "platform/base/support/CrashReporter.h"
-#include "platform/base/support/Reporting.h"
+#include "base/support/BreadcrumbTrail.h"
+#include "base/support/CrashReporter.h"
+#include "base/support/Reporting.h"
 
 #include "TestEnvironment.h"
 

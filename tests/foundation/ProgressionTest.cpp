@@ -1,7 +1,7 @@
 #include "foundation/CombinedProgression.h"
 #include "foundation/Progression.h"
 
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // chain that passes the work's own outcome to every caller.
 
 #include "foundation/Promise.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 
 #include <gtest/gtest.h>
 

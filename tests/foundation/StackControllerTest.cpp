@@ -1,6 +1,6 @@
 #include "foundation/StackController.h"
 
-#include "platform/base/dispatch/DispatchSemaphore.h"
+#include "base/dispatch/DispatchSemaphore.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "integration/ScriptActivator.h"
 
 #include "LogFileCapture.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 
 #include <gtest/gtest.h>
 

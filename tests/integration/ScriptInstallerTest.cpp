@@ -1,7 +1,7 @@
 #include "integration/ScriptInstaller.h"
 
 #include "foundation/Error.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 
 #include "LogFileCapture.h"
 #include "TestEnvironment.h"

@@ -9,7 +9,7 @@
 #include "LogFileCapture.h"
 #include "ScratchStore.h"
 #include "TestEnvironment.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/Database.h"
 
 #include <gtest/gtest.h>

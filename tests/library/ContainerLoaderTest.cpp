@@ -7,7 +7,7 @@
 #include "library/ContainerLoader.h"
 #include "library/FontFilters.h"
 #include "library/MainStorage.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/ManagedTag.h"
 #include "storage/TagRepo.h"
 

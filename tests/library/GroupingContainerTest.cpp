@@ -4,7 +4,7 @@
 #include "LibraryTestSupport.h"
 
 #include "library/GroupingContainer.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/FontRepo.h"
 #include "storage/ManagedFamily.h"
 

@@ -2,7 +2,7 @@
 
 #include "library/HidingContainer.h"
 #include "library/MainStorage.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/ManagedTag.h"
 #include "storage/TagRepo.h"
 

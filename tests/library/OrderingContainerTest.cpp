@@ -6,7 +6,7 @@
 #include "library/GroupingContainer.h"
 #include "foundation/TextHelpers.h"
 #include "library/OrderingContainer.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/FontRepo.h"
 #include "storage/ManagedFamily.h"
 

@@ -11,7 +11,7 @@
 #include "library/OutlineRepo.h"
 #include "library/StyleGroups.h"
 #include "parsing/NeutralValue.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/DirRepo.h"
 #include "storage/FontRepo.h"
 #include "storage/ManagedFamily.h"

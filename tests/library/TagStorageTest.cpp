@@ -11,7 +11,7 @@
 #include "library/TagStorage.h"
 #include "storage/ChangeBus.h"
 #include "storage/DirRepo.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/ManagedDirectory.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 
 #include "library/GroupingContainer.h"
 #include "lists/RowOperations.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/FontRepo.h"

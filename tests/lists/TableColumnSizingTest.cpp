@@ -2,7 +2,7 @@
 
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

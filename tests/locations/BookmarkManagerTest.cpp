@@ -1,6 +1,6 @@
 #include "locations/BookmarkManager.h"
 
-#include "platform/base/support/Reporting.h"
+#include "base/support/Reporting.h"
 #include "platform/facilities/trash/Trash.h"
 #include "storage/Database.h"
 

@@ -5,7 +5,7 @@
 #include "locations/BookmarkManager.h"
 
 #include "foundation/FileSystemHelpers.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "platform/facilities/trash/Trash.h"
 #include "storage/ManagedMissing.h"
 

@@ -5,8 +5,8 @@
 
 #include "LibraryFixture.h"
 #include "locations/LocationRemoval.h"
-#include "platform/base/dispatch/MainQueue.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/dispatch/MainQueue.h"
+#include "base/notify/NotificationCenter.h"
 
 #include <stdexcept>
 

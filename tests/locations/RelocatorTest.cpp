@@ -5,7 +5,7 @@
 #include "LibraryFixture.h"
 #include "locations/Relocator.h"
 #include "platform/facilities/bookmarks/FileBookmark.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/BookmarkRepo.h"
 #include "storage/Database.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/Preferences.h"
 #include "locations/StorageManager.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "LogFileCapture.h"
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "parsing/FontDataExtractor.h"
 #include "platform/facilities/fonts/FontFace.h"
 #include "preview/PreviewDecorations.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 
 #include "LogFileCapture.h"
 #include "TestEnvironment.h"

@@ -4,8 +4,8 @@
 
 #include "preview/PreviewRequests.h"
 
-#include "platform/base/dispatch/DispatchSemaphore.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/DispatchSemaphore.h"
+#include "base/dispatch/MainQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "LogFileCapture.h"
 #include "TestEnvironment.h"
 #include "platform/facilities/trash/Trash.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 
 #include "ScriptedAlerts.h"
 

@@ -7,7 +7,7 @@
 #include "preview/TextLayoutProvider.h"
 
 #include "TestEnvironment.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

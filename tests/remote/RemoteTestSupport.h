@@ -4,7 +4,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Promise.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "platform/facilities/net/HttpTask.h"
 
 #include <chrono>

@@ -1,13 +1,13 @@
 #include "settings/PreferenceMigrator.h"
 
 #include "library/TagStorage.h"
-#include "platform/base/defaults/DefaultsJson.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/DefaultsJson.h"
+#include "base/defaults/UserDefaults.h"
 #include "storage/Database.h"
 #include "storage/DirRepo.h"
 #include "storage/SanitizedTag.h"
 #include "storage/TagRepo.h"
-#include "ui/ThemeManager.h"
+#include "ui/theme/ThemeManager.h"
 #include "lists/TableColumnStorage.h"
 
 #include "LogFileCapture.h"

@@ -2,7 +2,7 @@
 #include "settings/SettingsBinding.h"
 #include "settings/SettingsOption.h"
 
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>

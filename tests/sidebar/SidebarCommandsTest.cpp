@@ -5,7 +5,7 @@
 #include "sidebar/SidebarCommands.h"
 
 #include "LogFileCapture.h"
-#include "../ui/MenuEntryTestSupport.h"
+#include "../ui/support/MenuEntryTestSupport.h"
 
 #include <gtest/gtest.h>
 

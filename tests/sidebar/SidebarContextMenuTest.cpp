@@ -5,7 +5,7 @@
 #include "sidebar/SidebarContextMenu.h"
 
 #include "LogFileCapture.h"
-#include "../ui/MenuEntryTestSupport.h"
+#include "../ui/support/MenuEntryTestSupport.h"
 
 #include <gtest/gtest.h>
 

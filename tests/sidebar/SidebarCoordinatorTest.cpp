@@ -10,7 +10,7 @@
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
 #include "platform/facilities/bookmarks/FileBookmark.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "sidebar/SidebarCoordinator.h"
 #include "storage/DirRepo.h"
 #include "storage/ManagedDirectory.h"

@@ -6,7 +6,7 @@
 #include "sidebar/TagDropSink.h"
 
 #include "LogFileCapture.h"
-#include "../ui/MenuEntryTestSupport.h"
+#include "../ui/support/MenuEntryTestSupport.h"
 
 #include <gtest/gtest.h>
 

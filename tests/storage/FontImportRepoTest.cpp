@@ -1,5 +1,5 @@
 #include "LiveTestSupport.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/FontImportRepo.h"
 #include "storage/FontRepo.h"

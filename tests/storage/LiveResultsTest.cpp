@@ -1,6 +1,6 @@
 #include "LiveTestSupport.h"
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "base/notify/NotificationCenter.h"
 #include "storage/CollectionChangeNotifier.h"
 #include "storage/FontTagResults.h"
 #include "storage/LiveResults.h"

@@ -3,7 +3,7 @@
 // changes an observer receives.
 
 #include "StoreTestSupport.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/CollectionChange.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFamily.h"

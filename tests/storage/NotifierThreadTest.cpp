@@ -4,7 +4,7 @@
 // thread works.
 
 #include "LiveTestSupport.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/FontTagResults.h"
 #include "storage/LiveResults.h"
 

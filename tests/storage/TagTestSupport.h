@@ -4,7 +4,7 @@
 // "didRemovedFonts" notices.
 
 #include "LiveTestSupport.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 #include "storage/BookmarkRelationManager.h"
 #include "storage/ChangeBus.h"
 #include "storage/ManagedDirectory.h"

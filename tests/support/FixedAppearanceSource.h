@@ -3,7 +3,7 @@
 // manager but not the desktop's appearance.
 
 #include "foundation/SimpleNotifier.h"
-#include "ui/AppearanceSource.h"
+#include "ui/theme/AppearanceSource.h"
 
 #include <functional>
 #include <optional>

@@ -3,8 +3,8 @@
 // advance() or runDue() reaches its time, and then runs on the test's thread
 // in the order of its times (equal times in the order of submission).
 
-#include "platform/base/dispatch/DispatchWorkItem.h"
-#include "ui/TimedQueue.h"
+#include "base/dispatch/DispatchWorkItem.h"
+#include "ui/timing/TimedQueue.h"
 
 #include <algorithm>
 #include <chrono>

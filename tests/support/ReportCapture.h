@@ -7,8 +7,8 @@
 
 #include "LogFileCapture.h"
 
-#include "platform/base/support/CrashReporter.h"
-#include "platform/base/support/Reporting.h"
+#include "base/support/CrashReporter.h"
+#include "base/support/Reporting.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 
 #include "TestEnvironment.h"
 #include "foundation/Preferences.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 
 #include <memory>
 #include <string>

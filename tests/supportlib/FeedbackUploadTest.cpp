@@ -1,7 +1,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "support/FeedbackReporter.h"
 #include "support/HomeRedaction.h"
 #include "support/ResourceSender.h"

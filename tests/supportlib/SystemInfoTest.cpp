@@ -1,7 +1,7 @@
 #include "support/SystemInfo.h"
 
 #include "foundation/Preferences.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 
 #include "LocaleScope.h"
 #include "LogFileCapture.h"

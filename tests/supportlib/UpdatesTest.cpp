@@ -1,5 +1,5 @@
 #include "foundation/Preferences.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "support/Updates.h"
 
 #include "LogFileCapture.h"

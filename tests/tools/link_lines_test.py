@@ -19,27 +19,27 @@ import check_link_lines  # noqa: E402
 # A tree that passes: a base layer, foundation over it, a facility layer,
 # storage over all three (across lines, with comments), a program on top.
 CMAKE = """\
-glyphora_library(platform_paths DIR platform/base/paths DEPS Threads::Threads)
-glyphora_library(foundation DEPS glyphora_platform_paths nlohmann_json::nlohmann_json)
+glyphora_library(base_paths DIR base/paths DEPS Threads::Threads)
+glyphora_library(foundation DEPS glyphora_base_paths nlohmann_json::nlohmann_json)
 glyphora_library(platform_fonts DIR platform/facilities/fonts DEPS glyphora_foundation PkgConfig::FREETYPE)
 # storage: the "#" in this comment and the one below are not arguments.
-glyphora_library(storage DEPS glyphora_foundation  # glyphora_platform_paths
+glyphora_library(storage DEPS glyphora_foundation  # glyphora_base_paths
   glyphora_platform_fonts
   SQLite::SQLite3)
 add_executable(glyphora main.cpp)
 target_link_libraries(glyphora PRIVATE glyphora_storage)
 """
 FILES = {
-    "platform/base/paths/Paths.h": "#pragma once\n#include <filesystem>\n",
-    "platform/base/paths/Paths.cpp": '#include "platform/base/paths/Paths.h"\n',
+    "base/paths/Paths.h": "#pragma once\n#include <filesystem>\n",
+    "base/paths/Paths.cpp": '#include "base/paths/Paths.h"\n',
     "foundation/Log.h": "#pragma once\n#include <string>\n",
-    "foundation/Log.cpp": '#include "foundation/Log.h"\n#include "platform/base/paths/Paths.h"\n',
+    "foundation/Log.cpp": '#include "foundation/Log.h"\n#include "base/paths/Paths.h"\n',
     "platform/facilities/fonts/FontFace.h": '#pragma once\n#include "foundation/Log.h"\n',
     "platform/facilities/fonts/FontFace.cpp": '#include "platform/facilities/fonts/FontFace.h"\n#include <ft2build.h>\n',
     "storage/Database.h": '#pragma once\n#include "foundation/Log.h"\n',
     "storage/Database.cpp": ('#include "storage/Database.h"\n'
                              '  #  include "platform/facilities/fonts/FontFace.h"\n#include <sqlite3.h>\n'
-                             '// #include "platform/base/paths/Paths.h" is a comment, not an include\n'),
+                             '// #include "base/paths/Paths.h" is a comment, not an include\n'),
     "main.cpp": '#include "storage/Database.h"\n',
 }
 
@@ -76,12 +76,12 @@ class LinkLineCheck(unittest.TestCase):
         self.assertEqual((result.returncode, result.stdout), (0, ""))
 
     def test_an_undeclared_include_fails_naming_file_include_and_folder(self):
-        self.edit("storage/Database.cpp", "#include <sqlite3.h>", '#include <sqlite3.h>\n#include "platform/base/paths/Paths.h"')
+        self.edit("storage/Database.cpp", "#include <sqlite3.h>", '#include <sqlite3.h>\n#include "base/paths/Paths.h"')
         result = self.run_checker()
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout.splitlines(), [
-            'src/storage/Database.cpp: includes "platform/base/paths/Paths.h" of src/platform/base/paths, '
-            "but glyphora_storage (src/storage) does not link glyphora_platform_paths"])
+            'src/storage/Database.cpp: includes "base/paths/Paths.h" of src/base/paths, '
+            "but glyphora_storage (src/storage) does not link glyphora_base_paths"])
 
     def test_an_undeclared_include_in_a_header_or_the_program_fails(self):
         cases = [
@@ -91,17 +91,17 @@ class LinkLineCheck(unittest.TestCase):
         for name, shown, target in cases:
             with self.subTest(name):
                 self.make_tree()
-                self.write(name, (self.root / "src" / name).read_text() + '#include "platform/base/paths/Paths.h"\n')
+                self.write(name, (self.root / "src" / name).read_text() + '#include "base/paths/Paths.h"\n')
                 faults = check_link_lines.check(self.root)
                 self.assertEqual(len(faults), 1, faults)
-                self.assertTrue(faults[0].startswith(f'{shown}: includes "platform/base/paths/Paths.h"'), faults)
-                self.assertIn(f"but {target} does not link glyphora_platform_paths", faults[0])
+                self.assertTrue(faults[0].startswith(f'{shown}: includes "base/paths/Paths.h"'), faults)
+                self.assertIn(f"but {target} does not link glyphora_base_paths", faults[0])
 
     def test_a_declared_dependency_that_nothing_includes_fails(self):
-        self.edit("CMakeLists.txt", "SQLite::SQLite3)", "glyphora_platform_paths SQLite::SQLite3)")
+        self.edit("CMakeLists.txt", "SQLite::SQLite3)", "glyphora_base_paths SQLite::SQLite3)")
         self.assertEqual(check_link_lines.check(self.root), [
-            "glyphora_storage (src/storage) links glyphora_platform_paths, "
-            "but no file in src/storage includes anything of src/platform/base/paths"])
+            "glyphora_storage (src/storage) links glyphora_base_paths, "
+            "but no file in src/storage includes anything of src/base/paths"])
         self.assertEqual(self.run_checker().returncode, 1)
 
     def test_a_dependency_added_by_target_link_libraries_counts(self):
@@ -143,12 +143,12 @@ class LinkLineCheck(unittest.TestCase):
                 self.assertEqual(check_link_lines.check(self.root), [fault])
 
     def test_a_base_layer_over_foundation_fails(self):
-        self.edit("CMakeLists.txt", "DIR platform/base/paths DEPS", "DIR platform/base/paths DEPS glyphora_foundation")
-        self.write("platform/base/paths/Paths.cpp", FILES["platform/base/paths/Paths.cpp"] + '#include "foundation/Log.h"\n')
+        self.edit("CMakeLists.txt", "DIR base/paths DEPS", "DIR base/paths DEPS glyphora_foundation")
+        self.write("base/paths/Paths.cpp", FILES["base/paths/Paths.cpp"] + '#include "foundation/Log.h"\n')
         faults = check_link_lines.check(self.root)
         self.assertEqual(len(faults), 1, faults)
         self.assertTrue(faults[0].startswith(
-            "glyphora_platform_paths (src/platform/base/paths) links glyphora_foundation, but the base platform layers"))
+            "glyphora_base_paths (src/base/paths) links glyphora_foundation, but the base platform layers"))
 
     def test_an_include_from_a_floor_below_fails(self):
         # A facility layer that reaches up into the store: its link line
@@ -212,6 +212,15 @@ class LinkLineCheck(unittest.TestCase):
         self.assertEqual(len(faults), 1, faults)
         self.assertTrue(faults[0].startswith("src/gadgets is on no floor: add it to FLOORS"), faults)
 
+
+    def test_files_that_include_one_another(self):
+        self.write("storage/Query.h", '#pragma once\n#include "storage/Database.h"\n')
+        self.edit("storage/Database.cpp", "#include <sqlite3.h>", '#include <sqlite3.h>\n#include "storage/Query.h"')
+        self.write("storage/Database.h", (self.root / "src" / "storage/Database.h").read_text()
+                   + '#include "storage/Query.h"\n')
+        faults = [f for f in check_link_lines.check(self.root) if f.startswith("files include one another")]
+        self.assertEqual(len(faults), 1, faults)
+        self.assertIn("src/storage/Database.h -> src/storage/Query.h -> src/storage/Database.h", faults[0])
 
 if __name__ == "__main__":
     unittest.main()

@@ -198,7 +198,7 @@ class PickingLines(unittest.TestCase):
 
     def test_folders_map_to_their_test_programs(self):
         self.assertEqual(mutate.test_target("src/storage"), "test_storage")
-        self.assertEqual(mutate.test_target("src/platform/base/dispatch"), "test_platform_base_dispatch")
+        self.assertEqual(mutate.test_target("src/base/dispatch"), "test_base_dispatch")
         self.assertEqual(mutate.test_target("src/lists/qt"), "test_lists_qt")
         self.assertEqual(mutate.test_regex("src/lists/qt"), r"^lists/qt\.")
         self.assertEqual(mutate.test_regex("src/lists"), r"^lists\.")

@@ -37,6 +37,15 @@ class ReadmeMap(unittest.TestCase):
     def test_every_named_place_exists(self):
         self.assertEqual(missing(SOURCE / "README.md", SOURCE), [])
 
+    def test_every_folder_is_on_the_map(self):
+        # Each library folder under src/ (a view folder's qt/ half goes with it)
+        # is named in the floor table.
+        page = (SOURCE / "README.md").read_text(encoding="utf-8")
+        named = set(re.findall(r"`([A-Za-z0-9_/]+)`", page))
+        folders = sorted({str(path.parent.relative_to(SOURCE / "src")).removesuffix("/qt")
+                          for path in (SOURCE / "src").rglob("*.h")} - {"", "."})
+        self.assertEqual([folder for folder in folders if folder not in named], [])
+
     def test_the_check_finds_what_a_page_names_wrongly(self):
         with tempfile.TemporaryDirectory() as folder:
             root = Path(folder)

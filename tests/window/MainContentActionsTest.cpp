@@ -6,7 +6,7 @@
 #include "FixedAppearanceSource.h"
 #include "ImmediateRouteStage.h"
 #include "LogFileCapture.h"
-#include "ui/ThemeManager.h"
+#include "ui/theme/ThemeManager.h"
 #include "window/MainContentActions.h"
 #include "navigation/Router.h"
 #include "window/ToolsController.h"

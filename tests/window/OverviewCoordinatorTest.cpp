@@ -9,7 +9,7 @@
 #include "foundation/Preferences.h"
 #include "library/EmptyContainer.h"
 #include "library/FontFilters.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "window/OverviewCoordinator.h"
 
 #include "ScriptedAlerts.h"

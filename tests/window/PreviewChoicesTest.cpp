@@ -6,7 +6,7 @@
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "foundation/Preferences.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "window/PreviewChoices.h"
 
 #include <gtest/gtest.h>

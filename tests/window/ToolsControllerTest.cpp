@@ -6,8 +6,8 @@
 
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
-#include "platform/base/defaults/UserDefaults.h"
-#include "ui/SidebarSplit.h"
+#include "base/defaults/UserDefaults.h"
+#include "ui/frames/SidebarSplit.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "platform/facilities/fonts/FontFace.h"
 #include "platform/facilities/scripting/WindowSystem.h"
 #include "platform/facilities/scripting/X11WindowList.h"
-#include "ui/qt/DragWindows.h"
+#include "ui/drag/qt/DragWindows.h"
 #include "preview/CharacterExport.h"
 
 #include "LocationsTestSupport.h"

@@ -9,9 +9,10 @@ that includes "storage/Database.h" uses the folder storage, so its own
 library must link glyphora_storage; a glyphora_* dependency that no file of
 the folder includes must go. Third-party dependencies are not compared.
 Three layering rules of the architecture are checked on the way: the
-engine's folders neither include Qt nor link it, the base platform layers,
+engine's folders neither include Qt nor link it, the base layers,
 which sit under foundation, link only one another, and no file includes a
-folder on a higher floor than its own (FLOORS below).
+folder on a higher floor than its own (FLOORS below); and no two files
+include each other, directly or through others.
 
 Usage: check_link_lines.py [SOURCE_DIR]  (the folder holding src/; default:
 this script's repository). Prints one line per fault and exits with 1 if
@@ -26,27 +27,28 @@ from pathlib import Path
 # subfolders included: an engine folder has no qt/ half.
 QT_FREE = {
     "foundation", "parsing", "storage", "library", "locations", "import", "activation", "exchange", "remote",
-    "platform/base",
+    "base",
     "platform/facilities/fonts", "platform/facilities/bookmarks", "platform/facilities/trash",
     "platform/facilities/fontreg",
 }
-# The platform layers below foundation: they may link only one another.
-BASE_PLATFORM = "platform/base"
+# The base layers below foundation: they may link only one another.
+BASE_PLATFORM = "base"
 
 # The floors, from the bottom up: a folder builds on its own floor and the
 # ones below, never on one above. A folder's qt/ half, and a layer of
-# platform/base or platform/facilities, is on its folder's floor unless it is
-# named here itself. The views' floors are those of the architecture: ui, the
+# base or platform/facilities, is on its folder's floor unless it is
+# named here itself. The views' floors are those of the architecture: ui's rooms, the
 # backup and catalogue dialogs, preview, fileops, lists, the window's
 # navigation, sidebar, detail, window, then the windows of families, settings,
 # pairing, support, integration, and app on top; the engine under them in the
 # order its link lines build it.
 FLOORS = [
-    ["platform/base"],
+    ["base"],
     ["foundation"],
     ["platform/facilities"],
     ["parsing"], ["storage"], ["locations"], ["library"], ["activation"], ["import"], ["exchange"], ["remote"],
-    ["ui"],
+    # The control kit, room by room (src/ui itself holds no file).
+    ["ui"], ["ui/base"], ["ui/theme"], ["ui/timing"], ["ui/gestures"], ["ui/controls"], ["ui/inspector"], ["ui/drag"], ["ui/menus"], ["ui/frames"], ["ui/alerts"], ["ui/grid"], ["ui/tables"], ["ui/panels"],
     # The dialogs of backups and of the remote catalogue's folders.
     ["backups", "catalogue"],
     ["preview"], ["fileops"], ["lists"],
@@ -215,6 +217,38 @@ def upward(name, include, folder, included_folder):
             f"({there[1]} is over {here[1]})")
 
 
+def include_cycles(src):
+    """The files that include one another, directly or through others: one
+    message per cycle, naming its files in include order."""
+    graph = {}
+    for path in sorted(src.rglob("*")):
+        if path.is_file() and path.suffix in SOURCE_SUFFIXES:
+            name = str(path.relative_to(src))
+            graph[name] = [include for bracket, include in INCLUDE.findall(
+                path.read_text(encoding="utf-8", errors="replace")) if bracket == '"' and (src / include).is_file()]
+    faults, state = [], {}
+    for start in graph:
+        if state.get(start):
+            continue
+        stack, path = [(start, iter(graph[start]))], [start]
+        state[start] = 1
+        while stack:
+            node, children = stack[-1]
+            child = next(children, None)
+            if child is None:
+                state[node] = 2
+                stack.pop()
+                path.pop()
+            elif state.get(child) == 1:
+                cycle = path[path.index(child):] + [child]
+                faults.append("files include one another: " + " -> ".join(f"src/{name}" for name in cycle))
+            elif not state.get(child):
+                state[child] = 1
+                stack.append((child, iter(graph.get(child, []))))
+                path.append(child)
+    return faults
+
+
 def check(source_dir):
     """Returns the faults of the tree at source_dir, one message each."""
     src = Path(source_dir) / "src"
@@ -255,7 +289,7 @@ def check(source_dir):
             faults += [f"{target.name} ({where}) links {dep}, but the base platform layers "
                        f"(src/{BASE_PLATFORM}/*) link only one another"
                        for dep in declared if not is_base_layer(targets[dep].folder)]
-    return faults
+    return faults + include_cycles(src)
 
 
 def main(argv):

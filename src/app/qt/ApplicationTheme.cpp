@@ -1,13 +1,13 @@
 #include "app/qt/ApplicationTheme.h"
 
-#include "ui/ReducedMotion.h"
-#include "ui/SystemColors.h"
-#include "ui/SystemThemes.h"
-#include "ui/ThemeManager.h"
-#include "ui/qt/PaletteSystemColors.h"
-#include "ui/qt/PortalMotionSetting.h"
-#include "ui/qt/QtAppearanceSource.h"
-#include "ui/qt/Skinnable.h"
+#include "ui/timing/ReducedMotion.h"
+#include "ui/theme/SystemColors.h"
+#include "ui/theme/SystemThemes.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/theme/qt/PaletteSystemColors.h"
+#include "ui/timing/qt/PortalMotionSetting.h"
+#include "ui/theme/qt/QtAppearanceSource.h"
+#include "ui/theme/qt/Skinnable.h"
 
 
 namespace glyphora {

@@ -7,7 +7,7 @@
 #include "foundation/Support.h"
 #include "storage/FontRepo.h"
 #include "storage/ModelResolver.h"
-#include "ui/qt/Alerter.h"
+#include "ui/alerts/qt/Alerter.h"
 #include "backups/qt/RestoreDialog.h"
 
 #include <QApplication>

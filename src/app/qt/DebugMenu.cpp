@@ -1,9 +1,9 @@
 #include "app/qt/DebugMenu.h"
 
 #include "foundation/Preferences.h"
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "ui/qt/UiText.h"
-#include "ui/qt/WindowHelpers.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "ui/base/qt/UiText.h"
+#include "ui/frames/qt/WindowHelpers.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "app/qt/ShellMainWindow.h"
 #include "sidebar/SidebarCoordinator.h"
 #include "sidebar/TagDropSink.h"
-#include "ui/qt/SplitView.h"
-#include "ui/qt/SplitViewController.h"
+#include "ui/frames/qt/SplitView.h"
+#include "ui/frames/qt/SplitViewController.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/MainWindow.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/Result.h"
 #include "foundation/Support.h"
 #include "library/FontTagResolver.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "backups/qt/BackupSavePanel.h"
 #include "window/OverviewCoordinator.h"
 

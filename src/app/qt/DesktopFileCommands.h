@@ -8,7 +8,7 @@
 
 #include "fileops/ExportAction.h"
 #include "fileops/TargetFontsProviding.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "sidebar/SidebarAppCommands.h"
 
 #include <QPointer>

@@ -3,10 +3,10 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "ui/qt/HelpButton.h"
-#include "ui/qt/Label.h"
-#include "ui/qt/UiText.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "ui/alerts/qt/HelpButton.h"
+#include "ui/controls/qt/Label.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QAbstractItemView>
 #include <QFileSystemModel>

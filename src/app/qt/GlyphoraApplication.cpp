@@ -3,8 +3,8 @@
 #include "app/qt/ApplicationTheme.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "ui/qt/AccessibleNames.h"
-#include "ui/qt/LegibleIndicatorStyle.h"
+#include "ui/base/qt/AccessibleNames.h"
+#include "ui/theme/qt/LegibleIndicatorStyle.h"
 
 #include <nlohmann/json.hpp>
 

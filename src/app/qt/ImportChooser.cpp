@@ -1,6 +1,6 @@
 #include "app/qt/ImportChooser.h"
 
-#include "ui/qt/QtConversions.h"
+#include "ui/base/qt/QtConversions.h"
 #include "activation/TagRemoveAction.h"
 #include "exchange/TagExtractor.h"
 #include "app/qt/FilePanel.h"
@@ -12,8 +12,8 @@
 #include "backups/qt/ExtractionDialog.h"
 #include "remote/RemoteConfigurator.h"
 #include "catalogue/qt/SyncOptionsDialog.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/base/qt/UiText.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainMenu.h"
 

@@ -3,7 +3,7 @@
 #include "app/qt/InstanceServer.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/base/paths/ProcessLock.h"
+#include "base/paths/ProcessLock.h"
 
 #include <thread>
 

@@ -3,8 +3,8 @@
 #include "app/OpenRequests.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/base/paths/Paths.h"
-#include "platform/base/paths/ProcessLock.h"
+#include "base/paths/Paths.h"
+#include "base/paths/ProcessLock.h"
 
 #include <QFile>
 #include <QLocalServer>

@@ -4,8 +4,8 @@
 #include "foundation/Support.h"
 #include "pairing/qt/PairingStudio.h"
 #include "sidebar/SidebarCoordinator.h"
-#include "ui/qt/SplitView.h"
-#include "ui/qt/SplitViewController.h"
+#include "ui/frames/qt/SplitView.h"
+#include "ui/frames/qt/SplitViewController.h"
 
 namespace glyphora {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "ui/qt/PasteboardTypes.h"
+#include "ui/drag/qt/PasteboardTypes.h"
 #include "window/DroppedFiles.h"
 
 #include <QDragEnterEvent>

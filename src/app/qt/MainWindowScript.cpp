@@ -1,8 +1,8 @@
 #include "app/qt/MainWindowScript.h"
 
 #include "library/MainStorage.h"
-#include "ui/ReducedMotion.h"
-#include "ui/qt/GridView.h"
+#include "ui/timing/ReducedMotion.h"
+#include "ui/grid/qt/GridView.h"
 #include "detail/DetailTabShowing.h"
 #include "window/FamilyNameLookup.h"
 #include "window/OverviewCoordinator.h"

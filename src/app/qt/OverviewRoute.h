@@ -6,10 +6,10 @@
 // old one's place in this route, so the screens pushed over it stay where
 // they are. Main thread only.
 
-#include "ui/qt/ContainerView.h"
+#include "ui/base/qt/ContainerView.h"
 #include "window/OverviewCoordinator.h"
 #include "navigation/Routable.h"
-#include "ui/MagnificationGesture.h"
+#include "ui/gestures/MagnificationGesture.h"
 #include "navigation/qt/RoutableView.h"
 
 #include <QPointer>

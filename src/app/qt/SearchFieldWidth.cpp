@@ -2,7 +2,7 @@
 
 #include "search/SearchModel.h"
 #include "sidebar/qt/TokenSearchField.h"
-#include "ui/qt/AnimationCurves.h"
+#include "ui/timing/qt/AnimationCurves.h"
 
 #include <QEvent>
 #include <QTextDocument>

@@ -6,8 +6,8 @@
 // action router's chain here.
 
 #include "window/MainWindowPresenting.h"
-#include "ui/DisplayTheme.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "ui/theme/DisplayTheme.h"
+#include "base/notify/NotificationCenter.h"
 #include "window/ActionRouting.h"
 
 #include <functional>

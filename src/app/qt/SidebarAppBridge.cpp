@@ -5,7 +5,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/FontTagResolver.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "window/ImportDropHandler.h"
 #include "window/OverviewCoordinator.h"
 #include "navigation/Router.h"

@@ -9,12 +9,12 @@
 #include "sidebar/qt/SidebarModelTree.h"
 #include "sidebar/qt/SidebarOutlineView.h"
 #include "sidebar/qt/TagNamingPopovers.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/ContainerView.h"
-#include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/Theme.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/base/qt/ContainerView.h"
+#include "ui/theme/qt/ImageResourceCache.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QMenu>
 

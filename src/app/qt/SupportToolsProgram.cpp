@@ -2,7 +2,7 @@
 
 #include "library/MainStorage.h"
 #include "platform/facilities/desktop/qt/FileManagerReveal.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "support/qt/SupportServices.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "app/qt/TellingReveal.h"
 
 #include "foundation/Support.h"
-#include "ui/FolderNotShown.h"
+#include "ui/base/FolderNotShown.h"
 
 namespace glyphora {
 

@@ -10,7 +10,7 @@
 #include "sidebar/qt/TagDragSinkView.h"
 #include "storage/Database.h"
 #include "storage/FontRepo.h"
-#include "ui/qt/ContainerCountButton.h"
+#include "ui/controls/qt/ContainerCountButton.h"
 #include "window/qt/ToolsBar.h"
 
 namespace glyphora {

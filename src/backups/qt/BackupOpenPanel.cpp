@@ -2,8 +2,8 @@
 
 #include "backups/qt/BackupSavePanel.h"
 #include "foundation/Logger.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QGridLayout>
 #include <QLabel>

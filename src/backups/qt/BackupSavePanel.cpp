@@ -5,7 +5,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Preferences.h"
 #include "library/TagBackup.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #include "backups/qt/ExtractionDialog.h"
 
-#include "ui/qt/Alerter.h"
-#include "ui/qt/HelpButton.h"
-#include "ui/qt/ListCheckbox.h"
-#include "ui/qt/UiText.h"
+#include "ui/alerts/qt/Alerter.h"
+#include "ui/alerts/qt/HelpButton.h"
+#include "backups/qt/ListCheckbox.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

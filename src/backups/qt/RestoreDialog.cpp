@@ -1,9 +1,9 @@
 #include "backups/qt/RestoreDialog.h"
 
-#include "ui/qt/DestructiveAnswer.h"
-#include "ui/qt/ListCheckbox.h"
-#include "ui/qt/QuestionQueue.h"
-#include "ui/qt/UiText.h"
+#include "ui/alerts/qt/DestructiveAnswer.h"
+#include "backups/qt/ListCheckbox.h"
+#include "ui/alerts/qt/QuestionQueue.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

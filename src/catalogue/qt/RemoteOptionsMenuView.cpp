@@ -2,8 +2,8 @@
 
 #include "remote/RemoteConfigurator.h"
 #include "remote/RemoteOptionsMenu.h"
-#include "ui/qt/MenuHelpers.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/menus/qt/MenuHelpers.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <QAction>
 #include <QMenu>

@@ -4,11 +4,11 @@
 #include "remote/RemoteConfigurator.h"
 #include "remote/RemoteManager.h"
 #include "remote/RemoteOptionsMenu.h"
-#include "ui/qt/AccessingPathControl.h"
-#include "ui/qt/HelpButton.h"
-#include "ui/qt/Label.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/UiText.h"
+#include "ui/controls/qt/AccessingPathControl.h"
+#include "ui/alerts/qt/HelpButton.h"
+#include "ui/controls/qt/Label.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "detail/qt/CharacterController.h"
-#include "ui/qt/ViewAnimations.h"
+#include "ui/timing/qt/ViewAnimations.h"
 
 #include "activation/ActionQueue.h"
 #include "detail/CharacterCellMenu.h"
@@ -12,14 +12,14 @@
 #include "fileops/qt/CharacterDragger.h"
 #include "fileops/qt/CharacterExporter.h"
 #include "preview/qt/EngineImageSource.h"
-#include "ui/Magnifier.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/DraggingImageFactory.h"
-#include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/Slider.h"
-#include "ui/qt/UiText.h"
+#include "ui/gestures/Magnifier.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/drag/qt/DraggingImageFactory.h"
+#include "ui/theme/qt/ImageResourceCache.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/controls/qt/Slider.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QApplication>
 #include <QClipboard>

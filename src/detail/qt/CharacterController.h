@@ -13,7 +13,7 @@
 #include "detail/DetailControlling.h"
 #include "library/FontItem.h"
 #include "preview/DisplayConfig.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridView.h"
 
 #include <QObject>
 #include <QPointer>

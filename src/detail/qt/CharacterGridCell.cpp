@@ -1,8 +1,8 @@
 #include "detail/qt/CharacterGridCell.h"
 
-#include "ui/Theme.h"
-#include "ui/qt/CellRevealEffect.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/theme/Theme.h"
+#include "ui/grid/qt/CellRevealEffect.h"
+#include "ui/theme/qt/ColorResolution.h"
 
 #include <QMouseEvent>
 #include <QPainter>

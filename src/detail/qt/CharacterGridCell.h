@@ -4,8 +4,8 @@
 // cell delegate (the Characters tab); the reveal fades it in. Main thread only.
 
 #include "preview/qt/PreviewCellDraggable.h"
-#include "ui/AnimatableCell.h"
-#include "ui/qt/GridCell.h"
+#include "ui/grid/AnimatableCell.h"
+#include "ui/grid/qt/GridCell.h"
 
 namespace glyphora {
 

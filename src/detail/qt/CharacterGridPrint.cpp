@@ -2,9 +2,9 @@
 
 #include "detail/qt/PrintedPreview.h"
 #include "preview/PreviewCellSize.h"
-#include "ui/GridPages.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/grid/GridPages.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
 
 #include <QPainter>
 

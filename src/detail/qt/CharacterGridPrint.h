@@ -2,14 +2,14 @@
 // The printed grid of a font's characters: one centred cell per character
 // (or per glyph that no character maps to), laid out at the page's width in
 // cells that fill their rows and cut into pages between whole rows
-// (ui/GridPages). Grid lines are drawn in the print theme's Interface colour
+// (ui/grid/GridPages). Grid lines are drawn in the print theme's Interface colour
 // when the grid size is 1. Main thread only.
 
 #include "library/FontItem.h"
 #include "preview/DisplayConfig.h"
 #include "preview/PrintLayout.h"
 #include "preview/qt/PrintView.h"
-#include "ui/GridGeometry.h"
+#include "ui/grid/GridGeometry.h"
 
 #include <cstdint>
 #include <vector>

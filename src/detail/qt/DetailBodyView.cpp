@@ -1,8 +1,8 @@
 #include "detail/qt/DetailBodyView.h"
 
-#include "ui/qt/FloatScroller.h"
+#include "ui/frames/qt/FloatScroller.h"
 
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QScrollBar>
 #include <QVBoxLayout>

@@ -10,7 +10,7 @@
 // there; rectangles about to be made visible keep clear of it too.
 
 #include "detail/DetailBodyGeometry.h"
-#include "ui/qt/ScrollRequests.h"
+#include "ui/frames/qt/ScrollRequests.h"
 
 #include <QScrollArea>
 

@@ -23,8 +23,8 @@
 #include "preview/qt/PreviewCell.h"
 #include "sidebar/qt/FontQuickAttach.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
-#include "ui/ReducedMotion.h"
-#include "ui/qt/InternalDragSource.h"
+#include "ui/timing/ReducedMotion.h"
+#include "ui/drag/qt/InternalDragSource.h"
 
 #include <QCursor>
 #include <QMenu>

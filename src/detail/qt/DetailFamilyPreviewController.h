@@ -13,10 +13,10 @@
 #include "detail/DetailControlling.h"
 #include "preview/DisplayConfig.h"
 #include "storage/ManagedFont.h"
-#include "ui/CellConfig.h"
-#include "ui/KeyScrolling.h"
-#include "ui/Magnifier.h"
-#include "ui/MagnificationGesture.h"
+#include "ui/grid/CellConfig.h"
+#include "ui/gestures/KeyScrolling.h"
+#include "ui/gestures/Magnifier.h"
+#include "ui/gestures/MagnificationGesture.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "detail/qt/DetailFooterView.h"
 
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/ContainerView.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/base/qt/ContainerView.h"
 
 namespace glyphora {
 

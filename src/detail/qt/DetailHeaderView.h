@@ -6,7 +6,7 @@
 // switchers act as one group. Main thread only.
 
 #include "detail/DetailControlling.h"
-#include "ui/CellConfig.h"
+#include "ui/grid/CellConfig.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "detail/qt/DetailInfoView.h"
-#include "ui/qt/PopoverController.h"
-#include "ui/qt/PopoverView.h"
-#include "ui/qt/ConfirmViewController.h"
+#include "ui/alerts/qt/PopoverController.h"
+#include "ui/alerts/qt/PopoverView.h"
+#include "ui/alerts/qt/ConfirmViewController.h"
 
 #include "detail/InfoNotes.h"
 #include "detail/InfoTabGeometry.h"
@@ -15,12 +15,12 @@
 #include "parsing/FontDataExtractor.h"
 #include "platform/facilities/fonts/FontFace.h"
 #include "sidebar/qt/TokenSuggestion.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/ContainerView.h"
-#include "ui/qt/FlowLayout.h"
-#include "ui/qt/UiText.h"
-#include "ui/qt/ViewAnimations.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/base/qt/ContainerView.h"
+#include "ui/controls/qt/FlowLayout.h"
+#include "ui/base/qt/UiText.h"
+#include "ui/timing/qt/ViewAnimations.h"
 
 #include <QApplication>
 #include <QMouseEvent>

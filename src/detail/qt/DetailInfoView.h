@@ -10,7 +10,7 @@
 #include "foundation/Alerting.h"
 #include "library/Tag.h"
 #include "storage/ManagedFont.h"
-#include "ui/KeyScrolling.h"
+#include "ui/gestures/KeyScrolling.h"
 
 #include <QPointer>
 #include <QWidget>

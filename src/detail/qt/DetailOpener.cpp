@@ -6,7 +6,7 @@
 #include "library/FontTagSet.h"
 #include "library/MainStorage.h"
 #include "locations/FontLoadError.h"
-#include "ui/AlertTexts.h"
+#include "ui/alerts/AlertTexts.h"
 #include "navigation/Router.h"
 
 namespace glyphora {

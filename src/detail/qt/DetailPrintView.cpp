@@ -1,8 +1,8 @@
 #include "detail/qt/DetailPrintView.h"
 
 #include "detail/qt/PrintedPreview.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "detail/qt/DetailScrolling.h"
 
 #include "detail/qt/DetailBodyView.h"
-#include "ui/qt/ScrollRequests.h"
+#include "ui/frames/qt/ScrollRequests.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -18,7 +18,7 @@
 #include "preview/TextLayoutProvider.h"
 #include "storage/Database.h"
 #include "storage/ManagedTag.h"
-#include "ui/qt/Alerter.h"
+#include "ui/alerts/qt/Alerter.h"
 
 #include <QApplication>
 

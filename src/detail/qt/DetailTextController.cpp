@@ -11,13 +11,13 @@
 #include "preview/qt/TextBlockDropView.h"
 #include "preview/qt/TextBlockMime.h"
 #include "preview/qt/TextLayoutQtMenus.h"
-#include "ui/FolderNotShown.h"
-#include "ui/SharedTexts.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/ContainerView.h"
-#include "ui/qt/UiText.h"
-#include "ui/qt/ViewAnimations.h"
+#include "ui/base/FolderNotShown.h"
+#include "ui/base/SharedTexts.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/base/qt/ContainerView.h"
+#include "ui/base/qt/UiText.h"
+#include "ui/timing/qt/ViewAnimations.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -23,7 +23,7 @@
 #include "preview/TextLayoutProvider.h"
 #include "preview/qt/TextBlockController.h"
 #include "preview/qt/TextLayoutsDialog.h"
-#include "ui/MagnificationGesture.h"
+#include "ui/gestures/MagnificationGesture.h"
 
 #include <QMargins>
 #include <QPointer>

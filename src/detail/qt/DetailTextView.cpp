@@ -1,7 +1,7 @@
 #include "detail/qt/DetailTextView.h"
 
 #include "detail/qt/DetailTextController.h"
-#include "ui/qt/ContainerView.h"
+#include "ui/base/qt/ContainerView.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -21,7 +21,7 @@
 #include "detail/FeaturesDataSource.h"
 #include "detail/ScriptDetector.h"
 #include "library/FontItem.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "preview/DisplayConfig.h"
 
 #include <QObject>

@@ -5,9 +5,9 @@
 #include "preview/PreviewCellSize.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCellLight.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QApplication>
 #include <QClipboard>

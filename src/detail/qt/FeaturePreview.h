@@ -11,9 +11,9 @@
 #include "detail/FeaturePreviewModel.h"
 #include "library/FontItem.h"
 #include "preview/DisplayConfig.h"
-#include "ui/Theme.h"
-#include "ui/qt/GridCell.h"
-#include "ui/qt/GridView.h"
+#include "ui/theme/Theme.h"
+#include "ui/grid/qt/GridCell.h"
+#include "ui/grid/qt/GridView.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "detail/qt/InformationTable.h"
 
 #include "detail/InfoLinks.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 #include "detail/qt/LayoutPrintCoordinator.h"
 
 #include "preview/qt/EngineImageSource.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -1,15 +1,15 @@
 #include "detail/qt/NotesEditor.h"
 
-#include "ui/qt/AutoHeightTextView.h"
+#include "ui/controls/qt/AutoHeightTextView.h"
 
 #include "detail/InfoLinks.h"
 #include "detail/qt/NotesLinks.h"
 
 #include "foundation/Logger.h"
 #include "foundation/TextBounds.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextCursor>

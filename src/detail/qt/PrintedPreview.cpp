@@ -4,7 +4,7 @@
 #include "preview/PreviewRequests.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewRenderImage.h"
-#include "ui/Theme.h"
+#include "ui/theme/Theme.h"
 
 namespace glyphora {
 

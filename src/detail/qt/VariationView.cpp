@@ -1,16 +1,16 @@
 #include "detail/qt/VariationView.h"
 
-#include "ui/qt/QtConversions.h"
+#include "ui/base/qt/QtConversions.h"
 #include "foundation/Preferences.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCellLight.h"
-#include "ui/SliderGeometry.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/Label.h"
-#include "ui/qt/Slider.h"
-#include "ui/qt/UiText.h"
+#include "ui/controls/SliderGeometry.h"
+#include "ui/theme/Theme.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/controls/qt/Label.h"
+#include "ui/controls/qt/Slider.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -15,7 +15,7 @@
 #include "library/FontItem.h"
 #include "preview/DisplayTheme.h"
 #include "preview/VariationViewable.h"
-#include "ui/qt/HoverManager.h"
+#include "ui/base/qt/HoverManager.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
 #include "families/qt/DuplicateTableModel.h"
 
 #include "sidebar/SidebarIcons.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/WidgetStamp.h"
-#include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/Label.h"
-#include "ui/qt/TableGroupView.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/base/qt/WidgetStamp.h"
+#include "ui/theme/qt/ImageResourceCache.h"
+#include "ui/controls/qt/Label.h"
+#include "ui/tables/qt/TableGroupView.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

@@ -6,7 +6,7 @@
 // the copies whose choice changed.
 
 #include "families/DuplicateWindowState.h"
-#include "ui/qt/TableView.h"
+#include "ui/tables/qt/TableView.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>

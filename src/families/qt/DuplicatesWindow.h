@@ -18,7 +18,7 @@
 #include "families/DuplicateFinder.h"
 #include "families/DuplicateWindowState.h"
 #include "foundation/SimplePromise.h"
-#include "ui/RandomMessageProvider.h"
+#include "ui/alerts/RandomMessageProvider.h"
 
 #include <QPointer>
 #include <QWidget>

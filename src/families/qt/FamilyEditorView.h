@@ -8,7 +8,7 @@
 
 #include "detail/FamilyEditor.h"
 #include "families/FamilyEditorState.h"
-#include "ui/qt/TableView.h"
+#include "ui/tables/qt/TableView.h"
 
 #include <QPointer>
 #include <QWidget>

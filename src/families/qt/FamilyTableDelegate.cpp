@@ -2,14 +2,14 @@
 
 #include "families/FontGroup.h"
 #include "families/qt/FamilyTableModel.h"
-#include "ui/Theme.h"
-#include "ui/qt/ActionTableHeaderView.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/Label.h"
-#include "ui/qt/SawtoothLineView.h"
-#include "ui/qt/WidgetStamp.h"
+#include "ui/theme/Theme.h"
+#include "ui/tables/qt/ActionTableHeaderView.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/theme/qt/ImageResourceCache.h"
+#include "ui/controls/qt/Label.h"
+#include "ui/controls/qt/SawtoothLineView.h"
+#include "ui/base/qt/WidgetStamp.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -10,7 +10,7 @@
 // shown: each is set up for its row and drawn into it, as a table reuses its
 // cells.
 
-#include "ui/qt/TableView.h"
+#include "ui/tables/qt/TableView.h"
 
 #include <QPointer>
 #include <QStyledItemDelegate>

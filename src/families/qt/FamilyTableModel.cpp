@@ -1,10 +1,10 @@
 #include "families/qt/FamilyTableModel.h"
 
 #include "sidebar/SidebarIcons.h"
-#include "ui/Theme.h"
-#include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ImageResourceCache.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QFont>
 #include <QIcon>

@@ -4,7 +4,7 @@
 #include "fileops/qt/CharacterDragData.h"
 #include "fileops/qt/DragPlace.h"
 #include "platform/facilities/scripting/ExternalDragDestination.h"
-#include "ui/qt/DragWindows.h"
+#include "ui/drag/qt/DragWindows.h"
 
 #include <QCoreApplication>
 #include <QCursor>

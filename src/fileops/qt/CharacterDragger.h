@@ -1,7 +1,7 @@
 #pragma once
 // Runs the drag of one character out of the characters panel and follows
 // it. Each drag gets a new classifier over the drags' window list
-// (ExternalDragDestination, ui/qt/DragWindows); on every move of the pointer
+// (ExternalDragDestination, ui/drag/qt/DragWindows); on every move of the pointer
 // or change of the keys, and once more at the drop, it asks what the
 // pointer is over and sets what the drag carries there (CharacterDragData):
 // the formats PreviewExporter chooses for the keys held now (RTF with Alt,
@@ -15,7 +15,7 @@
 
 #include "fileops/FontDragRules.h"
 #include "fileops/qt/CharacterExporter.h"
-#include "ui/qt/InternalDragSource.h"
+#include "ui/drag/qt/InternalDragSource.h"
 
 #include <QObject>
 #include <QPixmap>

@@ -5,7 +5,7 @@
 #include "foundation/Logger.h"
 #include "platform/facilities/fonts/FontFace.h"
 #include "preview/CharacterExport.h"
-#include "ui/DisplayTheme.h"
+#include "ui/theme/DisplayTheme.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "fileops/qt/DragPlace.h"
 
 #include "platform/facilities/scripting/ExternalDragDestination.h"
-#include "ui/qt/DragWindows.h"
+#include "ui/drag/qt/DragWindows.h"
 
 #include <variant>
 

@@ -6,7 +6,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "backups/qt/BackupSavePanel.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "fileops/qt/ExportDesktop.h"
 
 #include "platform/facilities/desktop/qt/FileManagerReveal.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QDir>
 #include <QFile>

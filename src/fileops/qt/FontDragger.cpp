@@ -6,13 +6,13 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "ui/FontItemWriter.h"
+#include "ui/drag/FontItemWriter.h"
 #include "platform/facilities/scripting/ExternalDragDestination.h"
-#include "ui/qt/DragWindows.h"
-#include "ui/qt/DraggingImageFactory.h"
-#include "ui/qt/FontItemMimeData.h"
-#include "ui/Theme.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/drag/qt/DragWindows.h"
+#include "ui/drag/qt/DraggingImageFactory.h"
+#include "ui/drag/qt/FontItemMimeData.h"
+#include "ui/theme/Theme.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <QApplication>
 #include <QCursor>

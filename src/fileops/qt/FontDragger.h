@@ -29,9 +29,9 @@
 #include "fileops/ExportAction.h"
 #include "fileops/FontDragPromise.h"
 #include "fileops/FontDragRules.h"
-#include "ui/FontItemDescriptor.h"
-#include "ui/qt/InternalDragSource.h"
-#include "ui/qt/WrappedFilePromiseProvider.h"
+#include "ui/drag/FontItemDescriptor.h"
+#include "ui/drag/qt/InternalDragSource.h"
+#include "ui/drag/qt/WrappedFilePromiseProvider.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -67,7 +67,7 @@ public:
 
     // What the dragger asks of the desktop: where a screen point (Qt's
     // coordinates) lies and which keys are held. The system's classifies the
-    // point against the drags' window list (ui/qt/DragWindows), keeping
+    // point against the drags' window list (ui/drag/qt/DragWindows), keeping
     // what it learnt for the dragger's life.
     struct Desktop {
         std::function<FontDragRules::Place(QPoint screenPoint)> classify;

@@ -1,8 +1,8 @@
 #include "fileops/qt/FontMenuView.h"
 
 #include "platform/facilities/desktop/qt/FileManagerReveal.h"
-#include "ui/qt/MenuEntryRenderer.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/menus/qt/MenuEntryRenderer.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

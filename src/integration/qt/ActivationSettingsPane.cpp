@@ -3,9 +3,9 @@
 #include "foundation/FileSystemHelpers.h"
 #include "settings/qt/SettingsDivider.h"
 #include "settings/qt/SettingsRow.h"
-#include "ui/qt/LegibleColours.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/qt/LegibleColours.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -8,16 +8,16 @@
 #include "integration/ScriptInstaller.h"
 #include "integration/qt/QtSwitchClipboard.h"
 #include "platform/facilities/desktop/qt/DesktopNotifier.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "platform/facilities/fontreg/Fontconfig.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "platform/facilities/scripting/ScriptRunner.h"
 #include "platform/facilities/scripting/WindowSystem.h"
 #include "platform/facilities/scripting/X11Desktop.h"
 #include "storage/FontRepo.h"
 #include "storage/ModelResolver.h"
-#include "ui/qt/Alerter.h"
-#include "ui/qt/DragWindows.h"
+#include "ui/alerts/qt/Alerter.h"
+#include "ui/drag/qt/DragWindows.h"
 
 #include <QGuiApplication>
 

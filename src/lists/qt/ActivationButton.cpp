@@ -1,8 +1,8 @@
 #include "lists/qt/ActivationButton.h"
 
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/TemplateImages.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/theme/qt/TemplateImages.h"
 
 #include <QPainter>
 

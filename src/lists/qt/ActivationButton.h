@@ -6,8 +6,8 @@
 // sets its state, target and actions. The table's delegate paints the same
 // badge through paintBadge(), so rows need no widget each. Main thread only.
 
-#include "ui/CellConfig.h"
-#include "ui/qt/ColorButton.h"
+#include "ui/grid/CellConfig.h"
+#include "ui/controls/qt/ColorButton.h"
 
 class QPainter;
 class QRectF;

@@ -7,8 +7,8 @@
 // something (a drag may start there) and turns a click on an activation
 // badge into the table delegate's toggle. Main thread only.
 
-#include "ui/GroupHeaderLayout.h"
-#include "ui/IconLabelLayout.h"
+#include "ui/tables/GroupHeaderLayout.h"
+#include "ui/tables/IconLabelLayout.h"
 #include "lists/qt/OutlineView.h"
 
 #include <QStyledItemDelegate>

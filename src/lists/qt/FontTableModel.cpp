@@ -4,9 +4,9 @@
 
 #include "library/GroupingContainer.h"
 #include "storage/Database.h"
-#include "ui/Theme.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/Theme.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/base/qt/UiText.h"
 #include "lists/FontRowOrder.h"
 #include "lists/FontTableRows.h"
 #include "lists/qt/OutlineView.h"

@@ -23,7 +23,7 @@
 #include "library/OutlineRepo.h"
 #include "library/TagMembers.h"
 #include "lists/FontSetActivation.h"
-#include "ui/CellConfig.h"
+#include "ui/grid/CellConfig.h"
 #include "lists/qt/LiveListModel.h"
 #include "lists/FontTableColumn.h"
 #include "lists/TableViewBuilder.h"

@@ -4,7 +4,7 @@
 #include "lists/FontTableColumn.h"
 #include "lists/qt/FontTableCellDelegate.h"
 #include "lists/qt/FontTableModel.h"
-#include "ui/qt/TableHeaderView.h"
+#include "ui/tables/qt/TableHeaderView.h"
 
 #include <QHeaderView>
 #include <QMenu>

@@ -11,7 +11,7 @@
 #include "lists/FontMenuClick.h"
 #include "lists/qt/OutlineView.h"
 #include "storage/ManagedFont.h"
-#include "ui/qt/InternalDragSource.h"
+#include "ui/drag/qt/InternalDragSource.h"
 
 #include <QObject>
 #include <QPointer>

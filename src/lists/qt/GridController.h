@@ -23,9 +23,9 @@
 
 #include "foundation/SimpleNotifier.h"
 #include "lists/qt/ContainerListModel.h"
-#include "ui/qt/GridView.h"
-#include "ui/qt/InternalDragSource.h"
-#include "ui/qt/KeyScroller.h"
+#include "ui/grid/qt/GridView.h"
+#include "ui/drag/qt/InternalDragSource.h"
+#include "ui/gestures/qt/KeyScroller.h"
 #include "lists/FontListDelegate.h"
 #include "lists/GridSelection.h"
 #include "lists/OverviewControlling.h"

@@ -4,8 +4,8 @@
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "storage/ManagedFamily.h"
-#include "platform/base/dispatch/MainQueue.h"
-#include "ui/qt/TitlesInView.h"
+#include "base/dispatch/MainQueue.h"
+#include "ui/base/qt/TitlesInView.h"
 
 #include <QPointer>
 

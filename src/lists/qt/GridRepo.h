@@ -12,10 +12,10 @@
 #include "library/Container.h"
 #include "library/TagMembers.h"
 #include "lists/FontSetActivation.h"
-#include "ui/CellConfig.h"
+#include "ui/grid/CellConfig.h"
 #include "preview/DisplayConfig.h"
 #include "preview/qt/PreviewImageSource.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridView.h"
 #include "lists/GridSelection.h"
 
 #include <QPointer>

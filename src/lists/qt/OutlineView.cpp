@@ -1,9 +1,9 @@
 #include "lists/qt/OutlineView.h"
 
-#include "ui/RowSelectionBand.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/ContextMenuKeys.h"
+#include "ui/tables/RowSelectionBand.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/menus/qt/ContextMenuKeys.h"
 #include "lists/FontTableColumn.h"
 #include "lists/qt/OutlineSelectionModel.h"
 

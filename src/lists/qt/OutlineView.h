@@ -18,8 +18,8 @@
 //
 // A row is named by its column-0 index. Main thread only.
 
-#include "ui/qt/ContextMenuRow.h"
-#include "ui/qt/TableHighlightDecorator.h"
+#include "ui/menus/qt/ContextMenuRow.h"
+#include "ui/tables/qt/TableHighlightDecorator.h"
 
 #include <QModelIndexList>
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "lists/qt/TableColumnManager.h"
 
 #include "foundation/Logger.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/TableHeaderView.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/theme/qt/ImageResourceCache.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/tables/qt/TableHeaderView.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QAbstractItemDelegate>
 #include <QEvent>

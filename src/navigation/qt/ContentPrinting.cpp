@@ -4,8 +4,8 @@
 #include "foundation/Support.h"
 #include "navigation/Router.h"
 
-#include "ui/qt/Alerter.h"
-#include "ui/qt/UiText.h"
+#include "ui/alerts/qt/Alerter.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 
 #include "preview/DisplayConfig.h"
 #include "preview/qt/PrintView.h"
-#include "ui/qt/PrintPanelAccessoryViewController.h"
+#include "ui/panels/qt/PrintPanelAccessoryViewController.h"
 
 #include <functional>
 #include <memory>

@@ -4,10 +4,10 @@
 #include "foundation/Support.h"
 #include "library/FontItem.h"
 #include "pairing/PairingRules.h"
-#include "ui/Theme.h"
-#include "ui/qt/Alerter.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/WindowPlacer.h"
+#include "ui/theme/Theme.h"
+#include "ui/alerts/qt/Alerter.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/frames/qt/WindowPlacer.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -15,7 +15,7 @@
 #include "pairing/qt/PairingWindow.h"
 #include "preview/TextLayoutModel.h"
 #include "preview/TextLayoutProvider.h"
-#include "ui/DisplayTheme.h"
+#include "ui/theme/DisplayTheme.h"
 
 #include <QObject>
 #include <QPointer>

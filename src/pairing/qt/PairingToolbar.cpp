@@ -1,7 +1,7 @@
 #include "pairing/qt/PairingToolbar.h"
 
 
-#include "ui/qt/QtConversions.h"
+#include "ui/base/qt/QtConversions.h"
 #include "fileops/FontDelegate.h"
 #include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontDragger.h"
@@ -10,11 +10,11 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "pairing/PairingRules.h"
-#include "ui/ReducedMotion.h"
-#include "ui/qt/Alerter.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/FontItemMimeData.h"
-#include "ui/qt/UiText.h"
+#include "ui/timing/ReducedMotion.h"
+#include "ui/alerts/qt/Alerter.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/drag/qt/FontItemMimeData.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>

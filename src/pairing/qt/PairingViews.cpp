@@ -1,6 +1,6 @@
 #include "pairing/qt/PairingViews.h"
 
-#include "ui/qt/QtConversions.h"
+#include "ui/base/qt/QtConversions.h"
 #include "fileops/FontDelegate.h"
 #include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontDragger.h"
@@ -9,11 +9,11 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "pairing/PairingRules.h"
-#include "ui/ReducedMotion.h"
-#include "ui/qt/Alerter.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/FontItemMimeData.h"
-#include "ui/qt/UiText.h"
+#include "ui/timing/ReducedMotion.h"
+#include "ui/alerts/qt/Alerter.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/drag/qt/FontItemMimeData.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>

@@ -10,7 +10,7 @@
 #include "fileops/FontDelegate.h"
 #include "pairing/PairingModel.h"
 #include "pairing/qt/ThemeWrapper.h"
-#include "ui/MenuEntry.h"
+#include "ui/menus/MenuEntry.h"
 
 #include <QObject>
 #include <QPointF>

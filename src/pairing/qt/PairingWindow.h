@@ -22,10 +22,10 @@
 #include "pairing/qt/PairingToolbar.h"
 #include "pairing/qt/PairingViews.h"
 #include "pairing/qt/ThemeWrapper.h"
-#include "platform/base/notify/NotificationCenter.h"
-#include "ui/DisplayTheme.h"
-#include "ui/KeyScrolling.h"
-#include "ui/qt/KeyScroller.h"
+#include "base/notify/NotificationCenter.h"
+#include "ui/theme/DisplayTheme.h"
+#include "ui/gestures/KeyScrolling.h"
+#include "ui/gestures/qt/KeyScroller.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // A theme the pairing views watch: every setting, even of an equal theme,
 // tells them to redraw. Main thread only.
 
-#include "ui/Theme.h"
+#include "ui/theme/Theme.h"
 
 #include <QObject>
 

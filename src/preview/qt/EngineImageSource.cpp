@@ -1,7 +1,7 @@
 #include "preview/qt/EngineImageSource.h"
 
 #include "preview/qt/PreviewRenderImage.h"
-#include "ui/Theme.h"
+#include "ui/theme/Theme.h"
 
 #include <utility>
 #include <vector>

@@ -1,19 +1,19 @@
 #include "preview/qt/PreviewCell.h"
 
-#include "ui/qt/CellRevealEffect.h"
-#include "ui/qt/KitFonts.h"
+#include "ui/grid/qt/CellRevealEffect.h"
+#include "ui/theme/qt/KitFonts.h"
 
 #include "foundation/Preferences.h"
-#include "ui/qt/ActionIndicator.h"
-#include "ui/qt/ActivationIndicator.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/InternalDragSource.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/TemplateImages.h"
-#include "ui/qt/TitleElision.h"
-#include "ui/qt/TitlesInView.h"
-#include "ui/qt/UiText.h"
+#include "ui/grid/qt/ActionIndicator.h"
+#include "ui/grid/qt/ActivationIndicator.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/drag/qt/InternalDragSource.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/theme/qt/TemplateImages.h"
+#include "ui/base/qt/TitleElision.h"
+#include "ui/base/qt/TitlesInView.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -11,8 +11,8 @@
 #include "preview/PreviewCellChrome.h"
 #include "preview/PreviewCellPointer.h"
 #include "preview/qt/PreviewCellLight.h"
-#include "ui/CellConfig.h"
-#include "ui/qt/HoverManager.h"
+#include "ui/grid/CellConfig.h"
+#include "ui/base/qt/HoverManager.h"
 
 #include <cstdint>
 #include <functional>
@@ -105,7 +105,7 @@ public:
     const std::optional<std::string>& shownTitle() const { return shownTitle_; }
     QRectF titleRect() const;
     // The title as drawn: cut in the middle where it is wider than its place
-    // (ui/qt/TitleElision); hovering a cut title shows the whole one as a
+    // (ui/base/qt/TitleElision); hovering a cut title shows the whole one as a
     // tool tip.
     QString drawnTitle() const;
     bool isTitleElided() const;

@@ -1,7 +1,7 @@
 #include "preview/qt/PreviewCellLight.h"
 
-#include "ui/qt/CellRevealEffect.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/grid/qt/CellRevealEffect.h"
+#include "ui/theme/qt/ColorResolution.h"
 
 #include <QEvent>
 #include <QPainter>

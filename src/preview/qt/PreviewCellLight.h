@@ -8,7 +8,7 @@
 
 #include "preview/PreviewCellState.h"
 #include "preview/qt/PreviewImageSource.h"
-#include "ui/Theme.h"
+#include "ui/theme/Theme.h"
 
 #include <QWidget>
 

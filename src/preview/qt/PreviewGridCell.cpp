@@ -1,6 +1,6 @@
 #include "preview/qt/PreviewGridCell.h"
 
-#include "ui/qt/CellRevealEffect.h"
+#include "ui/grid/qt/CellRevealEffect.h"
 
 #include <QMouseEvent>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The preview cell as a cell of a virtualised grid (ui/qt/GridView): the
+// The preview cell as a cell of a virtualised grid (ui/grid/qt/GridView): the
 // grid places and pools it, and its clicks reach the grid's cell delegate
 // with the modifiers of the release (the preview cell's own pointer handling
 // decides what a click is), as do clicks on its activation badge and drags
@@ -7,8 +7,8 @@
 // Main thread only.
 
 #include "preview/qt/PreviewCell.h"
-#include "ui/AnimatableCell.h"
-#include "ui/qt/GridCell.h"
+#include "ui/grid/AnimatableCell.h"
+#include "ui/grid/qt/GridCell.h"
 
 namespace glyphora {
 

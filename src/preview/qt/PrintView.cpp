@@ -1,8 +1,8 @@
 #include "preview/qt/PrintView.h"
 
 #include "foundation/Logger.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
 
 #include <QFont>
 #include <QFontMetricsF>

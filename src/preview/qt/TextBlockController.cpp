@@ -7,11 +7,11 @@
 #include "preview/qt/TextBlockPopover.h"
 #include "preview/qt/TextBlockView.h"
 
-#include "ui/Theme.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/KitFonts.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/Theme.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/theme/qt/KitFonts.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -16,8 +16,8 @@
 #include "preview/TextBlockInfoDisplay.h"
 #include "preview/TextLayoutModel.h"
 #include "preview/qt/TextBlockPopover.h"
-#include "ui/FontItemDescriptor.h"
-#include "ui/qt/HoverManager.h"
+#include "ui/drag/FontItemDescriptor.h"
+#include "ui/base/qt/HoverManager.h"
 
 #include <QPointer>
 #include <QWidget>

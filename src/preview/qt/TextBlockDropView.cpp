@@ -1,8 +1,8 @@
 #include "preview/qt/TextBlockDropView.h"
 
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/FontItemMimeData.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/drag/qt/FontItemMimeData.h"
 
 #include <QDragMoveEvent>
 #include <QMimeData>

@@ -4,7 +4,7 @@
 // hands the first dragged font's descriptor to the owner. Holding Shift and
 // Alt together refuses the drag (the lists' own rule for their drags).
 
-#include "ui/FontItemDescriptor.h"
+#include "ui/drag/FontItemDescriptor.h"
 
 #include <QWidget>
 

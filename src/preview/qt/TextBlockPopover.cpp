@@ -1,9 +1,9 @@
 #include "preview/qt/TextBlockPopover.h"
 
-#include "ui/qt/BoolEditor.h"
-#include "ui/qt/NumericEditor.h"
-#include "ui/qt/OptionsEditor.h"
-#include "ui/qt/UiText.h"
+#include "ui/inspector/qt/BoolEditor.h"
+#include "ui/inspector/qt/NumericEditor.h"
+#include "ui/inspector/qt/OptionsEditor.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QHideEvent>
 #include <QIcon>

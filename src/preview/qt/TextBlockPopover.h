@@ -10,7 +10,7 @@
 
 #include "preview/TextBlockEditing.h"
 #include "preview/TextBlockModel.h"
-#include "ui/qt/ScopedUndoPopover.h"
+#include "ui/alerts/qt/ScopedUndoPopover.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "preview/qt/TextBlockView.h"
 
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "preview/qt/PreviewRenderImage.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
 #include "foundation/Logger.h"
 #include "library/FontItem.h"
 

@@ -8,7 +8,7 @@
 // A block that cannot be measured keeps a height of 10 and logs why.
 
 #include "preview/TextRenderer.h"
-#include "ui/RenderQueue.h"
+#include "ui/timing/RenderQueue.h"
 
 #include <QImage>
 #include <QWidget>

@@ -5,8 +5,8 @@
 #include "foundation/Logger.h"
 #include "preview/TextLayoutMenu.h"
 #include "preview/TextLayoutProvider.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -4,13 +4,13 @@
 #include "library/LanguageLocalizer.h"
 #include "search/qt/FilterImages.h"
 #include "storage/LanguageRepo.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/MenuHelpers.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/Switcher.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/Theme.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/menus/qt/MenuHelpers.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/controls/qt/Switcher.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

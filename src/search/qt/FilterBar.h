@@ -14,7 +14,7 @@
 #include "library/FilterState.h"
 #include "search/FilterMenus.h"
 #include "preview/DisplayContent.h"
-#include "ui/qt/BorderView.h"
+#include "ui/controls/qt/BorderView.h"
 
 #include <functional>
 #include <memory>

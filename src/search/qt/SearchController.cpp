@@ -1,9 +1,9 @@
 #include "search/qt/SearchController.h"
 
 #include "search/qt/FilterBar.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/Slider.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/controls/qt/Slider.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QApplication>
 #include <QEvent>

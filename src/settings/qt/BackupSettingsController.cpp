@@ -2,13 +2,13 @@
 
 #include "foundation/Error.h"
 #include "settings/qt/SettingsRow.h"
-#include "ui/qt/Alerter.h"
+#include "ui/alerts/qt/Alerter.h"
 #include "backups/qt/BackupOpenPanel.h"
 #include "backups/qt/BackupSavePanel.h"
-#include "ui/qt/PathControl.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/controls/qt/PathControl.h"
+#include "ui/base/qt/QtConversions.h"
 #include "backups/qt/RestoreDialog.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "settings/qt/SettingsDivider.h"
 #include "settings/qt/SettingsOptions.h"
 #include "settings/qt/SettingsToggle.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QVBoxLayout>
 

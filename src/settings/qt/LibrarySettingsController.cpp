@@ -3,7 +3,7 @@
 #include "settings/qt/SettingsDivider.h"
 #include "settings/qt/SettingsToggle.h"
 #include "foundation/Localization.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QVBoxLayout>
 

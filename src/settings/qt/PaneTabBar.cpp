@@ -1,7 +1,7 @@
 #include "settings/qt/PaneTabBar.h"
 
 #include "settings/qt/PaneTabBarAccessible.h"
-#include "ui/qt/FocusRing.h"
+#include "ui/theme/qt/FocusRing.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "settings/qt/PreferenceTabManager.h"
 
 #include "settings/qt/PaneTabBar.h"
-#include "ui/qt/Skinnable.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/qt/Skinnable.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,12 +1,12 @@
 #include "settings/qt/PreferencesWindowController.h"
 
 #include "foundation/Preferences.h"
-#include "ui/qt/WindowHelpers.h"
+#include "ui/frames/qt/WindowHelpers.h"
 #include "settings/qt/GeneralSettingsController.h"
 #include "settings/qt/LibrarySettingsController.h"
-#include "ui/qt/UiText.h"
-#include "ui/qt/WindowFrameStore.h"
-#include "ui/qt/WindowPlacer.h"
+#include "ui/base/qt/UiText.h"
+#include "ui/frames/qt/WindowFrameStore.h"
+#include "ui/frames/qt/WindowPlacer.h"
 
 #include <QAction>
 #include <QEvent>

@@ -11,7 +11,7 @@
 #include "settings/SettingsBinding.h"
 #include "settings/SettingsOption.h"
 #include "settings/qt/SettingsRow.h"
-#include "ui/qt/Dropdown.h"
+#include "ui/controls/qt/Dropdown.h"
 
 #include <memory>
 

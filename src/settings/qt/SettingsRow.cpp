@@ -1,7 +1,7 @@
 #include "settings/qt/SettingsRow.h"
 
-#include "ui/qt/AccessibleNames.h"
-#include "ui/qt/LegibleColours.h"
+#include "ui/base/qt/AccessibleNames.h"
+#include "ui/theme/qt/LegibleColours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "sidebar/qt/NewTagDropContainer.h"
 
-#include "ui/DragSequence.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/FontItemMimeData.h"
-#include "ui/qt/InternalDragSource.h"
-#include "ui/qt/PasteboardTypes.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/drag/DragSequence.h"
+#include "ui/theme/Theme.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/drag/qt/FontItemMimeData.h"
+#include "ui/drag/qt/InternalDragSource.h"
+#include "ui/drag/qt/PasteboardTypes.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>

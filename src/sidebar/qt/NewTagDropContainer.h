@@ -7,8 +7,8 @@
 // drops are refused. Main thread.
 
 #include "sidebar/NewTagDrop.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ContainerView.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/base/qt/ContainerView.h"
 
 #include <QPointer>
 

@@ -3,12 +3,12 @@
 #include "foundation/Preferences.h"
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
-#include "ui/qt/MenuEntryRenderer.h"
+#include "ui/menus/qt/MenuEntryRenderer.h"
 #include "sidebar/qt/SidebarOutlineView.h"
 #include "sidebar/qt/SidebarTreeModel.h"
 #include "sidebar/qt/TagNamingPopovers.h"
-#include "ui/qt/Alerter.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/alerts/qt/Alerter.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>

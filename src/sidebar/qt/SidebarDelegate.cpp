@@ -6,10 +6,10 @@
 #include "sidebar/SidebarDrop.h"
 #include "sidebar/SidebarMetrics.h"
 #include "sidebar/qt/SidebarModel.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/GroupCellView.h"
-#include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/WidgetStamp.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/tables/qt/GroupCellView.h"
+#include "ui/theme/qt/ImageResourceCache.h"
+#include "ui/base/qt/WidgetStamp.h"
 
 #include <QMenu>
 #include <QPainter>

@@ -3,10 +3,10 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "sidebar/qt/TagMimeData.h"
-#include "ui/qt/FontItemMimeData.h"
-#include "ui/qt/InternalDragSource.h"
-#include "ui/qt/PasteboardTypes.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/drag/qt/FontItemMimeData.h"
+#include "ui/drag/qt/InternalDragSource.h"
+#include "ui/drag/qt/PasteboardTypes.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <QMimeData>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "sidebar/qt/SidebarModel.h"
 
 #include "sidebar/qt/TagMimeData.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <QMimeData>
 

@@ -1,19 +1,19 @@
 #include "sidebar/qt/SidebarOutlineView.h"
 
-#include "ui/qt/FocusRing.h"
+#include "ui/theme/qt/FocusRing.h"
 
 #include "foundation/Preferences.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "sidebar/SidebarClick.h"
 #include "sidebar/SidebarIcons.h"
 #include "sidebar/SidebarMetrics.h"
 #include "sidebar/qt/SidebarModel.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/ContextMenuKeys.h"
-#include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/InternalDragSource.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/menus/qt/ContextMenuKeys.h"
+#include "ui/theme/qt/ImageResourceCache.h"
+#include "ui/drag/qt/InternalDragSource.h"
+#include "ui/base/qt/QtConversions.h"
 #include "sidebar/TagCellState.h"
 
 #include <QApplication>

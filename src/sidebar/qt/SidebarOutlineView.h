@@ -24,7 +24,7 @@
 
 #include "library/TagTree.h"
 #include "sidebar/qt/SidebarDragData.h"
-#include "ui/qt/TableHighlightDecorator.h"
+#include "ui/tables/qt/TableHighlightDecorator.h"
 
 #include <QPersistentModelIndex>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #include "sidebar/qt/SuggestionsController.h"
 
-#include "ui/qt/Label.h"
-#include "ui/qt/UiText.h"
+#include "ui/controls/qt/Label.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

@@ -14,7 +14,7 @@
 
 #include "sidebar/SuggestionSelection.h"
 #include "sidebar/qt/TokenSuggestion.h"
-#include "ui/qt/TrackingView.h"
+#include "ui/base/qt/TrackingView.h"
 
 #include <QScrollArea>
 

@@ -1,11 +1,11 @@
 #include "sidebar/qt/SuggestionsWindowController.h"
 
 #include "sidebar/SearchFieldRules.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/Label.h"
-#include "ui/qt/Skinnable.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/controls/qt/Label.h"
+#include "ui/theme/qt/Skinnable.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QVBoxLayout>

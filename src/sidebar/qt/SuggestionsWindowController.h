@@ -7,7 +7,7 @@
 // the search controller's business. Main thread only.
 
 #include "sidebar/qt/SuggestionsController.h"
-#include "ui/qt/ContainerView.h"
+#include "ui/base/qt/ContainerView.h"
 
 #include <QPointer>
 

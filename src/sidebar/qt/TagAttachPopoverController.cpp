@@ -1,9 +1,9 @@
 #include "sidebar/qt/TagAttachPopoverController.h"
 
 #include "sidebar/qt/TagAttachController.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/PopoverController.h"
-#include "ui/qt/TextField.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/alerts/qt/PopoverController.h"
+#include "ui/controls/qt/TextField.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

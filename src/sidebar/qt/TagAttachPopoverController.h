@@ -17,7 +17,7 @@
 // shows it. Main thread only.
 
 #include "fileops/TagAttachState.h"
-#include "ui/PopoverPlacement.h"
+#include "ui/alerts/PopoverPlacement.h"
 
 #include <QObject>
 #include <QPointer>

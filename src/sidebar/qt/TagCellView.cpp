@@ -1,13 +1,13 @@
 #include "sidebar/qt/TagCellView.h"
 
 #include "sidebar/SidebarMetrics.h"
-#include "ui/ReducedMotion.h"
-#include "ui/Theme.h"
-#include "ui/qt/AnimationCurves.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/KitFonts.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/timing/ReducedMotion.h"
+#include "ui/theme/Theme.h"
+#include "ui/timing/qt/AnimationCurves.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/theme/qt/ImageResourceCache.h"
+#include "ui/theme/qt/KitFonts.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -6,7 +6,7 @@
 // Main thread only.
 
 #include "sidebar/TagCellState.h"
-#include "ui/qt/Animator.h"
+#include "ui/timing/qt/Animator.h"
 
 #include <QColor>
 #include <QFont>

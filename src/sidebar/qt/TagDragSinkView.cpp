@@ -1,8 +1,8 @@
 #include "sidebar/qt/TagDragSinkView.h"
 
-#include "ui/qt/MenuEntryRenderer.h"
-#include "ui/qt/MenuHelpers.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/menus/qt/MenuEntryRenderer.h"
+#include "ui/menus/qt/MenuHelpers.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

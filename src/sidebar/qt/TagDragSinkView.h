@@ -8,7 +8,7 @@
 // no menu runs inside the drag's own event loop. Main thread.
 
 #include "sidebar/TagDropSink.h"
-#include "ui/qt/DragSinkView.h"
+#include "ui/drag/qt/DragSinkView.h"
 
 #include <QPoint>
 

@@ -2,15 +2,15 @@
 
 #include "foundation/Logger.h"
 #include "sidebar/TagRename.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/ConfirmViewController.h"
-#include "ui/qt/NameViewController.h"
-#include "ui/qt/PopoverController.h"
-#include "ui/qt/PopoverView.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/UiText.h"
-#include "ui/qt/WindowHelpers.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/alerts/qt/ConfirmViewController.h"
+#include "ui/alerts/qt/NameViewController.h"
+#include "ui/alerts/qt/PopoverController.h"
+#include "ui/alerts/qt/PopoverView.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/base/qt/UiText.h"
+#include "ui/frames/qt/WindowHelpers.h"
 
 #include <QFrame>
 #include <QLineEdit>

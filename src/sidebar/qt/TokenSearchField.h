@@ -16,8 +16,8 @@
 // decides what the commands do. Main thread only; callbacks run there.
 
 #include "library/Tag.h"
-#include "ui/ImageResource.h"
-#include "ui/qt/ColorButton.h"
+#include "ui/theme/ImageResource.h"
+#include "ui/controls/qt/ColorButton.h"
 
 #include <QImage>
 #include <QTextEdit>

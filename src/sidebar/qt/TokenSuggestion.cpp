@@ -2,10 +2,10 @@
 
 #include "sidebar/qt/SuggestionsController.h"
 
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/KitFonts.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/theme/qt/KitFonts.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

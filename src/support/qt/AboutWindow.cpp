@@ -1,12 +1,12 @@
 #include "support/qt/AboutWindow.h"
 
 #include "foundation/ServiceSettings.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "support/SystemInfo.h"
 #include "support/qt/HelpWindow.h"
-#include "ui/qt/ApplicationIcon.h"
-#include "ui/qt/UiText.h"
-#include "ui/qt/WindowHelpers.h"
+#include "ui/theme/qt/ApplicationIcon.h"
+#include "ui/base/qt/UiText.h"
+#include "ui/frames/qt/WindowHelpers.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

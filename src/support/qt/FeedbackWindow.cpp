@@ -1,6 +1,6 @@
 #include "support/qt/FeedbackWindow.h"
 
-#include "ui/qt/TextView.h"
+#include "ui/controls/qt/TextView.h"
 
 #include "foundation/Alerting.h"
 #include "foundation/FileAccessor.h"
@@ -11,15 +11,15 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/UnicodeScalars.h"
 #include "locations/ExtendedSandboxProtector.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "support/qt/FeedbackInfoView.h"
-#include "ui/Theme.h"
-#include "ui/qt/Alerter.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/PopoverController.h"
-#include "ui/qt/UiText.h"
-#include "ui/qt/WindowPlacer.h"
-#include "ui/qt/WindowHelpers.h"
+#include "ui/theme/Theme.h"
+#include "ui/alerts/qt/Alerter.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/alerts/qt/PopoverController.h"
+#include "ui/base/qt/UiText.h"
+#include "ui/frames/qt/WindowPlacer.h"
+#include "ui/frames/qt/WindowHelpers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

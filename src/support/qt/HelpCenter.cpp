@@ -6,8 +6,8 @@
 #include "support/qt/AboutWindow.h"
 #include "support/qt/HelpWindow.h"
 #include "support/qt/SitePageOpener.h"
-#include "ui/HelpLinks.h"
-#include "ui/qt/WindowPlacer.h"
+#include "ui/base/HelpLinks.h"
+#include "ui/frames/qt/WindowPlacer.h"
 
 #include <QDesktopServices>
 

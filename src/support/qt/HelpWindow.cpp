@@ -2,8 +2,8 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "ui/qt/UiText.h"
-#include "ui/qt/WindowHelpers.h"
+#include "ui/base/qt/UiText.h"
+#include "ui/frames/qt/WindowHelpers.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -3,10 +3,10 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "ui/HelpLinks.h"
-#include "ui/qt/UiText.h"
-#include "ui/qt/WindowHelpers.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "ui/base/HelpLinks.h"
+#include "ui/base/qt/UiText.h"
+#include "ui/frames/qt/WindowHelpers.h"
 #include "window/VersionChecker.h"
 
 #include <QCloseEvent>

@@ -6,12 +6,12 @@
 #include "foundation/Preferences.h"
 #include "foundation/Progression.h"
 #include "foundation/Support.h"
-#include "ui/qt/Alerter.h"
-#include "ui/FolderNotShown.h"
-#include "ui/qt/ApplicationIcon.h"
-#include "ui/qt/PreferenceCheckbox.h"
-#include "ui/qt/UiText.h"
-#include "ui/qt/WindowPlacer.h"
+#include "ui/alerts/qt/Alerter.h"
+#include "ui/base/FolderNotShown.h"
+#include "ui/theme/qt/ApplicationIcon.h"
+#include "ui/controls/qt/PreferenceCheckbox.h"
+#include "ui/base/qt/UiText.h"
+#include "ui/frames/qt/WindowPlacer.h"
 
 #include <QAction>
 #include <QApplication>

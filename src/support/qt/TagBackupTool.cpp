@@ -3,7 +3,7 @@
 #include "exchange/BackupExporter.h"
 #include "exchange/StorageBackup.h"
 #include "foundation/Preferences.h"
-#include "ui/qt/Alerter.h"
+#include "ui/alerts/qt/Alerter.h"
 #include "backups/qt/BackupSavePanel.h"
 
 #include <QPointer>

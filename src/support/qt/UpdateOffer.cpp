@@ -1,6 +1,6 @@
 #include "support/qt/UpdateOffer.h"
 
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QDesktopServices>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "window/qt/CompareBar.h"
 
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/UiText.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QHBoxLayout>
 #include <QStyle>

@@ -1,8 +1,8 @@
 #include "window/qt/MainContentMenus.h"
 
-#include "ui/ColorManager.h"
-#include "ui/qt/PreviewColorPanel.h"
-#include "ui/qt/SizeSliderController.h"
+#include "ui/panels/ColorManager.h"
+#include "ui/panels/qt/PreviewColorPanel.h"
+#include "ui/panels/qt/SizeSliderController.h"
 #include "foundation/Preferences.h"
 #include "window/MainContentActions.h"
 #include "window/PreviewChoices.h"
@@ -14,8 +14,8 @@
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainViewMenu.h"
 #include "window/qt/ViewMenuActions.h"
-#include "ui/SharedTexts.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/SharedTexts.h"
+#include "ui/base/qt/UiText.h"
 #include "window/qt/ToolsBar.h"
 
 #include <QApplication>

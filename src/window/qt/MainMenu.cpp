@@ -2,9 +2,9 @@
 
 #include "window/MainMenuLayout.h"
 #include "window/qt/ActionRouter.h"
-#include "ui/qt/MenuAccessKeys.h"
-#include "ui/qt/MenuBarKeys.h"
-#include "ui/qt/UiText.h"
+#include "ui/menus/qt/MenuAccessKeys.h"
+#include "ui/menus/qt/MenuBarKeys.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QAction>
 #include <QMainWindow>

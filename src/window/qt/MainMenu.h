@@ -6,8 +6,8 @@
 // openings the items stay enabled so that their shortcuts reach the router,
 // which validates again before it runs anything. Quit goes to the quit
 // handler that the application gives. F10 and Alt open the bar
-// (ui/qt/MenuBarKeys), and every menu and item has a letter of its own
-// (ui/qt/MenuAccessKeys). Main thread only.
+// (ui/menus/qt/MenuBarKeys), and every menu and item has a letter of its own
+// (ui/menus/qt/MenuAccessKeys). Main thread only.
 
 #include "window/MenuCommand.h"
 

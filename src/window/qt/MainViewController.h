@@ -11,7 +11,7 @@
 // Pinches and Ctrl + wheel anywhere inside the area go to the magnification handler.
 // Main thread only.
 
-#include "ui/qt/ContainerView.h"
+#include "ui/base/qt/ContainerView.h"
 #include "window/MainViewTitle.h"
 #include "navigation/Router.h"
 

@@ -1,8 +1,8 @@
 #include "window/qt/MainViewMenu.h"
 
-#include "ui/ImageResource.h"
-#include "ui/ThemeManager.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/ImageResource.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/base/qt/UiText.h"
 #include "detail/DetailViewOptions.h"
 #include "window/MainMenuLayout.h"
 #include "window/TypographyMenu.h"

@@ -3,12 +3,12 @@
 #include "foundation/Preferences.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "window/WindowFrameRules.h"
-#include "ui/qt/AccessibleNames.h"
-#include "ui/qt/WindowFrameStore.h"
+#include "ui/base/qt/AccessibleNames.h"
+#include "ui/frames/qt/WindowFrameStore.h"
 #include "window/qt/FocusPanes.h"
-#include "ui/qt/WindowPlacer.h"
+#include "ui/frames/qt/WindowPlacer.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -11,7 +11,7 @@
 //   jumps between them with F6 and Shift+F6 (FocusPanes).
 // Main thread only.
 
-#include "ui/qt/SheetWindow.h"
+#include "ui/frames/qt/SheetWindow.h"
 #include "window/ActionRouting.h"
 
 #include <QMainWindow>

@@ -3,10 +3,10 @@
 #include "fileops/qt/ExportDesktop.h"
 #include "fileops/qt/FontDragger.h"
 #include "foundation/Preferences.h"
-#include "ui/qt/Alerter.h"
-#include "ui/qt/InternalDragSource.h"
-#include "ui/qt/MessageViewController.h"
-#include "ui/qt/UiText.h"
+#include "ui/alerts/qt/Alerter.h"
+#include "ui/drag/qt/InternalDragSource.h"
+#include "ui/alerts/qt/MessageViewController.h"
+#include "ui/base/qt/UiText.h"
 #include "window/qt/FontContextMenus.h"
 
 #include <QPointer>

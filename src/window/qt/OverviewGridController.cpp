@@ -1,6 +1,6 @@
 #include "window/qt/OverviewGridController.h"
 
-#include "ui/qt/FloatScroller.h"
+#include "ui/frames/qt/FloatScroller.h"
 
 #include <QMenu>
 
@@ -8,7 +8,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/EmptyContainer.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "lists/GridSelection.h"
 #include "window/FontMenuOrigin.h"

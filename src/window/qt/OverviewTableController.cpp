@@ -19,7 +19,7 @@
 #include "library/OutlineRepo.h"
 #include "preview/qt/EngineImageSource.h"
 #include "preview/qt/PreviewCell.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/UiText.h"
 #include "lists/qt/FontTableModel.h"
 #include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/OutlineView.h"

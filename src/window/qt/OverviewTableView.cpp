@@ -2,10 +2,10 @@
 
 #include "foundation/Preferences.h"
 #include "preview/qt/PreviewCell.h"
-#include "ui/Theme.h"
-#include "ui/qt/ActivationIndicator.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/FloatScroller.h"
+#include "ui/theme/Theme.h"
+#include "ui/grid/qt/ActivationIndicator.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/frames/qt/FloatScroller.h"
 #include "lists/OverviewTablePreview.h"
 
 #include <QAbstractScrollArea>

@@ -9,7 +9,7 @@
 // thread only.
 
 #include "preview/DisplayConfig.h"
-#include "ui/CellConfig.h"
+#include "ui/grid/CellConfig.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>

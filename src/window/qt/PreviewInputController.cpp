@@ -4,10 +4,10 @@
 #include "foundation/TextHelpers.h"
 #include "preview/PreviewChooser.h"
 #include "preview/qt/TextLayoutQtMenus.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/TextField.h"
-#include "ui/qt/UiText.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/controls/qt/TextField.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

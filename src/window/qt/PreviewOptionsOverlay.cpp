@@ -2,9 +2,9 @@
 
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ModalController.h"
-#include "ui/qt/TextField.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/alerts/qt/ModalController.h"
+#include "ui/controls/qt/TextField.h"
 #include "window/ToolsController.h"
 #include "window/qt/MainViewController.h"
 #include "window/qt/ToolsBar.h"

@@ -1,13 +1,13 @@
 #include "window/qt/RouteView.h"
 
 #include "foundation/Logger.h"
-#include "ui/Theme.h"
-#include "ui/qt/AnimationCurves.h"
-#include "ui/qt/ContainerView.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/Snapshotter.h"
-#include "ui/qt/WidgetOpacity.h"
+#include "ui/theme/Theme.h"
+#include "ui/timing/qt/AnimationCurves.h"
+#include "ui/base/qt/ContainerView.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/base/qt/Snapshotter.h"
+#include "ui/base/qt/WidgetOpacity.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>

@@ -4,8 +4,8 @@
 #include "foundation/Support.h"
 #include "window/qt/ApplicationWindows.h"
 #include "window/qt/MainWindow.h"
-#include "ui/qt/LegibleColours.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/qt/LegibleColours.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,13 +1,13 @@
 #include "window/qt/TitleItem.h"
 
-#include "ui/qt/AnimationCurves.h"
-#include "ui/qt/Animator.h"
-#include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/KitFonts.h"
-#include "ui/qt/Label.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/QtConversions.h"
-#include "ui/qt/WidgetOpacity.h"
+#include "ui/timing/qt/AnimationCurves.h"
+#include "ui/timing/qt/Animator.h"
+#include "ui/theme/qt/ImageResourceCache.h"
+#include "ui/theme/qt/KitFonts.h"
+#include "ui/controls/qt/Label.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/base/qt/QtConversions.h"
+#include "ui/base/qt/WidgetOpacity.h"
 #include "window/MainViewTitle.h"
 
 #include <QApplication>

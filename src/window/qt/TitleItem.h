@@ -11,9 +11,9 @@
 // active the title shows in the theme's ActionDisabled colour.
 // Main thread only.
 
-#include "ui/ImageResource.h"
-#include "ui/qt/Label.h"
-#include "ui/qt/Skinnable.h"
+#include "ui/theme/ImageResource.h"
+#include "ui/controls/qt/Label.h"
+#include "ui/theme/qt/Skinnable.h"
 #include "navigation/Routable.h"
 
 #include <QLabel>

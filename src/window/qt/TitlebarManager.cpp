@@ -1,13 +1,13 @@
 #include "window/qt/TitlebarManager.h"
 
-#include "ui/TitlebarLayout.h"
+#include "ui/frames/TitlebarLayout.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/TitleItem.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/Label.h"
-#include "ui/qt/UiText.h"
+#include "ui/theme/Theme.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/controls/qt/Label.h"
+#include "ui/base/qt/UiText.h"
 
 #include <QApplication>
 #include <QEasingCurve>

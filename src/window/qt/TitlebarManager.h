@@ -7,7 +7,7 @@
 // be pressed. Positions come from TitlebarLayout, measured from the strip's
 // leading inset K. Main thread only.
 
-#include "ui/qt/ColorButton.h"
+#include "ui/controls/qt/ColorButton.h"
 #include "window/qt/RoutingDisplayable.h"
 
 #include <QObject>

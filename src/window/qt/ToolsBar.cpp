@@ -1,13 +1,13 @@
 #include "window/qt/ToolsBar.h"
 
-#include "ui/qt/CollapseView.h"
+#include "ui/frames/qt/CollapseView.h"
 
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ContainerCountButton.h"
-#include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/MagnificationGestureFilter.h"
-#include "ui/qt/SizeSliderController.h"
-#include "ui/qt/UiText.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/controls/qt/ContainerCountButton.h"
+#include "ui/theme/qt/ImageResourceCache.h"
+#include "ui/gestures/qt/MagnificationGestureFilter.h"
+#include "ui/panels/qt/SizeSliderController.h"
+#include "ui/base/qt/UiText.h"
 #include "window/qt/CompareBar.h"
 
 #include <QInputEvent>

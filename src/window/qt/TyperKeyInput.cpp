@@ -1,6 +1,6 @@
 #include "window/qt/TyperKeyInput.h"
 
-#include "ui/qt/QtConversions.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <QKeyEvent>
 #include <QWidget>

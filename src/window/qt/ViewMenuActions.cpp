@@ -2,11 +2,11 @@
 
 #include "window/qt/MainMenu.h"
 
-#include "ui/ImageResource.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/ImageResourceCache.h"
-#include "ui/qt/MenuHelpers.h"
+#include "ui/theme/ImageResource.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/theme/qt/ImageResourceCache.h"
+#include "ui/menus/qt/MenuHelpers.h"
 #include "window/qt/ActionRouter.h"
 
 #include <QAction>

@@ -15,7 +15,7 @@
 #include "storage/ManagedBookmark.h"
 #include "settings/qt/PreferenceTabManager.h"
 #include "settings/qt/PreferencesWindowController.h"
-#include "ui/qt/ListCheckbox.h"
+#include "backups/qt/ListCheckbox.h"
 #include "window/MenuCommand.h"
 #include "window/qt/MainMenu.h"
 

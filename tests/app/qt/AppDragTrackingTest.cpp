@@ -6,9 +6,9 @@
 #include "app/qt/ShellMainWindow.h"
 #include "sidebar/qt/TagDragSinkView.h"
 #include "qt/SaveShot.h"
-#include "ui/DragNotifications.h"
-#include "ui/qt/SplitView.h"
-#include "ui/qt/SplitViewController.h"
+#include "ui/drag/DragNotifications.h"
+#include "ui/frames/qt/SplitView.h"
+#include "ui/frames/qt/SplitViewController.h"
 #include "window/qt/MainViewController.h"
 
 #include <gtest/gtest.h>

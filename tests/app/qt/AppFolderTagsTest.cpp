@@ -11,7 +11,7 @@
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/TagRepo.h"
-#include "ui/qt/ListCheckbox.h"
+#include "backups/qt/ListCheckbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

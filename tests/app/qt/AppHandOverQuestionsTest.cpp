@@ -9,7 +9,7 @@
 #include "AppLibraryWorld.h"
 #include "ImportFixtures.h"
 #include "app/qt/InstanceServer.h"
-#include "platform/base/paths/ProcessLock.h"
+#include "base/paths/ProcessLock.h"
 
 #include <QApplication>
 #include <QDialog>

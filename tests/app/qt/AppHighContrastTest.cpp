@@ -15,8 +15,8 @@
 #include "qt/SaveShot.h"
 #include "settings/qt/PreferenceTabManager.h"
 #include "settings/qt/PreferencesWindowController.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
 #include "window/MenuCommand.h"
 #include "window/qt/MainMenu.h"
 

@@ -15,7 +15,7 @@
 #include "storage/Database.h"
 #include "lists/Overview.h"
 #include "lists/qt/GridController.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridView.h"
 #include "window/OverviewCoordinator.h"
 #include "window/qt/OverviewGridController.h"
 

@@ -13,10 +13,10 @@
 #include "pairing/qt/PairingStudio.h"
 #include "pairing/qt/PairingToolbar.h"
 #include "pairing/qt/PairingWindow.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 #include "preview/qt/TextLayoutsDialog.h"
-#include "ui/qt/GridCell.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridCell.h"
+#include "ui/grid/qt/GridView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "storage/LibraryRepairs.h"
 #include "storage/PersistentStore.h"
 #include "storage/Sqlite.h"
-#include "ui/qt/Alerter.h"
+#include "ui/alerts/qt/Alerter.h"
 #include "window/qt/MainWindow.h"
 
 #include <gtest/gtest.h>

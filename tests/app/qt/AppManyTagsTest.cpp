@@ -10,8 +10,8 @@
 #include "sidebar/qt/SidebarController.h"
 #include "storage/SanitizedTag.h"
 #include "storage/TagRepo.h"
-#include "ui/qt/MenuEntryRenderer.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/menus/qt/MenuEntryRenderer.h"
+#include "ui/base/qt/QtConversions.h"
 #include "window/MainMenuLayout.h"
 #include "window/qt/MainMenu.h"
 

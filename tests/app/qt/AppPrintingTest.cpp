@@ -20,7 +20,7 @@
 #include "pairing/qt/PairingWindow.h"
 #include "preview/TextLayout.h"
 #include "qt/SaveShot.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridView.h"
 #include "window/OverviewCoordinator.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // A slower build (the sanitizer sweep) stretches every limit by the factor in
 // GLYPHORA_TEST_WAIT_SCALE; a limit is only where a test gives up waiting.
 
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

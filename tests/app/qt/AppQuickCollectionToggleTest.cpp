@@ -9,8 +9,8 @@
 #include "sidebar/qt/TagDragSinkView.h"
 #include "storage/Database.h"
 #include "storage/TagAttachRepo.h"
-#include "ui/qt/ContainerCountButton.h"
-#include "ui/qt/FontItemMimeData.h"
+#include "ui/controls/qt/ContainerCountButton.h"
+#include "ui/drag/qt/FontItemMimeData.h"
 #include "window/qt/ToolsBar.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "SweepStates.h"
 #include "lists/qt/GridController.h"
 #include "preview/qt/PreviewGridCell.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridView.h"
 #include "window/OverviewCoordinator.h"
 
 #include <QMenuBar>

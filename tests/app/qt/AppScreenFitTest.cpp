@@ -17,8 +17,8 @@
 #include "sidebar/qt/TokenSearchField.h"
 #include "lists/qt/GridController.h"
 #include "support/qt/SupportServices.h"
-#include "ui/qt/GridCell.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridCell.h"
+#include "ui/grid/qt/GridView.h"
 #include "window/qt/MainMenu.h"
 #include "window/qt/ToolsBar.h"
 

@@ -10,7 +10,7 @@
 #include "AppQtTestSupport.h"
 #include "detail/qt/DetailController.h"
 #include "navigation/Router.h"
-#include "ui/qt/ContainerCountButton.h"
+#include "ui/controls/qt/ContainerCountButton.h"
 #include "window/OverviewCoordinator.h"
 #include "window/qt/ToolsBar.h"
 

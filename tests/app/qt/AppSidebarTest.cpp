@@ -8,8 +8,8 @@
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/SidebarDelegate.h"
 #include "sidebar/qt/SidebarModel.h"
-#include "ui/qt/ContainerView.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/base/qt/ContainerView.h"
+#include "ui/base/qt/QtConversions.h"
 #include "window/qt/TitlebarManager.h"
 
 #include <QAbstractItemModelTester>

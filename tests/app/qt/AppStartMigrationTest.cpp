@@ -3,7 +3,7 @@
 // so no step runs again and every font keeps its activation date.
 
 #include "AppLibraryWorld.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "storage/ActivationRepo.h"
 #include "storage/DataMigrator.h"
 #include "storage/Database.h"

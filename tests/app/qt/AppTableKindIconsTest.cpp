@@ -14,9 +14,9 @@
 #include "lists/qt/OutlineView.h"
 #include "qt/SaveShot.h"
 #include "storage/Database.h"
-#include "ui/Theme.h"
-#include "ui/ThemeManager.h"
-#include "ui/qt/ImageResourceCache.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/theme/qt/ImageResourceCache.h"
 #include "window/qt/OverviewTableController.h"
 
 #include <QDBusConnection>

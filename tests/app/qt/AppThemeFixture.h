@@ -9,9 +9,9 @@
 
 #include "app/qt/ApplicationTheme.h"
 #include "foundation/Preferences.h"
-#include "ui/Theme.h"
-#include "ui/ThemeManager.h"
-#include "ui/qt/LegibleIndicatorStyle.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/theme/qt/LegibleIndicatorStyle.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -7,14 +7,14 @@
 #include "app/AppCoordinator.h"
 #include "foundation/Preferences.h"
 #include "lists/qt/GridController.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridView.h"
 #include "lists/Overview.h"
 #include "window/OverviewCoordinator.h"
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/OverviewTableController.h"
 #include "lists/qt/FontTableModel.h"
 #include "lists/qt/FontTableOutlineDelegate.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <QTest>
 

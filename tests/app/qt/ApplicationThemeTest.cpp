@@ -3,9 +3,9 @@
 
 #include "app/qt/ApplicationTheme.h"
 #include "foundation/Preferences.h"
-#include "ui/SystemColors.h"
-#include "ui/Theme.h"
-#include "ui/ThemeManager.h"
+#include "ui/theme/SystemColors.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/ThemeManager.h"
 #include "qt/EventWaits.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "fileops/qt/ExportDesktop.h"
 #include "foundation/Preferences.h"
 #include "locations/FileAccessRequesting.h"
-#include "platform/base/dispatch/DispatchQueue.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/DispatchQueue.h"
+#include "base/dispatch/MainQueue.h"
 
 #include <QApplication>
 #include <QFileSystemModel>

@@ -7,7 +7,7 @@
 #include "TestEnvironment.h"
 #include "app/qt/InstanceClaim.h"
 #include "app/qt/InstanceServer.h"
-#include "platform/base/paths/ProcessLock.h"
+#include "base/paths/ProcessLock.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "window/qt/MainWindow.h"
 #include "qt/SaveShot.h"
 #include "storage/DatabaseConfiguration.h"
-#include "ui/qt/Alerter.h"
+#include "ui/alerts/qt/Alerter.h"
 
 #include <gtest/gtest.h>
 

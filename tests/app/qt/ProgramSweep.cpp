@@ -1,7 +1,7 @@
 #include "ProgramSweep.h"
 
 #include "library/FontTagResolver.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "storage/DatabaseConfiguration.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "AppQtTestSupport.h"
 #include "activation/RemoveAction.h"
 #include "qt/SaveShot.h"
-#include "ui/qt/Alerter.h"
+#include "ui/alerts/qt/Alerter.h"
 
 #include <gtest/gtest.h>
 

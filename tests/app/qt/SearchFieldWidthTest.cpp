@@ -8,11 +8,11 @@
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
 #include "search/qt/SearchController.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "sidebar/qt/TokenSearchField.h"
-#include "ui/ReducedMotion.h"
+#include "ui/timing/ReducedMotion.h"
 #include "window/qt/ToolsBar.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // the row right-clicked, the menu's row that sends the command triggered.
 
 #include "AppLibraryWorld.h"
-#include "ui/qt/MenuEntryRenderer.h"
+#include "ui/menus/qt/MenuEntryRenderer.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -4,10 +4,10 @@
 #include "detail/qt/DetailController.h"
 #include "library/Container.h"
 #include "preview/qt/PreviewGridCell.h"
-#include "ui/qt/GridCell.h"
-#include "ui/qt/GridView.h"
-#include "ui/qt/SplitView.h"
-#include "ui/qt/SplitViewController.h"
+#include "ui/grid/qt/GridCell.h"
+#include "ui/grid/qt/GridView.h"
+#include "ui/frames/qt/SplitView.h"
+#include "ui/frames/qt/SplitViewController.h"
 #include "lists/GridSelection.h"
 #include "lists/Overview.h"
 #include "navigation/Router.h"
@@ -18,7 +18,7 @@
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/OverviewTableController.h"
 #include "app/qt/ShellMainWindow.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 
 #include <QItemSelectionModel>
 

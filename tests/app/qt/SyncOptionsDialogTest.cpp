@@ -11,10 +11,10 @@
 #include "remote/RemoteConfigurator.h"
 #include "remote/RemoteDownloader.h"
 #include "remote/RemoteManager.h"
-#include "ui/qt/AccessingPathControl.h"
+#include "ui/controls/qt/AccessingPathControl.h"
 #include "catalogue/qt/RemoteOptionsMenuView.h"
 #include "catalogue/qt/SyncOptionsDialog.h"
-#include "ui/qt/MenuHelpers.h"
+#include "ui/menus/qt/MenuHelpers.h"
 
 #include "ScriptedAlerts.h"
 

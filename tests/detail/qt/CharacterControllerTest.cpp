@@ -1,10 +1,10 @@
 #include "detail/qt/CharacterController.h"
 #include "detail/qt/CharacterGridCell.h"
-#include "ui/qt/CellRevealEffect.h"
+#include "ui/grid/qt/CellRevealEffect.h"
 
 #include "foundation/Preferences.h"
 #include "parsing/FontDataExtractor.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "platform/facilities/fonts/FontFace.h"
 
 #include "TestEnvironment.h"

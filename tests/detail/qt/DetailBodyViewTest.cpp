@@ -1,8 +1,8 @@
 #include "detail/qt/DetailBodyView.h"
 
 #include "detail/qt/DetailScrolling.h"
-#include "ui/qt/FloatScroller.h"
-#include "ui/qt/ScrollRequests.h"
+#include "ui/frames/qt/FloatScroller.h"
+#include "ui/frames/qt/ScrollRequests.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "detail/qt/DetailFooterView.h"
 
 #include "qt/SaveShot.h"
-#include "ui/qt/ContainerView.h"
+#include "ui/base/qt/ContainerView.h"
 
 #include <gtest/gtest.h>
 

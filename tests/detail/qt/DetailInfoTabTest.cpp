@@ -5,8 +5,8 @@
 
 #include "detail/qt/DetailInfoController.h"
 #include "detail/qt/DetailInfoView.h"
-#include "ui/qt/PopoverController.h"
-#include "ui/qt/ConfirmViewController.h"
+#include "ui/alerts/qt/PopoverController.h"
+#include "ui/alerts/qt/ConfirmViewController.h"
 #include "detail/qt/InformationTable.h"
 #include "detail/qt/NotesEditor.h"
 #include "foundation/TextBounds.h"
@@ -15,12 +15,12 @@
 #include "parsing/FontDataExtractor.h"
 #include "platform/facilities/fonts/FontFace.h"
 #include "sidebar/qt/TokenSuggestion.h"
-#include "ui/qt/UiText.h"
+#include "ui/base/qt/UiText.h"
 
 #include "../../preview/TextLayoutTestFonts.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
-#include "ui/qt/ViewAnimations.h"
+#include "ui/timing/qt/ViewAnimations.h"
 #include "qt/TemporaryLibrary.h"
 
 #include "ScriptedAlerts.h"
@@ -36,7 +36,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
-#include "ui/qt/AutoHeightTextView.h"
+#include "ui/controls/qt/AutoHeightTextView.h"
 
 #include <gtest/gtest.h>
 

@@ -16,14 +16,14 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
-#include "platform/base/defaults/UserDefaults.h"
-#include "ui/ReducedMotion.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/Switcher.h"
+#include "base/defaults/UserDefaults.h"
+#include "ui/timing/ReducedMotion.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/controls/qt/Switcher.h"
 #include "navigation/Router.h"
 #include "detail/qt/DetailFooterView.h"
 
-#include "ui/qt/AnimationCurves.h"
+#include "ui/timing/qt/AnimationCurves.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "DetailFixtureFonts.h"
 #include "qt/SaveShot.h"
-#include "ui/qt/PrintPanelAccessoryViewController.h"
+#include "ui/panels/qt/PrintPanelAccessoryViewController.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

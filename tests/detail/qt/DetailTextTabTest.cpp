@@ -9,13 +9,13 @@
 #include "preview/qt/TextBlockMime.h"
 #include "preview/qt/TextBlockView.h"
 #include "preview/qt/TextBlockController.h"
-#include "ui/SharedTexts.h"
+#include "ui/base/SharedTexts.h"
 
 #include "../../preview/TextLayoutTestFonts.h"
 #include "TestEnvironment.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
-#include "ui/qt/ViewAnimations.h"
+#include "ui/timing/qt/ViewAnimations.h"
 
 #include "ScriptedAlerts.h"
 

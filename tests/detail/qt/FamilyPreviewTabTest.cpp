@@ -11,8 +11,8 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
-#include "ui/qt/GridView.h"
-#include "ui/qt/Slider.h"
+#include "ui/grid/qt/GridView.h"
+#include "ui/controls/qt/Slider.h"
 #include "lists/GridSelection.h"
 #include "lists/qt/GridController.h"
 

@@ -7,11 +7,11 @@
 #include "parsing/FontDataExtractor.h"
 #include "platform/facilities/fonts/FontFace.h"
 #include "preview/qt/PreviewCellLight.h"
-#include "ui/qt/BorderView.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/IndicatorHeaderView.h"
-#include "ui/qt/Label.h"
-#include "ui/qt/MessageViewController.h"
+#include "ui/controls/qt/BorderView.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/grid/qt/IndicatorHeaderView.h"
+#include "ui/controls/qt/Label.h"
+#include "ui/alerts/qt/MessageViewController.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

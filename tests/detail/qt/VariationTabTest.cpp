@@ -11,8 +11,8 @@
 #include "preview/qt/PreviewCellLight.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/Slider.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/controls/qt/Slider.h"
 
 #include <QAbstractButton>
 

@@ -1,7 +1,7 @@
 #include "backups/qt/ExtractionDialog.h"
 
 #include "qt/SaveShot.h"
-#include "ui/qt/ListCheckbox.h"
+#include "backups/qt/ListCheckbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 
 #include "fileops/DragStaging.h"
 #include "fileops/FontDelegate.h"
-#include "ui/FontItemWriter.h"
+#include "ui/drag/FontItemWriter.h"
 #include "foundation/Preferences.h"
-#include "ui/qt/FontItemMimeData.h"
-#include "ui/qt/PasteboardTypes.h"
+#include "ui/drag/qt/FontItemMimeData.h"
+#include "ui/drag/qt/PasteboardTypes.h"
 
 #include "../ExportTestSupport.h"
 #include "LocationsTestSupport.h"

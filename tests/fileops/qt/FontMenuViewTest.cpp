@@ -1,6 +1,6 @@
 #include "fileops/qt/FontMenuView.h"
 
-#include "ui/qt/MenuItemView.h"
+#include "ui/menus/qt/MenuItemView.h"
 
 #include "../FontLibraryFixture.h"
 #include "qt/SaveShot.h"

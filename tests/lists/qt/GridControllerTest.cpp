@@ -3,7 +3,7 @@
 #include "library/EmptyContainer.h"
 #include "library/FontSet.h"
 #include "lists/FontListDelegate.h"
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "preview/PreviewCellState.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "qt/EventWaits.h"
@@ -13,7 +13,7 @@
 #include "storage/Database.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedTag.h"
-#include "ui/qt/CellRevealEffect.h"
+#include "ui/grid/qt/CellRevealEffect.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

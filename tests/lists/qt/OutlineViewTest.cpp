@@ -5,8 +5,8 @@
 // passes the delegate's rule, and drags start only where the rules allow.
 
 #include "qt/SaveShot.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
 #include "lists/qt/OutlineView.h"
 
 #include <QHeaderView>

@@ -3,9 +3,9 @@
 #include "LogFileCapture.h"
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "qt/SaveShot.h"
-#include "ui/qt/TableHeaderView.h"
+#include "ui/tables/qt/TableHeaderView.h"
 #include "lists/TableColumnStorage.h"
 
 #include <QApplication>

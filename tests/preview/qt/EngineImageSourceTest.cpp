@@ -11,7 +11,7 @@
 #include "preview/qt/PreviewCell.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/theme/qt/ColorResolution.h"
 
 #include <QGridLayout>
 

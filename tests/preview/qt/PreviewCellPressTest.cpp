@@ -5,8 +5,8 @@
 
 #include "foundation/Preferences.h"
 #include "qt/EventWaits.h"
-#include "ui/qt/FontItemMimeData.h"
-#include "ui/qt/InternalDragSource.h"
+#include "ui/drag/qt/FontItemMimeData.h"
+#include "ui/drag/qt/InternalDragSource.h"
 
 #include <QCursor>
 #include <QDrag>

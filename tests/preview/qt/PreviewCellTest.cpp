@@ -2,10 +2,10 @@
 
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
-#include "ui/qt/CellRevealEffect.h"
-#include "ui/qt/ActivationIndicator.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ColorResolution.h"
+#include "ui/grid/qt/CellRevealEffect.h"
+#include "ui/grid/qt/ActivationIndicator.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/theme/qt/ColorResolution.h"
 #include <QApplication>
 #include <QEnterEvent>
 

@@ -5,8 +5,8 @@
 
 #include "preview/qt/TextBlockController.h"
 #include "preview/qt/TextBlockView.h"
-#include "ui/qt/BoolEditor.h"
-#include "ui/qt/ColorButton.h"
+#include "ui/inspector/qt/BoolEditor.h"
+#include "ui/controls/qt/ColorButton.h"
 
 #include "../TextLayoutTestFonts.h"
 #include "foundation/Error.h"

@@ -12,9 +12,9 @@
 
 #include "ScriptedAlerts.h"
 
-#include "ui/qt/BoolEditor.h"
-#include "ui/qt/NumericEditor.h"
-#include "ui/qt/OptionsEditor.h"
+#include "ui/inspector/qt/BoolEditor.h"
+#include "ui/inspector/qt/NumericEditor.h"
+#include "ui/inspector/qt/OptionsEditor.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "../TextLayoutTestFonts.h"
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 
 #include "ScriptedAlerts.h"
 

@@ -3,11 +3,11 @@
 #include "search/qt/FilterBar.h"
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/MenuHelpers.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/Switcher.h"
+#include "ui/theme/Theme.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/menus/qt/MenuHelpers.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/controls/qt/Switcher.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // selection into a token (inverse with Alt), a click on a suggestion too,
 // tags dropped with Alt become inverse tokens, clearing clears the model.
 
-#include "../../ui/qt/ControlTestSupport.h"
+#include "../../ui/support/ControlTestSupport.h"
 #include "ManualTimedQueue.h"
 #include "foundation/Preferences.h"
 #include "search/qt/SearchController.h"

@@ -2,8 +2,8 @@
 
 #include "platform/facilities/desktop/LoginItem.h"
 #include "settings/qt/SettingsRow.h"
-#include "ui/qt/Dropdown.h"
-#include "ui/ThemeManager.h"
+#include "ui/controls/qt/Dropdown.h"
+#include "ui/theme/ThemeManager.h"
 
 #include "FixedAppearanceSource.h"
 #include "SettingsTestSupport.h"

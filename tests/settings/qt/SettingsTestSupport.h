@@ -3,7 +3,7 @@
 // finding a pane's controls by what they show.
 
 #include "foundation/Preferences.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"

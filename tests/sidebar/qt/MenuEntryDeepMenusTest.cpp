@@ -5,7 +5,7 @@
 #include "fileops/TagMenu.h"
 #include "library/Tag.h"
 #include "library/TagTree.h"
-#include "ui/qt/MenuEntryRenderer.h"
+#include "ui/menus/qt/MenuEntryRenderer.h"
 
 #include <gtest/gtest.h>
 

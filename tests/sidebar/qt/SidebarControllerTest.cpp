@@ -13,7 +13,7 @@
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
 #include "platform/facilities/bookmarks/FileBookmark.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "qt/SaveShot.h"
 #include "sidebar/SidebarCoordinator.h"
 #include "sidebar/qt/SidebarController.h"

@@ -6,16 +6,16 @@
 #include "qt/SaveShot.h"
 #include "sidebar/SidebarContextMenu.h"
 #include "fileops/TagMenu.h"
-#include "ui/qt/MenuEntryRenderer.h"
+#include "ui/menus/qt/MenuEntryRenderer.h"
 #include "sidebar/qt/NewTagDropContainer.h"
 #include "sidebar/qt/TagDragSinkView.h"
 #include "sidebar/qt/TagNamingPopovers.h"
-#include "ui/Theme.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/FontItemMimeData.h"
-#include "ui/qt/PopoverController.h"
-#include "ui/qt/QtConversions.h"
+#include "ui/theme/Theme.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/drag/qt/FontItemMimeData.h"
+#include "ui/alerts/qt/PopoverController.h"
+#include "ui/base/qt/QtConversions.h"
 
 #include <gtest/gtest.h>
 

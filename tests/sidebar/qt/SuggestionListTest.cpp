@@ -1,12 +1,12 @@
 // The suggestion tokens and the list that keeps one of them selected:
 // colours by state, rows 23 apart, the keyboard and the pointer, clicks.
 
-#include "../../ui/qt/ControlTestSupport.h"
+#include "../../ui/support/ControlTestSupport.h"
 #include "qt/SaveShot.h"
 #include "sidebar/qt/SuggestionsController.h"
 #include "sidebar/qt/TokenSuggestion.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/Label.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/controls/qt/Label.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "sidebar/qt/TagAttachController.h"
 #include "sidebar/qt/TagAttachPopoverController.h"
 #include "sidebar/qt/TokenSuggestion.h"
-#include "ui/qt/ConfirmViewController.h"
-#include "ui/qt/Label.h"
-#include "ui/qt/PopoverController.h"
-#include "ui/qt/TextField.h"
+#include "ui/alerts/qt/ConfirmViewController.h"
+#include "ui/controls/qt/Label.h"
+#include "ui/alerts/qt/PopoverController.h"
+#include "ui/controls/qt/TextField.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // button, the border while tags are dragged over it, drops only from this
 // process; and the suggestions panel placed under it in its window.
 
-#include "../../ui/qt/ControlTestSupport.h"
+#include "../../ui/support/ControlTestSupport.h"
 #include "qt/SaveShot.h"
 #include "sidebar/qt/SuggestionsWindowController.h"
 #include "sidebar/qt/TagMimeData.h"
 #include "sidebar/qt/TokenSearchField.h"
 #include "sidebar/qt/TokenSuggestion.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ColorResolution.h"
-#include "ui/qt/ImageResourceCache.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/theme/qt/ImageResourceCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "qt/EventWaits.h"
 
-#include "ui/qt/MainQueuePump.h"
+#include "ui/timing/qt/MainQueuePump.h"
 
 #include <QCoreApplication>
 #include <QEvent>

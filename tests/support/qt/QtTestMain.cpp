@@ -7,7 +7,7 @@
 // QT_SCALE_FACTOR of the run divides.
 
 #include "TestEnvironment.h"
-#include "ui/qt/MainQueuePump.h"
+#include "ui/timing/qt/MainQueuePump.h"
 
 #include <QApplication>
 

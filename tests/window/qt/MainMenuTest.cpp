@@ -3,7 +3,7 @@
 #include "window/qt/MainMenu.h"
 #include "window/qt/MainWindow.h"
 
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "qt/SaveShot.h"
 #include "window/WindowFrameRules.h"
 #include "window/qt/ActionRouter.h"

@@ -14,7 +14,7 @@
 #include "qt/TemporaryLibrary.h"
 #include "library/NameFilter.h"
 #include "storage/Database.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridView.h"
 #include "lists/qt/FontTableModel.h"
 #include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"

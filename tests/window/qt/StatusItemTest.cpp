@@ -1,5 +1,5 @@
 #include "foundation/AttentionManager.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/StatusItem.h"
 

@@ -1,6 +1,6 @@
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "qt/SaveShot.h"
-#include "ui/TitlebarLayout.h"
+#include "ui/frames/TitlebarLayout.h"
 #include "window/qt/MainWindow.h"
 #include "window/qt/TitlebarManager.h"
 

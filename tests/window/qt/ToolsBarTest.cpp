@@ -6,13 +6,13 @@
 
 #include "ScratchPreferences.h"
 #include "TestEnvironment.h"
-#include "platform/base/defaults/UserDefaults.h"
+#include "base/defaults/UserDefaults.h"
 #include "qt/SaveShot.h"
-#include "ui/SidebarSplit.h"
+#include "ui/frames/SidebarSplit.h"
 #include "qt/EventWaits.h"
-#include "ui/qt/CollapseView.h"
-#include "ui/qt/ColorButton.h"
-#include "ui/qt/ImageResourceCache.h"
+#include "ui/frames/qt/CollapseView.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/theme/qt/ImageResourceCache.h"
 #include "window/qt/CompareBar.h"
 
 #include <QApplication>

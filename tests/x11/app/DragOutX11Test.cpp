@@ -15,8 +15,8 @@
 #include "fileops/FontDragPromise.h"
 #include "library/Container.h"
 #include "lists/qt/GridController.h"
-#include "ui/qt/GridCell.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridCell.h"
+#include "ui/grid/qt/GridView.h"
 #include "window/qt/OverviewGridController.h"
 
 #include <QApplication>

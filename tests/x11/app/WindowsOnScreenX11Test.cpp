@@ -17,7 +17,7 @@
 #include "pairing/qt/PairingWindow.h"
 #include "settings/qt/PreferenceTabManager.h"
 #include "settings/qt/PreferencesWindowController.h"
-#include "ui/qt/PreviewColorPanel.h"
+#include "ui/panels/qt/PreviewColorPanel.h"
 #include "window/MenuCommand.h"
 #include "window/qt/MainMenu.h"
 

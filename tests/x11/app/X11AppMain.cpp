@@ -10,7 +10,7 @@
 
 #include "TestEnvironment.h"
 #include "platform/facilities/scripting/WindowSystem.h"
-#include "ui/qt/MainQueuePump.h"
+#include "ui/timing/qt/MainQueuePump.h"
 
 #include <QApplication>
 

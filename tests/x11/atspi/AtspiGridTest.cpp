@@ -9,8 +9,8 @@
 
 #include "lists/Overview.h"
 #include "lists/qt/GridController.h"
-#include "ui/qt/GridCell.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridCell.h"
+#include "ui/grid/qt/GridView.h"
 #include "window/qt/OverviewGridController.h"
 
 namespace glyphora {

@@ -15,8 +15,8 @@
 #include "pairing/qt/PairingStudio.h"
 #include "pairing/qt/PairingWindow.h"
 #include "preview/qt/TextBlockController.h"
-#include "ui/qt/GridCell.h"
-#include "ui/qt/GridView.h"
+#include "ui/grid/qt/GridCell.h"
+#include "ui/grid/qt/GridView.h"
 #include "window/qt/OverviewGridController.h"
 
 namespace glyphora {

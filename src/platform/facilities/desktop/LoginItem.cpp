@@ -2,7 +2,7 @@
 
 #include "platform/facilities/desktop/TextTrim.h"
 
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 #include "platform/facilities/fontreg/FontPaths.h"
 #include "platform/facilities/fontreg/FontRegistryConfig.h"
 #include "platform/facilities/fontreg/Fontconfig.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 
 #include <sys/stat.h>
 

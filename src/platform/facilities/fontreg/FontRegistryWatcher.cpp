@@ -5,7 +5,7 @@
 #include "foundation/Support.h"
 #include "platform/facilities/fontreg/FontPaths.h"
 #include "platform/facilities/fontreg/FontRegistry.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 
 #include <poll.h>
 #include <pthread.h>

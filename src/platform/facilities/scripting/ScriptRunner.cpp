@@ -1,6 +1,6 @@
 #include "platform/facilities/scripting/ScriptRunner.h"
 
-#include "platform/base/dispatch/DispatchQueue.h"
+#include "base/dispatch/DispatchQueue.h"
 
 #include <nlohmann/json.hpp>
 

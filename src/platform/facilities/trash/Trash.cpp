@@ -1,5 +1,5 @@
 #include "platform/facilities/trash/Trash.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 
 #include "foundation/Error.h"
 #include "foundation/TextHelpers.h"

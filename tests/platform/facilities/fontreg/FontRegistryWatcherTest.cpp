@@ -1,7 +1,7 @@
 #include "FontRegistryTestSupport.h"
 
 #include "platform/facilities/fontreg/FontRegistryWatcher.h"
-#include "platform/base/notify/NotificationCenter.h"
+#include "base/notify/NotificationCenter.h"
 
 #include <gmock/gmock.h>
 

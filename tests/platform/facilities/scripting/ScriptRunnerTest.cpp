@@ -1,7 +1,7 @@
 #include "platform/facilities/scripting/ScriptRunner.h"
 
 #include "TestEnvironment.h"
-#include "platform/base/dispatch/MainQueue.h"
+#include "base/dispatch/MainQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/facilities/trash/Trash.h"
 
 #include "foundation/Error.h"
-#include "platform/base/paths/Paths.h"
+#include "base/paths/Paths.h"
 
 #include "ReadOnlyFolder.h"
 #include "TestEnvironment.h"

@@ -1,0 +1,196 @@
+#include "ui/base/qt/TitleElision.h"
+
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <optional>
+
+namespace glyphora {
+
+namespace {
+
+const QString& ellipsis()
+{
+    static const QString mark(QChar(0x2026));
+    return mark;
+}
+
+// A cut: the start kept, pieces kept from the middle, the end kept (either
+// may be empty), with an ellipsis between each two.
+struct Cut {
+    QString start;
+    std::vector<QString> middle;
+    QString end;
+
+    QString text() const
+    {
+        QString joined = start + ellipsis();
+        for (const QString& piece : middle)
+            joined += piece + ellipsis();
+        return joined + end;
+    }
+
+    // Whether the cut could be read as `name`: every ellipsis stands for at
+    // least one character of it.
+    bool couldStandFor(const QString& name) const
+    {
+        if (name.size() < start.size() + end.size() + 1 || !name.startsWith(start) || !name.endsWith(end))
+            return false;
+        qsizetype position = start.size();
+        const qsizetype last = name.size() - end.size();
+        for (const QString& piece : middle) {
+            const qsizetype found = name.indexOf(piece, position + 1);
+            if (found < 0 || found + piece.size() > last)
+                return false;
+            position = found + piece.size();
+        }
+        return last - position >= 1;
+    }
+};
+
+// The name's words and the places it may be cut at, with the widths of its
+// starts measured once.
+class Cutter {
+public:
+    Cutter(const QString& text, const QFontMetricsF& metrics, double width)
+        : text_(text), metrics_(metrics), width_(width)
+    {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text_);
+        for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary())
+            boundaries_.push_back(at);
+        for (qsizetype at = 0; at < text_.size();) {
+            while (at < text_.size() && text_.at(at).isSpace())
+                ++at;
+            if (at >= text_.size())
+                break;
+            const qsizetype from = at;
+            while (at < text_.size() && !text_.at(at).isSpace())
+                ++at;
+            words_.push_back({from, at});
+        }
+        for (qsizetype boundary : boundaries_)
+            startWidths_.push_back(metrics_.horizontalAdvance(startUpTo(boundary)));
+    }
+
+    struct Word {
+        qsizetype from;
+        qsizetype to;
+    };
+    const std::vector<Word>& words() const { return words_; }
+    const QString& text() const { return text_; }
+
+    // The cut with the longest start, ending at or before `limit`, that fits
+    // beside the middle pieces and the end; none when not one character of
+    // the start fits.
+    std::optional<Cut> withLongestStart(qsizetype limit, std::vector<QString> middle, QString end) const
+    {
+        Cut cut{QString(), std::move(middle), std::move(end)};
+        double rest = metrics_.horizontalAdvance(cut.text());
+        for (std::size_t k = boundaries_.size(); k-- > 0;) {
+            if (boundaries_[k] > limit || startWidths_[k] + rest > width_ + 0.5)
+                continue;
+            cut.start = startUpTo(boundaries_[k]);
+            if (cut.start.isEmpty())
+                continue;
+            // The sum of the parts can differ from the whole by a kerning pair.
+            if (metrics_.horizontalAdvance(cut.text()) <= width_)
+                return cut;
+        }
+        return std::nullopt;
+    }
+
+    // No start and as much of the end as fits after the ellipsis.
+    QString endOnly() const { return metrics_.elidedText(text_, Qt::ElideLeft, width_); }
+
+private:
+    // The start up to `end`, without the spaces it ends in.
+    QString startUpTo(qsizetype end) const
+    {
+        while (end > 0 && text_.at(end - 1).isSpace())
+            --end;
+        return text_.left(end);
+    }
+
+    const QString& text_;
+    const QFontMetricsF& metrics_;
+    double width_;
+    std::vector<qsizetype> boundaries_;
+    std::vector<double> startWidths_;
+    std::vector<Word> words_;
+};
+
+// The cut without other names: the start and the last word, else the end.
+QString plainCut(const Cutter& cutter)
+{
+    const auto& words = cutter.words();
+    if (words.size() >= 2) {
+        const auto& last = words.back();
+        if (auto cut = cutter.withLongestStart(words[words.size() - 2].to, {}, cutter.text().mid(last.from)))
+            return cut->text();
+    }
+    // In a narrow cell the end tells more names apart than a first letter beside it would.
+    return cutter.endOnly();
+}
+
+} // namespace
+
+QString elidedTitle(const QString& text, const QFontMetricsF& metrics, double width)
+{
+    return elidedTitle(text, metrics, width, {});
+}
+
+QString elidedTitle(const QString& text, const QFontMetricsF& metrics, double width, const std::vector<QString>& others)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const QString trimmed = text.trimmed();
+    const Cutter cutter(trimmed, metrics, width);
+
+    std::vector<const QString*> rivals;
+    for (const QString& other : others)
+        if (other.trimmed() != trimmed)
+            rivals.push_back(&other);
+    if (rivals.empty())
+        return plainCut(cutter);
+    auto tellsApart = [&](const Cut& cut) {
+        return std::none_of(rivals.begin(), rivals.end(),
+                            [&](const QString* other) { return cut.couldStandFor(other->trimmed()); });
+    };
+
+    const auto& words = cutter.words();
+    const qsizetype length = trimmed.size();
+    // The start alone.
+    if (auto cut = cutter.withLongestStart(length - 1, {}, {}); cut && tellsApart(*cut))
+        return cut->text();
+    // The start and the last words, as few as tell the name apart.
+    for (std::size_t kept = 1; kept < words.size(); ++kept) {
+        const std::size_t first = words.size() - kept;
+        auto cut = cutter.withLongestStart(words[first - 1].to, {}, trimmed.mid(words[first].from));
+        if (cut && tellsApart(*cut))
+            return cut->text();
+    }
+    // The start, a run of words from the middle, and the last words (none or more).
+    for (std::size_t kept = 0; kept + 2 < words.size(); ++kept) {
+        const std::size_t endFrom = words.size() - kept;
+        const QString end = kept ? trimmed.mid(words[endFrom].from) : QString();
+        for (std::size_t from = 1; from < endFrom; ++from) {
+            for (std::size_t to = from; to < endFrom; ++to) {
+                // The run must leave something to elide before the end.
+                if (kept ? to + 1 >= endFrom : words[to].to >= length)
+                    continue;
+                const QString run = trimmed.mid(words[from].from, words[to].to - words[from].from);
+                auto cut = cutter.withLongestStart(words[from - 1].to - 1, {run}, end);
+                if (cut && tellsApart(*cut))
+                    return cut->text();
+            }
+        }
+    }
+    // As much of the end as fits.
+    const QString endOnly = cutter.endOnly();
+    if (endOnly.startsWith(ellipsis()) && tellsApart(Cut{QString(), {}, endOnly.mid(ellipsis().size())}))
+        return endOnly;
+    return plainCut(cutter);
+}
+
+} // namespace glyphora
