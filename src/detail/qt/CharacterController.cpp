@@ -18,7 +18,9 @@
 #include "ui/drag/qt/DraggingImageFactory.h"
 #include "ui/theme/qt/ImageResourceCache.h"
 #include "ui/base/qt/QtConversions.h"
+#include "ui/controls/qt/ColorButton.h"
 #include "ui/controls/qt/Slider.h"
+#include "ui/theme/qt/Skinnable.h"
 #include "ui/base/qt/UiText.h"
 
 #include <QApplication>
@@ -30,7 +32,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace glyphora {
@@ -141,15 +142,19 @@ void CharacterController::buildBar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    groupSelector_ = new QToolButton(bar_);
-    groupSelector_->setAutoRaise(true);
+    groupSelector_ = new ColorButton(bar_);
+    groupSelector_->setObjectName(QStringLiteral("CharactersGroupSelector"));
+    groupSelector_->setBordered(false);
+    groupSelector_->setPadding(EdgeInsets{0, 6, 0, 2});
+    groupSelector_->setImagePosition(ColorButton::ImagePosition::trailing);
     groupSelector_->setText(QString::fromStdString(model_->selectedGroup().localizedName()));
     groupSelector_->setToolTip(
         uiText("characters.categories.tooltip", "Choose Character Category", "Tooltip for character category selector"));
     groupSelector_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_J));
-    connect(groupSelector_, &QToolButton::pressed, this, [this] {
+    connect(groupSelector_, &QAbstractButton::pressed, this, [this] {
         auto menu = makeGroupMenu();
-        menu->exec(groupSelector_->mapToGlobal(QPoint(0, 0)));
+        // The current group opens right over the button, as a pop-up list does.
+        menu->exec(groupSelector_->mapToGlobal(QPoint(0, 0)), menu->activeAction());
     });
 
     searchField_ = new QLineEdit(bar_);
@@ -166,12 +171,14 @@ void CharacterController::buildBar()
     });
     connect(searchField_, &QLineEdit::returnPressed, this, [this] { searchNow(); });
 
-    orderSelector_ = new QToolButton(bar_);
-    orderSelector_->setAutoRaise(true);
-    orderSelector_->setText(uiText("view.sort", "Sort by", "View menu sorting item"));
-    orderSelector_->setToolTip(orderSelector_->text());
+    orderSelector_ = new ColorButton(bar_);
+    orderSelector_->setObjectName(QStringLiteral("CharactersOrderSelector"));
+    orderSelector_->setBordered(false);
+    orderSelector_->setPadding(EdgeInsets{0, 4, 0, 4});
+    orderSelector_->setToolTip(uiText("view.sort", "Sort by", "View menu sorting item"));
+    orderSelector_->setAccessibleName(orderSelector_->toolTip());
     orderSelector_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_R));
-    connect(orderSelector_, &QToolButton::pressed, this, [this] {
+    connect(orderSelector_, &QAbstractButton::pressed, this, [this] {
         auto menu = makeOrderMenu();
         menu->exec(orderSelector_->mapToGlobal(QPoint(0, 0)));
     });
@@ -188,6 +195,32 @@ void CharacterController::buildBar()
     row->addWidget(orderSelector_, 0, Qt::AlignVCenter);
     row->addSpacing(12);
     row->addWidget(slider_, 0, Qt::AlignVCenter);
+
+    // The bar hears of every theme change, the interface's included.
+    bar_->installEventFilter(this);
+    applyBarTheme();
+}
+
+void CharacterController::applyBarTheme()
+{
+    const Theme& theme = Theme::current();
+    auto& images = ImageResourceCache::shared();
+    groupSelector_->setNormalColor(toQColor(theme.Label));
+    groupSelector_->setImage(images.image(ImageResource::arrowUpDownTemplate, toQColor(theme.Label)), true);
+    // The order's icon in the button's own colour, which follows the theme as it paints.
+    orderSelector_->setImage(ImageResourceCache::load(ImageResource::sortTemplate), true);
+
+    QPalette palette = searchField_->palette();
+    palette.setColor(QPalette::Base, toQColor(theme.Base));
+    palette.setColor(QPalette::Window, toQColor(theme.Base));
+    palette.setColor(QPalette::Text, toQColor(theme.Action));
+    palette.setColor(QPalette::PlaceholderText, toQColor(theme.Label));
+    searchField_->setPalette(palette);
+    const QIcon icon(QPixmap::fromImage(images.image(ImageResource::searchTemplate, toQColor(theme.Action))));
+    if (!searchIcon_)
+        searchIcon_ = searchField_->addAction(icon, QLineEdit::LeadingPosition);
+    else
+        searchIcon_->setIcon(icon);
 }
 
 QWidget* CharacterController::contentView() { return view_; }
@@ -201,8 +234,8 @@ void CharacterController::focusSearchField()
     }
 }
 QLineEdit& CharacterController::searchField() { return *searchField_; }
-QToolButton& CharacterController::groupSelector() { return *groupSelector_; }
-QToolButton& CharacterController::orderSelector() { return *orderSelector_; }
+ColorButton& CharacterController::groupSelector() { return *groupSelector_; }
+ColorButton& CharacterController::orderSelector() { return *orderSelector_; }
 double CharacterController::pointSize() const { return magnifier_->value(); }
 
 void CharacterController::show(const DisplayConfig& config)
@@ -379,6 +412,8 @@ bool CharacterController::handleEscape()
 
 bool CharacterController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == bar_ && isThemeChange(event))
+        applyBarTheme();
     if (watched == searchField_ && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         return handleEscape();

@@ -20,14 +20,15 @@
 
 #include <memory>
 
+class QAction;
 class QLineEdit;
 class QMimeData;
 class QDrag;
 class QMenu;
-class QToolButton;
 
 namespace glyphora {
 
+class ColorButton;
 class CharacterDragger;
 class Magnifier;
 class Slider;
@@ -85,8 +86,8 @@ public:
     const std::shared_ptr<CharactersModel>& model() const { return model_; }
     GridView& grid() { return *grid_; }
     QLineEdit& searchField();
-    QToolButton& groupSelector();
-    QToolButton& orderSelector();
+    ColorButton& groupSelector();
+    ColorButton& orderSelector();
     // The menus as a right click or a selector press shows them; owned by the caller.
     std::unique_ptr<QMenu> makeGroupMenu();
     std::unique_ptr<QMenu> makeOrderMenu();
@@ -116,6 +117,8 @@ private:
     std::function<void()> whileAlive(std::function<void()> work);
     void buildBar();
     void applyTheme();
+    // The bar's selectors and search field in the interface theme's colours.
+    void applyBarTheme();
     void reload(bool toTop, bool animated);
     void refresh();
     void selectGroup(const CharGrouper::Group& group);
@@ -137,9 +140,10 @@ private:
     QPointer<QWidget> view_;
     GridView* grid_ = nullptr;
     QPointer<QWidget> bar_;
-    QToolButton* groupSelector_ = nullptr;
-    QToolButton* orderSelector_ = nullptr;
+    ColorButton* groupSelector_ = nullptr;
+    ColorButton* orderSelector_ = nullptr;
     QLineEdit* searchField_ = nullptr;
+    QAction* searchIcon_ = nullptr;
     Slider* slider_ = nullptr;
     std::unique_ptr<Magnifier> magnifier_;
     std::unique_ptr<SteppedMagnifier> zoom_;

@@ -45,6 +45,8 @@ const ImageResource ImageResource::mergeTemplate{"mergeTemplate"};
 const ImageResource ImageResource::splitTemplate{"splitTemplate"};
 const ImageResource ImageResource::checkmarkTemplate{"checkmarkTemplate"};
 const ImageResource ImageResource::vectorRectTemplate{"vectorRectTemplate"};
+const ImageResource ImageResource::arrowUpDownTemplate{"arrowUpDownTemplate"};
+const ImageResource ImageResource::sortTemplate{"sortTemplate"};
 const ImageResource ImageResource::appIcon{"appIcon"};
 
 const std::vector<ImageResource>& ImageResource::all()
@@ -57,7 +59,8 @@ const std::vector<ImageResource>& ImageResource::all()
         symbolActivatedFull,   symbolActivatedFullTemp, symbolActivatedNone,  symbolFilterAdd,
         symbolFilterInverse,   symbolLocation,         markerSymbol,
         searchTemplate,        searchFillTemplate,     sidebarTemplate,        mergeTemplate,
-        splitTemplate,         checkmarkTemplate,      vectorRectTemplate,
+        splitTemplate,         checkmarkTemplate,      vectorRectTemplate,     arrowUpDownTemplate,
+        sortTemplate,
         arrowLinkRightLight,   arrowLinkLeftLight,     appIcon,                detailListTemplate,
         symbolCompare,         symbolPairing,          symbolFamily,
     };

@@ -76,6 +76,10 @@ struct ImageResource {
     static const ImageResource checkmarkTemplate;
     // The vector shape beside "Copy Glyph" in the characters' cell menu.
     static const ImageResource vectorRectTemplate;
+    // The arrows after a selector's title that opens a menu of choices.
+    static const ImageResource arrowUpDownTemplate;
+    // The Characters tab's order selector.
+    static const ImageResource sortTemplate;
     // The program's own icon, in colour: its windows' icon (ui/theme/qt/ApplicationIcon).
     static const ImageResource appIcon;
 

@@ -1,6 +1,10 @@
 #include "detail/qt/CharacterController.h"
 #include "detail/qt/CharacterGridCell.h"
 #include "ui/grid/qt/CellRevealEffect.h"
+#include "ui/controls/qt/ColorButton.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+#include "ui/theme/qt/Skinnable.h"
 
 #include "foundation/Preferences.h"
 #include "parsing/FontDataExtractor.h"
@@ -19,6 +23,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -149,6 +154,79 @@ TEST(CharactersTab, GroupMenuListsAllScriptsCategoriesThenGlyphs)
     EXPECT_EQ(f.tab->grid().cellCount(), 2);
     EXPECT_EQ(f.tab->groupSelector().text(), "Greek");
     testing::saveShot(*menu, "characters-group-menu");
+}
+
+// The group menu opens as a pop-up list does: the current group lies over
+// the button, wherever it stands in the menu.
+TEST(CharactersTab, TheGroupMenuOpensWithTheCurrentGroupOverTheButton)
+{
+    CharactersTabWindow f("GlyphoraTestCharacters-Regular.ttf");
+    f.window.move(60, 260); // room above the bar for the groups before the current one
+    bool reloaded = false;
+    f.tab->onReload = [&] { reloaded = true; };
+    const auto groups = f.tab->makeGroupMenu();
+    for (QAction* action : groups->actions())
+        if (action->text() == "Latin  5")
+            action->trigger();
+    ASSERT_TRUE(testing::waitUntil([&] { return reloaded; }));
+
+    ColorButton& button = f.tab->groupSelector();
+    QString shownCurrent;
+    QRect currentRect;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || !menu->activeAction())
+            return;
+        shownCurrent = menu->activeAction()->text();
+        const QRect local = menu->actionGeometry(menu->activeAction());
+        currentRect = QRect(menu->mapToGlobal(local.topLeft()), local.size());
+        menu->close();
+    });
+    watch.start();
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(4, 4)); // the menu opens as the button goes down
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(4, 4));
+    watch.stop();
+    EXPECT_EQ(shownCurrent, "Latin  5");
+    const QPoint buttonTop = button.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(currentRect.top(), buttonTop.y()) << "the menu's top is " << currentRect.top() << ", the button's " << buttonTop.y();
+}
+
+// The selectors carry their icons (the order one no word), and a new theme
+// recolours them and the search field.
+TEST(CharactersTab, TheBarsSelectorsAndSearchFollowTheTheme)
+{
+    CharactersTabWindow f("GlyphoraTestCharacters-Regular.ttf");
+    ColorButton& order = f.tab->orderSelector();
+    ColorButton& group = f.tab->groupSelector();
+    EXPECT_TRUE(order.text().isEmpty());
+    EXPECT_EQ(order.toolTip(), "Sort by");
+    ASSERT_TRUE(order.templateImage().has_value());
+    EXPECT_FALSE(order.templateImage()->isNull());
+    ASSERT_TRUE(group.templateImage().has_value());
+    EXPECT_EQ(group.imagePosition(), ColorButton::ImagePosition::trailing);
+    QLineEdit& search = f.tab->searchField();
+    EXPECT_FALSE(search.actions().isEmpty()) << "the search icon";
+
+    const auto barColours = [&] {
+        return std::vector<QRgb>{group.colors().normal.value_or(QColor()).rgb(),
+                                 search.palette().color(QPalette::Text).rgb(),
+                                 search.palette().color(QPalette::Base).rgb(),
+                                 search.palette().color(QPalette::PlaceholderText).rgb()};
+    };
+    const auto themeColours = [](const Theme& theme) {
+        return std::vector<QRgb>{toQColor(theme.Label).rgb(), toQColor(theme.Action).rgb(), toQColor(theme.Base).rgb(),
+                                 toQColor(theme.Label).rgb()};
+    };
+    EXPECT_EQ(barColours(), themeColours(Theme::current()));
+    const Theme before = Theme::current();
+    for (const Theme& theme : {Theme::night(), before}) {
+        Theme::setCurrent(theme);
+        announceThemeChange();
+        EXPECT_TRUE(testing::waitUntil([&] { return barColours() == themeColours(theme); }));
+    }
+    ASSERT_NE(themeColours(Theme::night()), themeColours(before));
 }
 
 TEST(CharactersTab, EscapeClearsTheSearchThenGivesUpTheFocus)
