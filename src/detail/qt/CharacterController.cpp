@@ -217,10 +217,15 @@ void CharacterController::applyBarTheme()
     palette.setColor(QPalette::PlaceholderText, toQColor(theme.Label));
     searchField_->setPalette(palette);
     const QIcon icon(QPixmap::fromImage(images.image(ImageResource::searchTemplate, toQColor(theme.Action))));
-    if (!searchIcon_)
+    if (!searchIcon_) {
+        // The icon is a button of the field: a screen reader names it, and a
+        // click on it puts the focus in the field.
         searchIcon_ = searchField_->addAction(icon, QLineEdit::LeadingPosition);
-    else
+        searchIcon_->setText(searchField_->placeholderText());
+        connect(searchIcon_, &QAction::triggered, this, [this] { focusSearchField(); });
+    } else {
         searchIcon_->setIcon(icon);
+    }
 }
 
 QWidget* CharacterController::contentView() { return view_; }
