@@ -45,6 +45,20 @@ int notifierThreads()
     return count;
 }
 
+// The count once it reaches `expected`, or after a few seconds whatever it is.
+// A joined thread may still be listed for a moment: the kernel wakes the
+// joining thread before it removes the exited one from /proc.
+int notifierThreadsOnceThere(int expected)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    int count = notifierThreads();
+    while (count != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+        count = notifierThreads();
+    }
+    return count;
+}
+
 // Observes a collection as a list does and checks, at every change, that
 // the update leads from the snapshot seen at the previous change to the one
 // the collection holds now. Like a list, it reads the fonts it shows when they
@@ -160,17 +174,17 @@ TEST(NotifierThread, OneThreadPerLibraryFileStopsWithTheStore)
     }
     settle();
     EXPECT_EQ(recorder.initials(), 3);
-    EXPECT_EQ(notifierThreads(), before + 2);
+    EXPECT_EQ(notifierThreadsOnceThere(before + 2), before + 2);
 
     tokens.pop_back();
     results.pop_back();
     second.reset();
-    EXPECT_EQ(notifierThreads(), before + 1);
+    EXPECT_EQ(notifierThreadsOnceThere(before + 1), before + 1);
 
     tokens.clear();
     results.clear();
     first.reset();
-    EXPECT_EQ(notifierThreads(), before);
+    EXPECT_EQ(notifierThreadsOnceThere(before), before);
     settle(); // nothing is left to deliver, and nothing waits
 }
 

@@ -235,8 +235,9 @@ TEST(PersistentStore, RefusesWhatIsNotARegularFileWithoutOpeningIt)
         }
         EXPECT_EQ(fixture.log.linesStartingWith("The library is not a regular file").size(), 1u);
         EXPECT_EQ(fs::symlink_status(placed).type(), kind);
-        if (*c.companion)
+        if (*c.companion) {
             EXPECT_FALSE(fs::exists(fixture.file));
+        }
     }
     // A link to a regular library is a library.
     StoreFixture fixture;
