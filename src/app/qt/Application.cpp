@@ -258,12 +258,7 @@ int runApplication(int argc, char** argv)
         if (!withoutLibrary)
             withoutLibrary = std::make_unique<QuitWhenNoWindowShows>(quit);
     };
-    environment.forceUpdateCheck = [&support] {
-        if (support.updates().delegate().feedURL().empty())
-            return false;
-        support.updates().forceUpdateCheck();
-        return true;
-    };
+    environment.forceUpdateCheck = [&support] { return support.forceUpdateCheck(); };
     // A preferences file that could not be used was set aside when the
     // preferences were first read (at the first log line); the user hears of it once.
     environment.preferencesSetAside = [] { return Preferences::shared().storage()->takeSetAside(); };

@@ -169,6 +169,14 @@ void SupportServices::startUpdates()
     scheduler_->start();
 }
 
+bool SupportServices::forceUpdateCheck()
+{
+    if (bridge_->delegate().feedURL().empty())
+        return false;
+    bridge_->forceUpdateCheck();
+    return true;
+}
+
 FeedbackWindow* SupportServices::feedbackWindow() const { return feedbackWindow_.get(); }
 FeedbackWindow* SupportServices::issueWindow() const { return issueWindow_.get(); }
 IntroWindow* SupportServices::introWindow() const { return introWindow_.get(); }

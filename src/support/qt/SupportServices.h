@@ -48,6 +48,12 @@ public:
     // the background now and once a day while the setting is on; nothing
     // without an update server.
     void startUpdates();
+    // "Check for updates" of the alert that the library was written by a
+    // newer version: with an update server the check starts now, and its
+    // outcome (the release page offered, or nothing newer) ends the program
+    // once it is closed, through the terminate hook. False, and nothing
+    // started, when no update server is configured.
+    bool forceUpdateCheck();
     SparkleBridge& updates() { return *bridge_; }
 
     FeedbackWindow* feedbackWindow() const;
