@@ -42,16 +42,29 @@ std::vector<std::shared_ptr<TagTree>> TagTree::branchNodes() const
     return branches;
 }
 
-std::vector<std::shared_ptr<TagTree>> TagTree::lowestBranchNodes() const
+namespace {
+
+void collectLeafParents(const TagTree& item, std::vector<std::shared_ptr<TagTree>>& parents)
 {
-    std::vector<std::shared_ptr<TagTree>> lowest;
-    for (auto& branch : branchNodes()) {
-        const auto& children = branch->children();
-        if (std::all_of(children.begin(), children.end(),
-                        [](const auto& child) { return child->type() == NodeType::leaf; }))
-            lowest.push_back(branch);
+    for (const auto& child : item.children()) {
+        const auto& below = child->children();
+        if (below.empty())
+            continue;
+        if (std::all_of(below.begin(), below.end(),
+                        [](const auto& each) { return each->type() == TagTree::NodeType::leaf; }))
+            parents.push_back(child);
+        else
+            collectLeafParents(*child, parents);
     }
-    return lowest;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<TagTree>> TagTree::leafParents() const
+{
+    std::vector<std::shared_ptr<TagTree>> parents;
+    collectLeafParents(*this, parents);
+    return parents;
 }
 
 std::string TagTree::description() const

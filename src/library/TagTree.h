@@ -48,8 +48,10 @@ public:
 
     // Every descendant of type node, a node before its own descendants.
     std::vector<std::shared_ptr<TagTree>> branchNodes() const;
-    // The branch nodes whose children are all leaves, in the same order.
-    std::vector<std::shared_ptr<TagTree>> lowestBranchNodes() const;
+    // The descendants whose children are all leaves, depth first: one
+    // without children is not listed, and one with a node or group among its
+    // children is not listed but its own descendants are searched.
+    std::vector<std::shared_ptr<TagTree>> leafParents() const;
 
     // "+Title" for a group, the display name for a tag, followed by a space
     // and "[child, child]" when there are children.

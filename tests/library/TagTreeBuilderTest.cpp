@@ -64,8 +64,13 @@ TEST(TagTreeBuilder, LaysOutAppTagsThenSourcesThenTheUsersTags)
     for (const auto& node : lib.builder.root()->branchNodes())
         branches.push_back(node->tag()->id());
     EXPECT_EQ(branches, (Names{"Work", "Work/Clients"}));
-    ASSERT_EQ(lib.builder.root()->lowestBranchNodes().size(), 1u);
-    EXPECT_EQ(lib.builder.root()->lowestBranchNodes()[0]->tag(), Tag::custom("Work/Clients"));
+    // The parents of leaves only: a group among them; "Archive" has no
+    // children, "Work" has a node below it, so only its child is listed.
+    Names leafParents;
+    for (const auto& parent : lib.builder.root()->leafParents())
+        leafParents.push_back(parent->description());
+    EXPECT_EQ(leafParents, (Names{"+Imported Sources [Manual Imports, System Fonts]", "Clients [Acme]"}));
+    EXPECT_EQ(lib.builder.tagGroup()->leafParents(), std::vector{lib.builder.find(Tag::custom("Work/Clients"))});
 }
 
 TEST(TagTreeBuilder, TheEmptySourcesGroupIsLeftOutOnlyWhenNothingCouldFillIt)

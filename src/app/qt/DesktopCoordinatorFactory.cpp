@@ -657,6 +657,9 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
         sidebarPane_->controller().installSourceMenu(*source->menu());
         // The slot was a disabled placeholder until the sidebar filled it.
         source->setEnabled(true);
+    } else {
+        // The sidebar works without it; the View menu only lacks the list of sources.
+        Support::logger().error({"Could not init source menu"});
     }
 
     // The program's own selections (the one restored at start) go through

@@ -108,6 +108,12 @@ SidebarPane::SidebarPane(ContainerView& pane, std::shared_ptr<SidebarCoordinator
         if (controller_)
             controller_->willExpand(item, children);
     };
+    // Once a row opened or closed: the change is remembered, and a location
+    // opened with its children lists the folders below its deepest rows.
+    delegate_->onCollapsed = [this](const std::shared_ptr<TagTree>& item, bool collapsed, bool children) {
+        if (controller_)
+            controller_->didCollapse(item, collapsed, children);
+    };
 
     // The rows draw the coordinator's selection (an inverse on the row of the
     // tag it inverts) and the drag highlight the controller keeps. Selection

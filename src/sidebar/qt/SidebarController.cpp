@@ -401,8 +401,47 @@ void SidebarController::willExpand(const std::shared_ptr<TagTree>& item, bool de
         loadLocations(item, deep);
 }
 
+void SidebarController::didCollapse(const std::shared_ptr<TagTree>& item, bool collapsed, bool children)
+{
+    const auto node = item ? item : model_->root();
+    if (!node)
+        return;
+    if (recorder_ && !isRefreshing_)
+        recorder_->recordExpansion(*node, collapsed, children);
+    if (collapsed)
+        return;
+    applySelection();
+    if (!children)
+        return;
+    const TagTree::Group* group = node->group();
+    const bool locations = group ? group->identifier == TagTreeBuilder::locationGroupIdentifier
+                                 : node->tag() && (node->tag()->kind() == Tag::Kind::directory ||
+                                                   node->tag()->kind() == Tag::Kind::subdir);
+    if (!locations || !tree_)
+        return;
+    // The rows opened last end in folders listed as leaves: their own
+    // subfolders are listed now, so that those rows show they open too.
+    for (const auto& parent : node->leafParents()) {
+        const std::vector<std::shared_ptr<TagTree>> before = parent->children();
+        tree_->updateLocations(parent, false);
+        if (parent->children() != before) {
+            model_->reloadChildren(parent);
+            continue;
+        }
+        for (const auto& child : parent->children()) {
+            if (child->type() != TagTree::NodeType::node)
+                continue;
+            model_->reloadChildren(child);
+        }
+    }
+}
+
 void SidebarController::expansionChanged(const QModelIndex& index, bool collapsed)
 {
+    // The sidebar's own outline reports the changes it makes through its
+    // hooks, with whether the descendants changed too.
+    if (auto* sidebar = qobject_cast<SidebarOutlineView*>(outline_); sidebar && sidebar->isRunningExpansionHooks())
+        return;
     auto node = model_->node(index);
     if (!node)
         node = model_->root();

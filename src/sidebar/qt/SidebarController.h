@@ -59,6 +59,13 @@ public:
     // Before the user opens a row: a location's sub-locations are listed (all
     // levels when `deep`), and the row made again when they changed.
     void willExpand(const std::shared_ptr<TagTree>& item, bool deep);
+    // After the user opened or closed a row (the root for none), `children`
+    // when its descendants changed with it: the change is remembered; an
+    // opened row shows the selection of the rows it brought into view, and
+    // the locations group or a location opened with its children lists the
+    // sub-locations below its deepest rows, which then show whether they
+    // open in turn.
+    void didCollapse(const std::shared_ptr<TagTree>& item, bool collapsed, bool children);
 
     QTreeView* outline() const { return outline_; }
     // The builder whose tree is shown; null before the first reload.

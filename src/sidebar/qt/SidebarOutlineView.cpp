@@ -205,16 +205,28 @@ void SidebarOutlineView::expandItem(const QModelIndex& index, bool children)
     if (!node)
         return;
     QPersistentModelIndex item(index);
+    ++hookedChanges_;
     if (delegate_)
         delegate_->willExpand(node, children);
     // The delegate may have made the item's rows again.
-    if (!item.isValid())
-        return;
-    if (children)
-        expandRecursively(item);
-    else
-        expand(item);
-    if (delegate_)
+    if (item.isValid()) {
+        // With its children: every row below that has rows of its own opens
+        // too; a row with none stays closed, so that it shows closed when
+        // its folders are listed later.
+        std::function<void(const QModelIndex&)> expandAll = [&](const QModelIndex& parent) {
+            expand(parent);
+            if (!children)
+                return;
+            for (int row = 0; row < model()->rowCount(parent); ++row) {
+                const QModelIndex child = model()->index(row, 0, parent);
+                if (model()->hasChildren(child))
+                    expandAll(child);
+            }
+        };
+        expandAll(item);
+    }
+    --hookedChanges_;
+    if (item.isValid() && delegate_)
         delegate_->didCollapse(node, false, children);
 }
 
@@ -224,6 +236,7 @@ void SidebarOutlineView::collapseItem(const QModelIndex& index, bool children)
     const auto node = sidebar ? sidebar->node(index) : nullptr;
     if (!node)
         return;
+    ++hookedChanges_;
     if (children) {
         std::function<void(const QModelIndex&)> collapseAll = [&](const QModelIndex& parent) {
             for (int row = 0; row < model()->rowCount(parent); ++row)
@@ -234,6 +247,7 @@ void SidebarOutlineView::collapseItem(const QModelIndex& index, bool children)
     } else {
         collapse(index);
     }
+    --hookedChanges_;
     if (delegate_)
         delegate_->didCollapse(node, true, children);
 }

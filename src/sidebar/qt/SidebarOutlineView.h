@@ -116,6 +116,9 @@ public:
     // Expands or collapses through the delegate's hooks.
     void expandItem(const QModelIndex& index, bool children = false);
     void collapseItem(const QModelIndex& index, bool children = false);
+    // Inside expandItem() or collapseItem(): the tree view's own expanded and
+    // collapsed signals are reported to the delegate by its hooks.
+    bool isRunningExpansionHooks() const { return hookedChanges_ > 0; }
 
     // The rows a context menu opened on `row` acts on: the row alone with
     // Ctrl held, the selection when the row is in it, else the row alone.
@@ -166,6 +169,7 @@ protected:
 
 private:
     struct Press;
+    int hookedChanges_ = 0;
     std::vector<QModelIndex> visibleRows() const;
     bool isGroup(const QModelIndex& index) const;
     bool isDropTargetRow(const QModelIndex& index) const;
