@@ -87,6 +87,7 @@ void TextBlockView::requestRender()
     const double width = this->width();
     const double height = heightForWidth(this->width());
     const double scale = devicePixelRatioF();
+    requestedScale_ = scale;
     queue_.enqueue([renderer, width, height, scale, ticket, generation, self] {
         if (generation->load() != ticket)
             return; // a newer request is on its way
@@ -106,6 +107,34 @@ void TextBlockView::requestRender()
             self->update();
         });
     });
+}
+
+bool TextBlockView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Sent to every widget of a window whose screen changed, once the
+    // window's scale is the new screen's.
+    if (event->type() == QEvent::ScreenChangeInternal && requestedScale_ > 0 &&
+        requestedScale_ != devicePixelRatioF())
+        renderNow();
+    return handled;
+}
+
+void TextBlockView::renderNow()
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    // A newer ticket than every render asked for so far: those still
+    // waiting or on their way, at the old scale, are dropped.
+    const std::uint64_t ticket = generation_->fetch_add(1) + 1;
+    requestedScale_ = devicePixelRatioF();
+    auto render = renderer_.render(width(), heightForWidth(width()), requestedScale_);
+    if (!render)
+        return; // the old bitmap stays, as after any failed render
+    shownTicket_ = ticket;
+    image_ = imageOfPreviewRender(*render);
+    ++shownRenders_;
+    update();
 }
 
 void TextBlockView::paintEvent(QPaintEvent*)

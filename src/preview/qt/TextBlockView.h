@@ -5,7 +5,9 @@
 // newer request replaces one still waiting. The finished image comes back
 // through the main queue and is shown unless a newer one is on screen
 // already; until it arrives the old image stays, placed by the alignment.
-// A block that cannot be measured keeps a height of 10 and logs why.
+// A block that cannot be measured keeps a height of 10 and logs why. When
+// its window moves to a screen of another scale, the block renders again
+// there and then, at the new scale.
 
 #include "preview/TextRenderer.h"
 #include "ui/timing/RenderQueue.h"
@@ -40,11 +42,15 @@ public:
     const QImage& image() const { return image_; }
 
 protected:
+    // A window moved to a screen of another scale renders the block at once,
+    // on the main thread, so that it never shows scaled to the new screen.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void requestRender();
+    void renderNow();
     // Where the bitmap's left edge goes: by the block's alignment.
     double imageX() const;
 
@@ -57,6 +63,8 @@ private:
     int shownRenders_ = 0;
     // The ticket of the render on screen; older ones arriving later are dropped.
     std::uint64_t shownTicket_ = 0;
+    // The scale of the render asked for last; 0 before the first.
+    double requestedScale_ = 0;
 };
 
 } // namespace glyphora
