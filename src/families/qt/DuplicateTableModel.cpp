@@ -158,8 +158,8 @@ void DuplicateCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->restore();
         return;
     }
-    if (option.state.testFlag(QStyle::State_Selected))
-        painter->fillRect(cell, option.palette.highlight().color().lighter(160));
+    // A selected row lies on the table's selection band: its texts take the band's label colour.
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
     const int column = index.column();
     if (column == DuplicateTableModel::selectionColumn) {
         const int side = 14;
@@ -218,7 +218,9 @@ void DuplicateCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->drawText(badge, Qt::AlignCenter, supplement);
         painter->setFont(option.font);
     }
-    painter->setPen(toQColor(column == DuplicateTableModel::filenameColumn ? theme.Title : theme.Label));
+    painter->setPen(toQColor(selected                                          ? theme.SelectionLabel
+                             : column == DuplicateTableModel::filenameColumn ? theme.Title
+                                                                              : theme.Label));
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText(option, index));
     painter->restore();
 }

@@ -10,6 +10,8 @@
 #include "ImportFixtures.h"
 #include "ui/alerts/qt/PopoverController.h"
 #include "ui/tables/qt/TableView.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
 #include "qt/SaveShot.h"
 #include "qt/ScriptedDialogs.h"
 #include "storage/Database.h"
@@ -28,6 +30,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace glyphora {
 namespace {
@@ -404,6 +409,61 @@ TEST(AppDuplicates, TheTableKeepsClearOfTheSidesAndShowsWholeFileNames)
             << row << " in " << option.rect.width();
     }
     testing::saveShot(*window, "app-duplicates-names");
+    window->close();
+}
+
+// A click on a group row selects it: its band hugs the group's title line,
+// not the whole row; a click on a copy row bands the row from top to bottom.
+TEST(AppDuplicates, AClickedGroupRowsBandHugsItsTitle)
+{
+    AppLibraryWorld w;
+    const auto& fonts = testing::TemporaryLibrary::defaultFonts();
+    DuplicatesWindow* window = findDuplicates(*w.factory->mainWindow());
+    ASSERT_NE(window, nullptr);
+    linkCopies(w, testing::scratchFolder("duplicates-band") / "Copies", {fonts[0]});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window->state().rows().size() == 3; }))
+        << window->state().rows().size();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window->messagePanel()->parentWidget() == nullptr; }));
+    ASSERT_TRUE(window->state().rows()[0].isGroup());
+    TableView* table = window->table();
+    auto* delegate = dynamic_cast<DuplicateCellDelegate*>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QRgb band = toQColor(Theme::current().Selection).rgb();
+
+    struct Case {
+        const char* name;
+        int row;
+        // The band's top and bottom, given the row's rectangle and its title's frame (none: no title).
+        std::function<std::pair<int, int>(const QRect& row, const std::optional<QRect>& title)> extent;
+    };
+    const Case cases[] = {
+        {"the group row", 0,
+         [](const QRect&, const std::optional<QRect>& title) {
+             return std::pair{title->top() - 8, title->bottom() + 1 + 9};
+         }},
+        {"a copy row", 1, [](const QRect& row, const std::optional<QRect>&) { return std::pair{row.top(), row.bottom() + 1}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect row(0, table->rowViewportPosition(c.row), table->viewport()->width(), table->rowHeight(c.row));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(c.row, DuplicateTableModel::kindColumn)).center());
+        ASSERT_TRUE(testing::processEventsUntil([&] { return table->selectionModel()->isRowSelected(c.row, {}); }));
+        const std::optional<QRect> title = delegate->groupTitleRect(row, table->model()->index(c.row, 0));
+        ASSERT_EQ(title.has_value(), c.row == 0);
+        const auto [top, bottom] = c.extent(row, title);
+        const QImage shot = testing::shownInWindow(*table->viewport());
+        const double ratio = shot.devicePixelRatio();
+        const int x = row.center().x();
+        // Inside the band (the group header's own line crosses it near its bottom).
+        EXPECT_EQ(shot.pixelColor(QPoint(x, top + 2) * ratio).rgb(), band);
+        EXPECT_EQ(shot.pixelColor(QPoint(x, (top + bottom) / 2) * ratio).rgb(), band);
+        // The rest of the row stays clear.
+        for (int y : {top - 2, bottom + 2})
+            if (y >= row.top() && y <= row.bottom())
+                EXPECT_NE(shot.pixelColor(QPoint(x, y) * ratio).rgb(), band) << y - row.top();
+        testing::saveShot(*window, QStringLiteral("app-duplicates-band-%1").arg(c.row));
+    }
     window->close();
 }
 

@@ -1,10 +1,14 @@
 #include "ui/tables/qt/TableView.h"
 
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPaintEvent>
 
 #include <algorithm>
 
@@ -19,16 +23,52 @@ TableView::TableView(QWidget* parent)
     setTabKeyNavigation(false);
 }
 
-QRect TableView::highlightRect(int row) const
+QRect TableView::rowRect(int row) const { return QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)); }
+
+std::optional<QRect> TableView::groupTitle(int row, const QRect& rect) const
 {
-    QRect rect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
     if (!model())
-        return rect;
+        return std::nullopt;
     const QModelIndex first = model()->index(row, 0);
     if (const auto* titled = dynamic_cast<const GroupRowTitle*>(itemDelegateForIndex(first)))
-        if (auto title = titled->groupTitleRect(rect, first))
-            return QRect(rect.x(), title->y() - 8, rect.width(), title->height() + 17);
+        return titled->groupTitleRect(rect, first);
+    return std::nullopt;
+}
+
+QRect TableView::highlightRect(int row) const
+{
+    const QRect rect = rowRect(row);
+    if (auto title = groupTitle(row, rect))
+        return QRect(rect.x(), title->y() - 8, rect.width(), title->height() + 17);
     return rect;
+}
+
+bool TableView::isRowSelected(int row) const
+{
+    return model() && selectionModel() && row >= 0 && row < model()->rowCount() && !isRowHidden(row) &&
+           selectionModel()->isRowSelected(row, rootIndex());
+}
+
+std::vector<RowSelectionBand::Fill> TableView::selectionBand(int row) const
+{
+    if (!isRowSelected(row))
+        return {};
+    const QRect rect = rowRect(row);
+    const auto title = groupTitle(row, rect);
+    const RowSelectionBand::Neighbours neighbours{isRowSelected(row - 1), isRowSelected(row + 1)};
+    const auto geometry = [](const QRect& r) { return Rect{{double(r.x()), double(r.y())}, {double(r.width()), double(r.height())}}; };
+    return RowSelectionBand::fills(geometry(rect), {}, neighbours,
+                                   title ? std::optional<Rect>(geometry(*title)) : std::nullopt);
+}
+
+void TableView::initViewItemOption(QStyleOptionViewItem* option) const
+{
+    QTableView::initViewItemOption(option);
+    const QColor label = toQColor(Theme::current().SelectionLabel);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        option->palette.setColor(group, QPalette::Highlight, Qt::transparent);
+        option->palette.setColor(group, QPalette::HighlightedText, label);
+    }
 }
 
 void TableView::keyPressEvent(QKeyEvent* event)
@@ -90,6 +130,25 @@ void TableView::updateGeometries()
 
 void TableView::paintEvent(QPaintEvent* event)
 {
+    if (model() && selectionModel() && selectionModel()->hasSelection()) {
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toQColor(Theme::current().Selection));
+        const QRect dirty = event->rect();
+        const int top = rowAt(dirty.top());
+        const int bottom = rowAt(dirty.bottom());
+        const int last = bottom < 0 ? model()->rowCount() - 1 : bottom;
+        for (int row = std::max(top, 0); row <= last; ++row)
+            for (const auto& fill : selectionBand(row)) {
+                const QRectF shape(fill.rect.origin.x, fill.rect.origin.y, fill.rect.size.width,
+                                   fill.rect.size.height);
+                if (fill.cornerRadius > 0)
+                    painter.drawRoundedRect(shape, fill.cornerRadius, fill.cornerRadius);
+                else
+                    painter.drawRect(shape);
+            }
+    }
     QTableView::paintEvent(event);
     const auto row = contextRow();
     if (!row)

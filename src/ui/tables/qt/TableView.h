@@ -1,13 +1,15 @@
 #pragma once
-// The plain table of the duplicate finder and the family editor. The rows a
-// context menu acts on get a rounded outline of their own (its
-// TableHighlightDecorator, row inset 0) in place of the style's highlight;
-// a group row whose header can tell where its title is gets an outline that
-// hugs the title line (8 above, 9 below it). With a delegate that manages the
+// The plain table of the duplicate finder and the family editor. Selected
+// rows lie on a rounded band in the theme's selection colour that merges with
+// selected neighbours, in place of the style's highlight of each cell; the
+// rows a context menu acts on get a rounded outline of their own (its
+// TableHighlightDecorator, row inset 0). Both hug the title line of a group
+// row whose header can tell where its title is (8 above, 9 below it). With a delegate that manages the
 // selection itself (TableViewDelegate), Select All is left to the widgets
 // behind the table. Main thread only.
 
 #include "ui/menus/qt/ContextMenuRow.h"
+#include "ui/tables/RowSelectionBand.h"
 #include "ui/tables/qt/TableHighlightDecorator.h"
 
 #include <QPointer>
@@ -15,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QMenu;
 
@@ -56,6 +59,9 @@ public:
 
     // The outline of a row's context highlight, in viewport coordinates.
     QRect highlightRect(int row) const;
+    // The shapes of a selected row's band, in viewport coordinates; none for
+    // a row that is not selected.
+    std::vector<RowSelectionBand::Fill> selectionBand(int row) const;
     // The row whose menu is open.
     std::optional<int> contextRow() const;
 
@@ -65,8 +71,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The cells draw no selection of their own: it is the band under them.
+    void initViewItemOption(QStyleOptionViewItem* option) const override;
 
 private:
+    bool isRowSelected(int row) const;
+    // The rectangle of a row, as wide as the viewport.
+    QRect rowRect(int row) const;
+    // The frame of a group row's title, from its delegate; none for other rows.
+    std::optional<QRect> groupTitle(int row, const QRect& rect) const;
+
     TableHighlightDecorator highlighter_;
     TableViewDelegate* tableDelegate_ = nullptr;
     MenuProvider menuProvider_;

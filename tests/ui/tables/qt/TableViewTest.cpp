@@ -1,6 +1,6 @@
 // The plain table: Select All left to an owner with its own selection rules,
-// the context highlight of a row (hugging a group row's title line), and no
-// menu and no outline on empty space.
+// the selection band and the context highlight of a row (both hugging a
+// group row's title line), and no menu and no outline on empty space.
 
 #include "ui/theme/Theme.h"
 #include "ui/theme/qt/ColorResolution.h"
@@ -124,4 +124,55 @@ TEST(TableView, TheContextMenuOutlinesItsRowAloneAndEmptySpaceGetsNone)
     EXPECT_EQ(shot.pixelColor(QPoint(150, top + 39) * shot.devicePixelRatio()).rgb(), highlight.rgb());
     QApplication::activePopupWidget()->close();
     EXPECT_FALSE(f.table->contextRow());
+}
+
+// Selected rows lie on the theme's selection band: a row alone is rounded,
+// neighbours merge with square corners towards each other, and a group row's
+// band hugs its title line instead of filling the row.
+TEST(TableView, SelectedRowsLieOnABandThatHugsAGroupRowsTitle)
+{
+    PlainTableFixture f;
+    GroupTitleDelegate delegate;
+    f.table->setItemDelegate(&delegate);
+    const double width = f.table->viewport()->width();
+    const auto top = [&](int row) { return double(f.table->rowViewportPosition(row)); };
+    using Fill = RowSelectionBand::Fill;
+    const auto rect = [](double x, double y, double w, double h) { return Rect{{x, y}, {w, h}}; };
+    struct Case {
+        const char* name;
+        std::vector<int> selected;
+        int row;
+        std::vector<Fill> band;
+    };
+    const Case cases[] = {
+        {"a plain row alone", {0}, 0, {{rect(0, top(0), width, 40), 6}}},
+        {"a group row: 8 above its title to 9 below", {1}, 1, {{rect(0, top(1) + 40 - 10 - 14 - 8, width, 14 + 17), 6}}},
+        {"a row not selected", {0}, 2, {}},
+        {"the upper of two", {2, 3}, 2, {{rect(0, top(2), width, 40), 6}, {rect(0, top(2) + 20, width, 20), 0}}},
+        {"the lower of two", {2, 3}, 3, {{rect(0, top(3), width, 40), 6}, {rect(0, top(3), width, 20), 0}}},
+        {"between two", {2, 3, 4}, 3, {{rect(0, top(3), width, 40), 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.table->clearSelection();
+        for (int row : c.selected)
+            f.table->selectionModel()->select(f.model.index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        EXPECT_EQ(f.table->selectionBand(c.row), c.band);
+    }
+
+    // Drawn under the cells, which draw no selection of their own.
+    f.table->clearSelection();
+    f.table->selectRow(1);
+    const QImage shot = f.table->viewport()->grab().toImage();
+    const double ratio = shot.devicePixelRatio();
+    const QRgb band = toQColor(Theme::current().Selection).rgb();
+    const int titleTop = f.table->rowViewportPosition(1) + 40 - 10 - 14;
+    EXPECT_EQ(shot.pixelColor(QPoint(150, titleTop - 8 + 3) * ratio).rgb(), band);
+    EXPECT_EQ(shot.pixelColor(QPoint(150, titleTop + 14 + 9 - 3) * ratio).rgb(), band);
+    EXPECT_NE(shot.pixelColor(QPoint(150, f.table->rowViewportPosition(1) + 3) * ratio).rgb(), band);
+    f.table->selectRow(0);
+    const QImage plain = f.table->viewport()->grab().toImage();
+    EXPECT_EQ(plain.pixelColor(QPoint(150, f.table->rowViewportPosition(0) + 3) * ratio).rgb(), band);
+    EXPECT_EQ(plain.pixelColor(QPoint(150, f.table->rowViewportPosition(0) + 36) * ratio).rgb(), band);
 }
