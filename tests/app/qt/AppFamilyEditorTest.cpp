@@ -11,6 +11,9 @@
 #include "ImportFixtures.h"
 #include "storage/FontRepo.h"
 #include "ui/tables/qt/ActionTableHeaderView.h"
+#include "ui/tables/qt/TableView.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/qt/ColorResolution.h"
 #include "ui/controls/qt/ColorButton.h"
 #include "ui/menus/qt/MenuHelpers.h"
 #include "fileops/FontDelegate.h"
@@ -150,6 +153,45 @@ TEST(AppFamilyEditor, ManageAndEditFamiliesOpenOneEditor)
     shell.performCommand(MenuCommand::manageFamilies);
     ASSERT_TRUE(testing::processEventsUntil([&] { return shownFamilyEditor() != nullptr; }));
     shownFamilyEditor()->close();
+}
+
+// The keys choose a family row: its selection band hugs the family's title
+// line, not the whole row.
+TEST(AppFamilyEditor, AChosenFamilyRowsBandHugsItsTitle)
+{
+    AppLibraryWorld w;
+    w.factory->mainWindow()->performCommand(MenuCommand::manageFamilies);
+    FamilyEditorView* editor = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        editor = shownFamilyEditor();
+        return editor && editor->state().phase() == FamilyEditorState::Phase::loaded;
+    }));
+    ASSERT_EQ(editor->state().rows().rows.front().kind, FamilyRow::Kind::group);
+    TableView* table = editor->table();
+    table->setFocus(Qt::OtherFocusReason);
+    // Down chooses a row, Up the one above it: the first family's.
+    QTest::keyClick(table, Qt::Key_Down);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return editor->selectedRow() >= 0; }));
+    if (editor->selectedRow() == 1)
+        QTest::keyClick(table, Qt::Key_Up);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return editor->selectedRow() == 0; })) << editor->selectedRow();
+
+    auto* delegate = dynamic_cast<FamilyTableDelegate*>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QRect row(0, table->rowViewportPosition(0), table->viewport()->width(), table->rowHeight(0));
+    const std::optional<QRect> title = delegate->groupTitleRect(row, table->model()->index(0, 0));
+    ASSERT_TRUE(title);
+    ASSERT_GT(title->top() - 8, row.top() + 2) << "room above the band in the row";
+    const QImage shot = testing::shownInWindow(*table->viewport());
+    const double ratio = shot.devicePixelRatio();
+    const QRgb band = toQColor(Theme::current().Selection).rgb();
+    // Clear of the title's text and of the header's button, at the row's far side.
+    const int x = row.right() - 4;
+    EXPECT_EQ(shot.pixelColor(QPoint(x, title->top() - 8 + 2) * ratio).rgb(), band);
+    EXPECT_EQ(shot.pixelColor(QPoint(x, title->center().y()) * ratio).rgb(), band);
+    EXPECT_NE(shot.pixelColor(QPoint(x, row.top() + 1) * ratio).rgb(), band);
+    testing::saveShot(*editor, "app-family-editor-chosen-family");
+    editor->close();
 }
 
 // Edit Families... while the editor is open on another workflow retargets it
