@@ -75,12 +75,6 @@ namespace fs = std::filesystem;
 
 using testing::shownAlert;
 
-QString titleOf(const QDialog& dialog)
-{
-    const auto* title = dialog.findChild<QLabel*>(QStringLiteral("alertTitle"));
-    return title ? title->text() : dialog.windowTitle();
-}
-
 // What a question's buttons promise: the one Return presses, and those
 // marked as destroying something.
 struct Answers {

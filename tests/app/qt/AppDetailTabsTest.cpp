@@ -36,6 +36,7 @@
 #include "window/ToolsController.h"
 #include "window/qt/MainContentMenus.h"
 #include "window/qt/MainMenu.h"
+#include "window/qt/RouteView.h"
 #include "window/qt/ToolsBar.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QVariantAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -75,6 +77,18 @@ DetailController* openTheFont(AppLibraryWorld& w)
     if (!pane || !testing::processEventsUntil([&] { return pane->currentDetail().has_value(); }))
         return nullptr;
     testing::processEventsUntil([&] { return pane->isVisible() && pane->width() > 400; }, 3000);
+    // The pane grows out of the list: until its move ends, its header's
+    // parts lie elsewhere than where a click made now would land.
+    if (!testing::processEventsUntil([&] {
+            const auto* routes = w.window().findChild<RouteView*>();
+            if (!routes)
+                return false;
+            for (const auto* move : routes->findChildren<QVariantAnimation*>())
+                if (move->state() == QAbstractAnimation::Running)
+                    return false;
+            return true;
+        }))
+        return nullptr;
     QApplication::setActiveWindow(&w.window());
     return pane;
 }
