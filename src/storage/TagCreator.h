@@ -8,7 +8,8 @@
 //
 // The store keeps no unsaved objects, so a tag is stored as it is made: the
 // making calls run inside a write transaction of the repository's database,
-// and a rolled-back transaction takes the tags with it.
+// and a rolled-back transaction takes the tags with it. Defined beside the
+// repository it asks (TagRepo.cpp).
 
 #include "storage/ManagedTag.h"
 #include "storage/SanitizedTag.h"

@@ -41,14 +41,10 @@ public:
         tooManyTags, // the library would hold more than maxTags tags
     };
 
-    // The most tags a library holds through an import of other collections'
-    // tags (a restore, another manager's sets): the sidebar, the tag menus and
-    // quick attach are made and measured for this many, and a backup of a few
-    // megabytes names millions. An import past it is refused whole.
-    static constexpr std::size_t maxTags = 100'000;
-    // The most tags of all kinds a library may hold and still be opened: the
-    // user's maxTags and room for the program's own (one per linked folder).
-    static constexpr std::size_t maxStoredTags = maxTags + 10'000;
+    // The bounds of a library's tags (ManagedTag): an import past maxTags is
+    // refused whole.
+    static constexpr std::size_t maxTags = ManagedTag::maxTags;
+    static constexpr std::size_t maxStoredTags = ManagedTag::maxStoredTags;
 
     // A tag of another collection and the PostScript names of its fonts;
     // when known, one place per font: the id its record had and its file's
