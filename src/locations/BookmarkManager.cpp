@@ -7,7 +7,7 @@
 #include "foundation/Support.h"
 #include "locations/FileMaterialization.h"
 #include "locations/LocationAccessor.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRepo.h"
 
 #include <map>
 #include <optional>

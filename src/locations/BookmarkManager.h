@@ -30,7 +30,7 @@
 #include "locations/DirAccesssing.h"
 #include "locations/FileRelationManaging.h"
 #include "locations/URLAccessing.h"
-#include "storage/BookmarkStoring.h"
+#include "storage/repos/BookmarkStoring.h"
 #include "storage/ManagedBookmark.h"
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "platform/facilities/fontreg/FontRegistry.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRepo.h"
 
 namespace fs = std::filesystem;
 

@@ -48,7 +48,10 @@ FLOORS = [
     ["base"],
     ["foundation"],
     ["platform/facilities"],
-    ["parsing"], ["storage"], ["locations"], ["library"], ["activation"], ["import"], ["exchange"], ["remote"],
+    ["parsing"],
+    # The store, room by room: the store itself at its top, then its rooms.
+    ["storage"], ["storage/live"], ["storage/repos"], ["storage/migrations"],
+    ["locations"], ["library"], ["activation"], ["import"], ["exchange"], ["remote"],
     # The control kit, room by room (src/ui itself holds no file).
     ["ui"], ["ui/base"], ["ui/theme"], ["ui/timing"], ["ui/gestures"], ["ui/controls"], ["ui/inspector"], ["ui/drag"], ["ui/menus"], ["ui/frames"], ["ui/alerts"], ["ui/grid"], ["ui/tables"], ["ui/panels"],
     # The dialogs of backups and of the remote catalogue's folders.
