@@ -157,4 +157,11 @@ std::vector<fs::path> LocationAccessor::accessedURLs()
     return urls;
 }
 
+// The manager of the library's bookmarks through the shared accessor (BookmarkManager::make()).
+BookmarkManager BookmarkManager::make()
+{
+    return make(std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()),
+                LocationAccessor::shared());
+}
+
 } // namespace glyphora

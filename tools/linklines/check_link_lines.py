@@ -77,7 +77,6 @@ MUTUAL_TODAY = {
     ("library/ListKeys", "library/Ordering"),
     ("lists/qt/FontTableCellDelegate", "lists/qt/FontTableOutlineDelegate"),
     ("lists/qt/OutlineSelectionModel", "lists/qt/OutlineView"),
-    ("locations/BookmarkManager", "locations/LocationAccessor"),
     ("platform/facilities/fonts/ColorGlyphPainter", "platform/facilities/fonts/ColorPaintGraph"),
     ("platform/facilities/fonts/FaceNames", "platform/facilities/fonts/FontFace"),
     ("platform/facilities/fonts/TextLine", "platform/facilities/fonts/TextLineParts"),
