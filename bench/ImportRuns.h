@@ -5,7 +5,7 @@
 // feature keys, 30 language codes and, for one face in ten, two variation axes.
 
 #include "storage/Database.h"
-#include "storage/FontImportRepo.h"
+#include "storage/repos/FontImportRepo.h"
 #include "storage/ManagedDirectory.h"
 
 #include <filesystem>

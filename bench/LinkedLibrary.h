@@ -7,7 +7,7 @@
 #include "ImportRuns.h"
 #include "platform/facilities/bookmarks/FileBookmark.h"
 #include "platform/facilities/fonts/FontFace.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 
 #include <filesystem>
 #include <string>

@@ -6,7 +6,7 @@
 #include "library/MainStorage.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 #include "ui/grid/qt/GridView.h"
 #include "window/OverviewCoordinator.h"
 #include "lists/qt/FontTableModel.h"

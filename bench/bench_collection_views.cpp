@@ -34,7 +34,7 @@
 #include "search/qt/SearchController.h"
 #include "sidebar/qt/TokenSearchField.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "ui/grid/qt/GridView.h"
 #include "window/OverviewCoordinator.h"
 #include "window/qt/MainWindow.h"

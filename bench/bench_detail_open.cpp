@@ -20,7 +20,7 @@
 #include "library/MainStorage.h"
 #include "preview/qt/PreviewCell.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 #include "ui/timing/qt/MainQueuePump.h"
 #include "navigation/Router.h"
 

@@ -6,7 +6,7 @@
 // copy of it.
 
 #include "storage/Database.h"
-#include "storage/FontImportRepo.h"
+#include "storage/repos/FontImportRepo.h"
 
 #include "BenchScratch.h"
 #include "ImportRuns.h"

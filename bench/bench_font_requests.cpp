@@ -12,7 +12,7 @@
 #include "integration/SystemAutoActivator.h"
 #include "platform/facilities/scripting/ScriptRunner.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 
 #include "BenchScratch.h"
 #include "FontRequestClient.h"

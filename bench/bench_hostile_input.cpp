@@ -13,8 +13,8 @@
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
 #include "storage/SanitizedTag.h"
-#include "storage/TagCreator.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagCreator.h"
+#include "storage/repos/TagRepo.h"
 
 #include "BenchScratch.h"
 

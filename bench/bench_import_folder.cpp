@@ -30,10 +30,10 @@
 #include "platform/facilities/bookmarks/FileBookmark.h"
 #include "base/dispatch/ConcurrentRun.h"
 #include "base/dispatch/MainQueue.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRepo.h"
 #include "storage/Database.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 
 #include "BenchScratch.h"
 #include "ImportRuns.h"

@@ -9,11 +9,11 @@
 #include "import/Importer.h"
 #include "locations/BookmarkManager.h"
 #include "platform/facilities/bookmarks/FileBookmark.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRepo.h"
 #include "storage/Database.h"
-#include "storage/DirRepo.h"
-#include "storage/FontImportRepo.h"
+#include "storage/repos/DirRepo.h"
+#include "storage/repos/FontImportRepo.h"
 
 #include "BenchScratch.h"
 

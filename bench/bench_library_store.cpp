@@ -12,8 +12,8 @@
 #include "base/dispatch/MainQueue.h"
 #include "storage/ChangeBus.h"
 #include "storage/Database.h"
-#include "storage/FontTagResults.h"
-#include "storage/LiveResults.h"
+#include "storage/live/FontTagResults.h"
+#include "storage/live/LiveResults.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
 

@@ -13,7 +13,7 @@
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
 #include "storage/Sqlite.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include "BenchScratch.h"
 #include "PeakMemory.h"

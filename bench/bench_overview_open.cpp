@@ -19,7 +19,7 @@
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 #include "library/MainStorage.h"
 #include "platform/facilities/bookmarks/FileBookmark.h"
 #include "platform/facilities/fonts/FontFace.h"

@@ -45,7 +45,8 @@ TOP = Path(__file__).resolve().parent.parent
 # What a copy of the tree needs to configure and build the tests.
 TREE_PARTS = ["CMakeLists.txt", "cmake", "src", "tests", "tools", "resources", "fuzz", "bench"]
 
-ENGINE = ["foundation", "parsing", "storage", "locations", "library", "activation", "import", "exchange", "remote"]
+ENGINE = ["foundation", "parsing", "storage", "storage/live", "storage/repos", "storage/migrations",
+          "locations", "library", "activation", "import", "exchange", "remote"]
 
 
 @dataclass

@@ -9,10 +9,10 @@
 #include "foundation/SuppressedAlerts.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
-#include "storage/FeatureRepo.h"
-#include "storage/FontRepo.h"
-#include "storage/ModelResolver.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/FeatureRepo.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/live/ModelResolver.h"
+#include "storage/repos/TagRepo.h"
 
 #include <algorithm>
 

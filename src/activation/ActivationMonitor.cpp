@@ -12,12 +12,12 @@
 #include "base/dispatch/DispatchQueue.h"
 #include "platform/facilities/fontreg/FontRegistryWatcher.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
-#include "storage/LiveResults.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/live/LiveResults.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedTag.h"
-#include "storage/ModelResolver.h"
-#include "storage/TagRepo.h"
+#include "storage/live/ModelResolver.h"
+#include "storage/repos/TagRepo.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "activation/ActivationTags.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 namespace glyphora {
 

@@ -3,7 +3,7 @@
 // activated fonts get the activated tag and a date (the temporarily activated
 // tag too, for a session activation), the cleared fonts lose both tags.
 
-#include "storage/ActivationRepo.h"
+#include "storage/repos/ActivationRepo.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
 

@@ -7,8 +7,8 @@
 #include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <algorithm>
 #include <atomic>

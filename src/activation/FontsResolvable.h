@@ -4,8 +4,8 @@
 
 #include "foundation/Result.h"
 #include "storage/ManagedFont.h"
-#include "storage/Resolvable.h"
-#include "storage/StoredCollection.h"
+#include "storage/live/Resolvable.h"
+#include "storage/live/StoredCollection.h"
 
 #include <exception>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/repos/TagRepo.h"
 
 namespace glyphora {
 

@@ -4,9 +4,9 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
-#include "storage/FeatureRepo.h"
-#include "storage/FeatureStorage.h"
-#include "storage/FormatInfo.h"
+#include "storage/repos/FeatureRepo.h"
+#include "storage/repos/FeatureStorage.h"
+#include "storage/repos/FormatInfo.h"
 #include "storage/ManagedFont.h"
 
 #include <optional>

@@ -8,12 +8,12 @@
 #include "foundation/Support.h"
 #include "locations/WritableLocationsMigrator.h"
 #include "base/dispatch/DispatchQueue.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
-#include "storage/ModelResolver.h"
-#include "storage/TagRepo.h"
+#include "storage/live/ModelResolver.h"
+#include "storage/repos/TagRepo.h"
 
 #include <algorithm>
 #include <exception>

@@ -6,7 +6,7 @@
 
 #include "activation/ResolvedFileAccessing.h"
 #include "locations/Bookmarker.h"
-#include "storage/BookmarkStoring.h"
+#include "storage/repos/BookmarkStoring.h"
 
 #include <memory>
 

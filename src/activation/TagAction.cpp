@@ -6,8 +6,8 @@
 #include "foundation/LoggableText.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
-#include "storage/TagAttachRepo.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagAttachRepo.h"
+#include "storage/repos/TagRepo.h"
 
 namespace glyphora {
 

@@ -14,7 +14,7 @@
 #include "foundation/Alerting.h"
 #include "library/Tag.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <exception>
 #include <functional>

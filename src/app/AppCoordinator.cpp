@@ -13,7 +13,7 @@
 #include "foundation/Result.h"
 #include "foundation/Support.h"
 #include "base/dispatch/DispatchWorkItem.h"
-#include "storage/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRelationManager.h"
 #include "ui/drag/DragNotifications.h"
 
 #include <system_error>

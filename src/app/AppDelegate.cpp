@@ -11,8 +11,8 @@
 #include "foundation/Support.h"
 #include "base/dispatch/DispatchWorkItem.h"
 #include "base/notify/NotificationCenter.h"
-#include "storage/PersistentStore.h"
-#include "storage/TerminationNotification.h"
+#include "storage/migrations/PersistentStore.h"
+#include "storage/live/TerminationNotification.h"
 
 namespace glyphora {
 

@@ -7,12 +7,12 @@
 #include "integration/PolledAppActivationSource.h"
 #include "integration/ScriptInstaller.h"
 #include "integration/StoreFontFinder.h"
-#include "storage/FontRepo.h"
-#include "storage/ModelResolver.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/live/ModelResolver.h"
 #include "activation/StoredBookmarkAccessor.h"
 #include "locations/Bookmarker.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRepo.h"
 
 namespace glyphora {
 

@@ -11,7 +11,7 @@
 #include "integration/SystemAutoActivator.h"
 #include "library/TagStorage.h"
 #include "platform/facilities/desktop/ItemRevealing.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 
 #include <filesystem>
 #include <functional>

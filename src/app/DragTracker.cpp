@@ -3,9 +3,9 @@
 #include "library/FontKeysTags.h"
 #include "library/TagStorage.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 #include "ui/drag/DragNotifications.h"
 
 #include <cmath>

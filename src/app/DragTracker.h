@@ -16,7 +16,7 @@
 #include "foundation/Preferences.h"
 #include "library/Tag.h"
 #include "base/notify/NotificationCenter.h"
-#include "storage/FontKeys.h"
+#include "storage/repos/FontKeys.h"
 #include "window/MainViewTitle.h"
 
 #include <cstdint>

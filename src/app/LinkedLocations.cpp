@@ -4,7 +4,7 @@
 #include "locations/BookmarkManager.h"
 #include "locations/LocationAccessor.h"
 #include "storage/Database.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedDirectory.h"
 #include "storage/ManagedTag.h"

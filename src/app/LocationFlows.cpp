@@ -10,7 +10,7 @@
 #include "locations/BookmarkManagerError.h"
 #include "locations/Bookmarker.h"
 #include "locations/Relocator.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "ui/alerts/AlertTexts.h"
 
 #include <algorithm>

@@ -18,13 +18,13 @@
 #include "remote/RemoteManager.h"
 #include "platform/facilities/fontreg/FontRegistry.h"
 #include "preview/TextLayoutProvider.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
-#include "storage/DataMigrator.h"
+#include "storage/repos/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRepo.h"
+#include "storage/migrations/DataMigrator.h"
 #include "storage/Database.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedDirectory.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 #include "window/VersionChecker.h"
 
 namespace glyphora {

@@ -6,7 +6,7 @@
 // by whoever owns it.
 
 #include "locations/StorageManager.h"
-#include "storage/DataMigrator.h"
+#include "storage/migrations/DataMigrator.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "library/MainStorage.h"
 #include "base/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedFamily.h"
 #include "navigation/Router.h"
 

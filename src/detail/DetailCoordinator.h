@@ -12,7 +12,7 @@
 #include "library/Container.h"
 #include "library/FontItem.h"
 #include "storage/ManagedFamily.h"
-#include "storage/Notifier.h"
+#include "storage/live/Notifier.h"
 #include "lists/FontListDelegate.h"
 #include "navigation/Routable.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/UnicodeScalars.h"
 #include "library/LanguageLocalizer.h"
 #include "parsing/FontDataExtractor.h"
-#include "storage/ActivationRepo.h"
+#include "storage/repos/ActivationRepo.h"
 #include "storage/ManagedFont.h"
 #include "ui/base/SharedTexts.h"
 

@@ -1,10 +1,10 @@
 #include "exchange/BackupFamilyExports.h"
 
 #include "storage/Database.h"
-#include "storage/FamilyRepo.h"
+#include "storage/repos/FamilyRepo.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedFont.h"
-#include "storage/PrimaryFontRepo.h"
+#include "storage/repos/PrimaryFontRepo.h"
 
 namespace glyphora::exchange {
 

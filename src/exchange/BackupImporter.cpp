@@ -5,13 +5,13 @@
 #include "foundation/Logger.h"
 #include "foundation/TextHelpers.h"
 #include "library/TagStorage.h"
-#include "storage/ActivationRepo.h"
+#include "storage/repos/ActivationRepo.h"
 #include "base/dispatch/DispatchQueue.h"
 #include "base/dispatch/MainQueue.h"
-#include "storage/DirRepo.h"
-#include "storage/FamilyRepo.h"
-#include "storage/FontRepo.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/DirRepo.h"
+#include "storage/repos/FamilyRepo.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <algorithm>
 #include <fstream>

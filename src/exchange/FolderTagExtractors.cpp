@@ -4,7 +4,7 @@
 #include "library/SystemTagDescriptors.h"
 #include "platform/facilities/fonts/SystemFontCollections.h"
 #include "storage/Database.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedDirectory.h"
 #include "storage/ManagedFont.h"

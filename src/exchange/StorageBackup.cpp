@@ -3,9 +3,9 @@
 #include "foundation/Logger.h"
 #include "library/ImportedDirectoryFinder.h"
 #include "library/TagStorage.h"
-#include "storage/DirRepo.h"
-#include "storage/FontRepo.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/DirRepo.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <chrono>
 #include <exception>

@@ -12,8 +12,8 @@
 #include "foundation/Logger.h"
 #include "foundation/TextHelpers.h"
 #include "library/TagStorage.h"
-#include "storage/DirRepo.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/DirRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <algorithm>
 #include <set>

@@ -2,7 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "foundation/TextHelpers.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 
 #include <algorithm>
 

@@ -5,10 +5,10 @@
 #include "foundation/TextHelpers.h"
 #include "base/paths/Paths.h"
 #include "storage/Database.h"
-#include "storage/FeatureRepo.h"
-#include "storage/FeatureStorage.h"
-#include "storage/FontRepo.h"
-#include "storage/FormatInfo.h"
+#include "storage/repos/FeatureRepo.h"
+#include "storage/repos/FeatureStorage.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/repos/FormatInfo.h"
 #include "storage/ManagedBookmark.h"
 
 #include <algorithm>

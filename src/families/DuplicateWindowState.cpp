@@ -8,12 +8,12 @@
 #include "library/ImportedDirectoryFinder.h"
 #include "storage/CollectionChange.h"
 #include "storage/Database.h"
-#include "storage/DirRepo.h"
-#include "storage/FeatureRepo.h"
-#include "storage/FeatureStorage.h"
-#include "storage/FontRepo.h"
-#include "storage/FormatInfo.h"
-#include "storage/LiveResults.h"
+#include "storage/repos/DirRepo.h"
+#include "storage/repos/FeatureRepo.h"
+#include "storage/repos/FeatureStorage.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/repos/FormatInfo.h"
+#include "storage/live/LiveResults.h"
 
 #include <algorithm>
 #include <exception>

@@ -6,8 +6,8 @@
 #include "foundation/Support.h"
 #include "foundation/TextHelpers.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
-#include "storage/PrimaryFontRepo.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/repos/PrimaryFontRepo.h"
 
 #include <algorithm>
 #include <exception>

@@ -5,7 +5,7 @@
 #include "library/Ordering.h"
 #include "library/StoredFontLabels.h"
 #include "storage/Database.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedVarAxis.h"
 
 #include <algorithm>

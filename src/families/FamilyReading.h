@@ -7,7 +7,7 @@
 #include "families/FontGroup.h"
 #include "library/FontSource.h"
 #include "library/ImportedDirectoryFinder.h"
-#include "storage/FamilyRepo.h"
+#include "storage/repos/FamilyRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedFont.h"

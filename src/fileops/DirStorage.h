@@ -10,7 +10,7 @@
 
 #include "foundation/DirectoryOptions.h"
 #include "locations/BookmarkManager.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 
 #include <filesystem>
 #include <functional>

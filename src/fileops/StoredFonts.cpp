@@ -1,7 +1,7 @@
 #include "fileops/StoredFonts.h"
 
 #include "foundation/Support.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 
 namespace glyphora {
 

@@ -18,7 +18,7 @@
 #include "foundation/Alerting.h"
 #include "library/Tag.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/Resolvable.h"
+#include "storage/live/Resolvable.h"
 
 #include <concepts>
 #include <functional>

@@ -3,8 +3,8 @@
 #include "foundation/Error.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/ManagedTag.h"
 

@@ -1,8 +1,8 @@
 #include "import/ImportedSource.h"
 
 #include "import/DirSource.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRepo.h"
 
 #include <unordered_map>
 #include <unordered_set>

@@ -2,7 +2,7 @@
 
 #include "import/ImportTag.h"
 #include "library/Tag.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedTag.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 
 namespace glyphora {
 

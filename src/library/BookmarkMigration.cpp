@@ -9,10 +9,10 @@
 #include "locations/LocationAccessor.h"
 #include "parsing/FontExtension.h"
 #include "parsing/FontType.h"
-#include "storage/BookmarkMigrator.h"
-#include "storage/BookmarkRelationManager.h"
+#include "storage/migrations/BookmarkMigrator.h"
+#include "storage/repos/BookmarkRelationManager.h"
 #include "storage/Database.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedDirectory.h"
 #include "storage/ManagedTag.h"
 

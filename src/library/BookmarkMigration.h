@@ -21,7 +21,7 @@
 
 #include "foundation/ProgressUpdatable.h"
 #include "locations/BookmarkManager.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRepo.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedBookmark.h"
 

@@ -17,9 +17,9 @@
 #include "library/Tag.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
-#include "storage/Notifier.h"
-#include "storage/Resolvable.h"
-#include "storage/StoredCollection.h"
+#include "storage/live/Notifier.h"
+#include "storage/live/Resolvable.h"
+#include "storage/live/StoredCollection.h"
 
 #include <cstddef>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "library/GroupingContainer.h"
 #include "library/MainStorage.h"
 #include "library/ResultsContainer.h"
-#include "storage/DatabaseNotifier.h"
+#include "storage/live/DatabaseNotifier.h"
 
 namespace glyphora {
 

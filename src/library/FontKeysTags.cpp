@@ -2,7 +2,7 @@
 
 #include "library/TagStorage.h"
 #include "storage/Database.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <unordered_map>
 

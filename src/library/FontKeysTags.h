@@ -2,7 +2,7 @@
 // Which tags a whole set of fonts carries, read without the fonts' records.
 
 #include "library/Tag.h"
-#include "storage/FontKeys.h"
+#include "storage/repos/FontKeys.h"
 
 #include <unordered_set>
 #include <vector>

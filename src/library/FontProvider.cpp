@@ -4,7 +4,7 @@
 #include "foundation/Support.h"
 #include "base/dispatch/DispatchQueue.h"
 #include "storage/Database.h"
-#include "storage/ModelResolver.h"
+#include "storage/live/ModelResolver.h"
 
 #include <set>
 #include <unordered_set>

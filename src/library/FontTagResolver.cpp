@@ -1,10 +1,10 @@
 #include "library/FontTagResolver.h"
 
 #include "library/FontFilters.h"
-#include "storage/FontRepo.h"
-#include "storage/LiveResults.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/live/LiveResults.h"
 #include "storage/ManagedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 namespace glyphora {
 

@@ -15,8 +15,8 @@
 #include "library/Tag.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
-#include "storage/Resolvable.h"
-#include "storage/StoredCollection.h"
+#include "storage/live/Resolvable.h"
+#include "storage/live/StoredCollection.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "library/FontTagSet.h"
 
 #include "library/MainStorage.h"
-#include "storage/TagAttachRepo.h"
+#include "storage/repos/TagAttachRepo.h"
 
 namespace glyphora {
 

@@ -17,9 +17,9 @@
 
 #include "library/Container.h"
 #include "library/Grouper.h"
-#include "storage/CollectionChangeNotifier.h"
+#include "storage/live/CollectionChangeNotifier.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/FontResults.h"
+#include "storage/live/FontResults.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
-#include "storage/ModelResolver.h"
+#include "storage/live/ModelResolver.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 // Main thread only. The lists are empty until the parent's initial change.
 
 #include "library/Container.h"
-#include "storage/CollectionChangeNotifier.h"
+#include "storage/live/CollectionChangeNotifier.h"
 
 #include <deque>
 #include <functional>

@@ -7,7 +7,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "storage/Database.h"
-#include "storage/DirFinder.h"
+#include "storage/repos/DirFinder.h"
 
 #include <algorithm>
 #include <limits>

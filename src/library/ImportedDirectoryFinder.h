@@ -17,7 +17,7 @@
 
 #include "library/Tag.h"
 #include "locations/BookmarkManager.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedDirectory.h"
 #include "storage/ManagedFont.h"

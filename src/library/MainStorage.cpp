@@ -12,10 +12,10 @@
 #include "locations/LocationAccessor.h"
 #include "platform/facilities/fonts/FontFace.h"
 #include "base/paths/Paths.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRepo.h"
 #include "storage/Database.h"
-#include "storage/DatabaseNotifier.h"
+#include "storage/live/DatabaseNotifier.h"
 
 #include <mutex>
 

@@ -13,9 +13,9 @@
 #include "library/FontCache.h"
 #include "library/FontProvider.h"
 #include "locations/BookmarkManager.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedTag.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 #include "storage/Query.h"
 
 #include <memory>

@@ -12,7 +12,7 @@
 #include "library/Container.h"
 #include "library/PropSortRemapper.h"
 #include "library/RandomRemapper.h"
-#include "storage/CollectionChangeNotifier.h"
+#include "storage/live/CollectionChangeNotifier.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include "library/ListKeys.h"
 #include "library/StyleGroups.h"
 #include "storage/Database.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedFamily.h"
 
 #include <algorithm>

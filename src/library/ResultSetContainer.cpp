@@ -1,7 +1,7 @@
 #include "library/ResultSetContainer.h"
 
 #include "library/GroupingContainer.h"
-#include "storage/LiveResults.h"
+#include "storage/live/LiveResults.h"
 
 namespace glyphora {
 

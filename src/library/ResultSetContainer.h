@@ -6,7 +6,7 @@
 // same set.
 
 #include "library/Container.h"
-#include "storage/FontResultSet.h"
+#include "storage/live/FontResultSet.h"
 
 #include <memory>
 #include <vector>

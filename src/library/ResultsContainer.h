@@ -3,7 +3,7 @@
 // live set: a location, the whole library, a family, one font by id.
 
 #include "library/ResultSetContainer.h"
-#include "storage/FontResults.h"
+#include "storage/live/FontResults.h"
 
 namespace glyphora {
 

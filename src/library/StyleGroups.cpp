@@ -1,7 +1,7 @@
 #include "library/StyleGroups.h"
 
 #include "storage/Database.h"
-#include "storage/PrimaryFontRepo.h"
+#include "storage/repos/PrimaryFontRepo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "foundation/Logger.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedBookmark.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "foundation/BoundedJson.h"
 #include "foundation/Error.h"
 #include "foundation/TextHelpers.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <nlohmann/json.hpp>
 #include <unicode/normalizer2.h>

@@ -4,7 +4,7 @@
 // are single fonts whatever its grouping flag says.
 
 #include "library/ResultSetContainer.h"
-#include "storage/FontTagResults.h"
+#include "storage/live/FontTagResults.h"
 
 namespace glyphora {
 

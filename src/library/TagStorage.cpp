@@ -6,11 +6,11 @@
 #include "library/QuickCollectionRestore.h"
 #include "library/SystemTagDescriptors.h"
 #include "platform/facilities/fonts/SystemFontCollections.h"
-#include "storage/ActivationRepo.h"
+#include "storage/repos/ActivationRepo.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
-#include "storage/TagAttachRepo.h"
-#include "storage/TagCreator.h"
+#include "storage/repos/TagAttachRepo.h"
+#include "storage/repos/TagCreator.h"
 
 #include <algorithm>
 #include <filesystem>

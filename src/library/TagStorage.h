@@ -12,14 +12,14 @@
 
 #include "library/Tag.h"
 #include "library/TagDescriptor.h"
-#include "storage/DirRepo.h"
-#include "storage/LiveResults.h"
+#include "storage/repos/DirRepo.h"
+#include "storage/live/LiveResults.h"
 #include "storage/ManagedDirectory.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
-#include "storage/DatabaseNotifier.h"
+#include "storage/live/DatabaseNotifier.h"
 #include "storage/SanitizedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <memory>
 #include <optional>

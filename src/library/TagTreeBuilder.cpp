@@ -6,7 +6,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/TextHelpers.h"
 #include "storage/Database.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedDirectory.h"
 

@@ -9,7 +9,7 @@
 
 #include "library/Container.h"
 #include "library/FontCollecting.h"
-#include "storage/Notifier.h"
+#include "storage/live/Notifier.h"
 
 #include <cstddef>
 #include <memory>

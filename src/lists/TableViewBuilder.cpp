@@ -3,7 +3,7 @@
 #include "foundation/Localization.h"
 #include "foundation/TextHelpers.h"
 #include "parsing/FontTrait.h"
-#include "storage/ActivationRepo.h"
+#include "storage/repos/ActivationRepo.h"
 
 #include <unicode/udat.h>
 #include <unicode/udatpg.h>

@@ -6,8 +6,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "locations/FileMaterialization.h"
-#include "locations/LocationAccessor.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRepo.h"
 
 #include <map>
 #include <optional>
@@ -115,12 +114,6 @@ BookmarkManager::BookmarkManager(std::shared_ptr<Bookmarker> bookmarker, std::sh
     : bookmarker_(std::move(bookmarker)), storage_(std::move(storage)), dirAccessor_(std::move(dirAccessor)),
       allowRecovery_(allowRecovery)
 {
-}
-
-BookmarkManager BookmarkManager::make()
-{
-    return make(std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()),
-                LocationAccessor::shared());
 }
 
 BookmarkManager BookmarkManager::make(std::shared_ptr<BookmarkStoring> storage,

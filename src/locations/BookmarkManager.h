@@ -30,7 +30,7 @@
 #include "locations/DirAccesssing.h"
 #include "locations/FileRelationManaging.h"
 #include "locations/URLAccessing.h"
-#include "storage/BookmarkStoring.h"
+#include "storage/repos/BookmarkStoring.h"
 #include "storage/ManagedBookmark.h"
 
 #include <cstddef>
@@ -103,7 +103,7 @@ public:
                     std::shared_ptr<DirAccesssing> dirAccessor, bool allowRecovery);
 
     // The program's usual manager: the bookmark repository of the default
-    // store and the shared location accessor.
+    // store and the shared location accessor (made in LocationAccessor.cpp).
     static BookmarkManager make();
     // A manager over the store: a Bookmarker over the shared accessors whose
     // resolver looks for moved files in the store's linked folders, and

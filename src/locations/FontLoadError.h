@@ -7,7 +7,7 @@
 
 #include "locations/Bookmarker.h"
 #include "locations/FileMaterialization.h"
-#include "storage/BookmarkStoring.h"
+#include "storage/repos/BookmarkStoring.h"
 #include "storage/ManagedFont.h"
 
 #include <optional>

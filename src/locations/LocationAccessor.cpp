@@ -5,7 +5,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "platform/facilities/fontreg/FontRegistry.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRepo.h"
 
 namespace fs = std::filesystem;
 
@@ -155,6 +155,13 @@ std::vector<fs::path> LocationAccessor::accessedURLs()
     for (const auto& [url, end] : accessed_)
         urls.push_back(url);
     return urls;
+}
+
+// The manager of the library's bookmarks through the shared accessor (BookmarkManager::make()).
+BookmarkManager BookmarkManager::make()
+{
+    return make(std::make_shared<BookmarkRepo>(std::make_shared<BookmarkRelationManager>()),
+                LocationAccessor::shared());
 }
 
 } // namespace glyphora

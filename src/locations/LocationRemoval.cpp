@@ -1,7 +1,7 @@
 #include "locations/LocationRemoval.h"
 
 #include "foundation/Logger.h"
-#include "storage/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRelationManager.h"
 
 namespace glyphora {
 

@@ -10,7 +10,7 @@
 #include "foundation/Promise.h"
 #include "base/dispatch/DispatchQueue.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <exception>
 #include <functional>

@@ -15,7 +15,7 @@
 // stay on that thread.
 
 #include "locations/BookmarkCreator.h"
-#include "storage/BookmarkStoring.h"
+#include "storage/repos/BookmarkStoring.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedDirectory.h"
 

@@ -5,7 +5,7 @@
 // interface.
 
 #include "foundation/CallThrough.h"
-#include "storage/BookmarkStoring.h"
+#include "storage/repos/BookmarkStoring.h"
 #include "storage/StorableBookmarkType.h"
 
 #include <filesystem>

@@ -10,7 +10,7 @@
 //
 // Runs on the calling thread; the store's write happens there.
 
-#include "storage/BookmarkStoring.h"
+#include "storage/repos/BookmarkStoring.h"
 
 #include <exception>
 #include <filesystem>

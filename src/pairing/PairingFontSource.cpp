@@ -4,7 +4,7 @@
 #include "library/FontProvider.h"
 #include "library/MainStorage.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedFamily.h"
 
 namespace glyphora {

@@ -4,7 +4,6 @@
 
 #include "parsing/AATFeatureType.h"
 #include "parsing/DecimalText.h"
-#include "parsing/DisplayFeature.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -296,29 +295,6 @@ bool AATFeature::isExclusive(std::int64_t type)
     const auto& registry = typeRegistry();
     auto it = registry.find(type);
     return it != registry.end() && it->second.isExclusive();
-}
-
-std::optional<DisplayFeature> AATFeature::openTypeEquivalent(std::int64_t type, std::int64_t selector)
-{
-    constexpr std::int64_t characterAlternatives = 17;
-    constexpr std::int64_t stylisticAlternatives = 35;
-    auto found = AATFeature::selector(type, selector);
-    if (!found)
-        return std::nullopt;
-    if (type == stylisticAlternatives) {
-        // Selector 0 (no alternates) maps to set 0; set n is switched on by 2n.
-        if (selector % 2 != 0)
-            return std::nullopt;
-        return DisplayFeature::otr(OTFeature::Ranged::ss(selector / 2));
-    }
-    if (type == characterAlternatives) {
-        if (selector == 0)
-            return std::nullopt;
-        return DisplayFeature::otr(OTFeature::Ranged::cv(selector));
-    }
-    if (auto feature = found->openTypeFeature())
-        return DisplayFeature::ot(*feature);
-    return std::nullopt;
 }
 
 } // namespace glyphora

@@ -13,7 +13,7 @@ namespace glyphora {
 
 class AATFeatureType;
 class AATSelector;
-class DisplayFeature; // include "parsing/DisplayFeature.h" to call openTypeEquivalent
+class DisplayFeature; // include "parsing/DisplayFeature.h" to call openTypeEquivalent, defined there
 
 struct AATFeature {
     std::int64_t aatType = 0;

@@ -1,5 +1,7 @@
 #include "parsing/DisplayFeature.h"
 
+#include "parsing/AATFeatureType.h"
+
 namespace glyphora {
 
 namespace {
@@ -86,6 +88,29 @@ std::optional<DisplayFeature> DisplayFeature::fromRawValue(std::string_view text
         return otCustom(std::string(text));
     if (auto feature = AATFeature::fromRawValue(text))
         return aat(*feature);
+    return std::nullopt;
+}
+
+std::optional<DisplayFeature> AATFeature::openTypeEquivalent(std::int64_t type, std::int64_t selector)
+{
+    constexpr std::int64_t characterAlternatives = 17;
+    constexpr std::int64_t stylisticAlternatives = 35;
+    auto found = AATFeature::selector(type, selector);
+    if (!found)
+        return std::nullopt;
+    if (type == stylisticAlternatives) {
+        // Selector 0 (no alternates) maps to set 0; set n is switched on by 2n.
+        if (selector % 2 != 0)
+            return std::nullopt;
+        return DisplayFeature::otr(OTFeature::Ranged::ss(selector / 2));
+    }
+    if (type == characterAlternatives) {
+        if (selector == 0)
+            return std::nullopt;
+        return DisplayFeature::otr(OTFeature::Ranged::cv(selector));
+    }
+    if (auto feature = found->openTypeFeature())
+        return DisplayFeature::ot(*feature);
     return std::nullopt;
 }
 

@@ -8,8 +8,8 @@
 #include "library/TagStorage.h"
 #include "base/defaults/UserDefaults.h"
 #include "storage/Database.h"
-#include "storage/DirRepo.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/DirRepo.h"
+#include "storage/repos/TagRepo.h"
 #include "ui/theme/ThemeManager.h"
 #include "lists/TableColumnStorage.h"
 

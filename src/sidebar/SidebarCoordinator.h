@@ -17,8 +17,8 @@
 
 #include "library/Tag.h"
 #include "sidebar/NewTagDrop.h"
-#include "storage/FontKeys.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/FontKeys.h"
+#include "storage/repos/TagRepo.h"
 #include "sidebar/SidebarAppCommands.h"
 #include "sidebar/SidebarCommands.h"
 #include "ui/drag/DropResult.h"

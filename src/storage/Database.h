@@ -19,7 +19,6 @@
 
 #include "foundation/StorePredicate.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/PredicateCompiler.h"
 #include "storage/Query.h"
 #include "storage/StoredObject.h"
 
@@ -40,6 +39,7 @@ struct ClassSchema;
 
 class LiveCollection;
 class NotifierThread;
+class PredicateCompiler;
 class SchemaMigration;
 
 namespace sqlite {

@@ -24,6 +24,7 @@
 #include "storage/FileIntegrity.h"
 #include "storage/LibrarySchema.h"
 #include "storage/PackedKeys.h"
+#include "storage/PredicateCompiler.h"
 #include "storage/Sqlite.h"
 
 #include <sqlite3.h>

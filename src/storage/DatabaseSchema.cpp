@@ -9,7 +9,6 @@
 #include "storage/LibraryRepairs.h"
 #include "storage/ManagedTag.h"
 #include "storage/SchemaMigration.h"
-#include "storage/TagRepo.h"
 #include "base/paths/FileKind.h"
 
 #include <algorithm>
@@ -393,10 +392,10 @@ void refuseTooManyTags(sqlite::Connection& connection, const fs::path& file)
     if (!present.step())
         return;
     auto count = connection.prepare("SELECT count(*) FROM (SELECT 1 FROM " + table + " LIMIT ?)");
-    count.bindInteger(1, static_cast<std::int64_t>(TagRepo::maxStoredTags) + 1);
-    if (!count.step() || static_cast<std::size_t>(count.columnInt(0)) <= TagRepo::maxStoredTags)
+    count.bindInteger(1, static_cast<std::int64_t>(ManagedTag::maxStoredTags) + 1);
+    if (!count.step() || static_cast<std::size_t>(count.columnInt(0)) <= ManagedTag::maxStoredTags)
         return;
-    Logger::error({"The library holds more tags than the program reads", file.string(), TagRepo::maxStoredTags});
+    Logger::error({"The library holds more tags than the program reads", file.string(), ManagedTag::maxStoredTags});
     raise(DbError::openFailed,
           tr("library.error.too-many-tags",
              "The library holds more than 100,000 tags, more than Glyphora can show. It was left as it is.",

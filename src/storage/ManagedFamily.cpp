@@ -1,19 +1,8 @@
 #include "storage/ManagedFamily.h"
 
 #include "foundation/TextHelpers.h"
-#include "storage/Database.h"
-#include "storage/ManagedFont.h"
 
 namespace glyphora {
-
-namespace {
-
-StorePredicate fontsOf(ObjectKey family)
-{
-    return StorePredicate::compare("family", StorePredicate::Operator::equal, family);
-}
-
-} // namespace
 
 const std::string& ManagedFamily::displayName() const { return localizedName ? *localizedName : name; }
 
@@ -38,16 +27,6 @@ bool ManagedFamily::narrowLocalizedName(const std::string& faceLocalizedName)
 std::vector<SortDescriptor> ManagedFamily::sortedFontsOrder()
 {
     return {{"width", false}, {"weight", true}, {"slant", true}, {"neutral", true}};
-}
-
-std::optional<ManagedFont> ManagedFamily::neutralFont(Database& database) const
-{
-    return database.first<ManagedFont>({fontsOf(key), {{"neutral", true}}});
-}
-
-std::vector<ManagedFont> ManagedFamily::sortedFonts(Database& database) const
-{
-    return database.objects<ManagedFont>({fontsOf(key), sortedFontsOrder()});
 }
 
 } // namespace glyphora

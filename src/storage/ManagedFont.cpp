@@ -2,7 +2,6 @@
 
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
-#include "storage/ManagedFamily.h"
 #include "storage/StorableFontProps.h"
 
 namespace glyphora {
@@ -59,26 +58,6 @@ std::optional<std::vector<ManagedFont>> ManagedFont::fontsInFile(Database& datab
     if (!bookmark)
         return std::nullopt;
     return database.backLinks(ManagedBookmark::fonts, *bookmark);
-}
-
-std::optional<std::vector<ManagedFont>> ManagedFont::siblingsInFile(Database& database) const
-{
-    if (!bookmark)
-        return std::nullopt;
-    return database.objects<ManagedFont>(
-        {StorePredicate::compare("bookmark", StorePredicate::Operator::equal, *bookmark),
-         ManagedFamily::sortedFontsOrder()});
-}
-
-bool ManagedFont::isSameFamily(const ManagedFont& other, Database& database) const
-{
-    if (!family || !other.family)
-        return !family && !other.family;
-    if (family == other.family)
-        return true;
-    auto mine = database.object(family);
-    auto theirs = database.object(other.family);
-    return mine && theirs && mine->name == theirs->name;
 }
 
 } // namespace glyphora

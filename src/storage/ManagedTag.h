@@ -4,6 +4,7 @@
 
 #include "storage/StoredObject.h"
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,15 @@ struct ManagedDirectory;
 
 struct ManagedTag {
     static constexpr ClassInfo info{"ManagedTag", "tag", ""};
+
+    // The most tags a library holds through an import of other collections'
+    // tags (a restore, another manager's sets): the sidebar, the tag menus and
+    // quick attach are made and measured for this many, and a backup of a few
+    // megabytes names millions.
+    static constexpr std::size_t maxTags = 100'000;
+    // The most tags of all kinds a library may hold and still be opened: the
+    // user's maxTags and room for the program's own (one per linked folder).
+    static constexpr std::size_t maxStoredTags = maxTags + 10'000;
 
     ObjectKey key = 0;
     std::string name;

@@ -5,7 +5,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
 #include "base/dispatch/DispatchQueue.h"
-#include "storage/TagMigrator.h"
+#include "storage/migrations/TagMigrator.h"
 
 #include <fcntl.h>
 #include <spawn.h>

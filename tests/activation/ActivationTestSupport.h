@@ -18,11 +18,11 @@
 #include "foundation/Preferences.h"
 #include "platform/facilities/bookmarks/FileBookmark.h"
 #include "base/dispatch/MainQueue.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedTag.h"
-#include "storage/ModelResolver.h"
+#include "storage/live/ModelResolver.h"
 #include "storage/StorableBookmarkType.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
 #include "ActivationTestSupport.h"
 
-#include "storage/FeatureRepo.h"
-#include "storage/FeatureStorage.h"
-#include "storage/LiveResults.h"
+#include "storage/repos/FeatureRepo.h"
+#include "storage/repos/FeatureStorage.h"
+#include "storage/live/LiveResults.h"
 
 namespace glyphora::testing {
 namespace {

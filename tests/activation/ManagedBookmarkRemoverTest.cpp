@@ -4,7 +4,7 @@
 #include "activation/RemoveAction.h"
 #include "locations/BookmarkManager.h"
 #include "base/notify/NotificationCenter.h"
-#include "storage/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRelationManager.h"
 
 #include <fstream>
 #include <iterator>

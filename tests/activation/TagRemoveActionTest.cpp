@@ -6,7 +6,7 @@
 #include "activation/TagRemoveAction.h"
 #include "foundation/Preferences.h"
 #include "base/notify/NotificationCenter.h"
-#include "storage/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRelationManager.h"
 #include "storage/Database.h"
 #include "storage/ManagedTag.h"
 

@@ -14,8 +14,8 @@
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/LibrarySchema.h"
-#include "storage/PersistentStore.h"
-#include "storage/TerminationNotification.h"
+#include "storage/migrations/PersistentStore.h"
+#include "storage/live/TerminationNotification.h"
 #include "base/notify/NotificationCenter.h"
 
 #include <gmock/gmock.h>

@@ -9,7 +9,7 @@
 #include "app/StorageServices.h"
 #include "base/paths/Paths.h"
 #include "remote/RemoteManager.h"
-#include "storage/DataMigrator.h"
+#include "storage/migrations/DataMigrator.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedDirectory.h"
 #include "storage/ManagedTag.h"

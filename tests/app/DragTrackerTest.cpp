@@ -6,8 +6,8 @@
 
 #include "../library/TagTestLibrary.h"
 #include "library/TagStorage.h"
-#include "storage/DirRepo.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/DirRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "ui/drag/DragNotifications.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "locations/Relocator.h"
 #include "base/dispatch/MainQueue.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 
 #include <fstream>
 

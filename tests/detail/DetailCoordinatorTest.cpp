@@ -8,7 +8,7 @@
 #include "TestEnvironment.h"
 #include "foundation/Preferences.h"
 #include "library/MainStorage.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 #include "base/defaults/UserDefaults.h"
 #include "base/dispatch/MainQueue.h"
 #include "navigation/Router.h"

@@ -5,7 +5,7 @@
 #include "detail/FontInfoFormatter.h"
 #include "parsing/FontDataExtractor.h"
 #include "platform/facilities/fonts/FontFace.h"
-#include "storage/ActivationRepo.h"
+#include "storage/repos/ActivationRepo.h"
 #include "storage/ManagedFont.h"
 #include "ui/base/SharedTexts.h"
 

@@ -4,12 +4,12 @@
 #include "foundation/Error.h"
 #include "library/TagStorage.h"
 #include "base/dispatch/MainQueue.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedFamily.h"
 
 #include "ScriptedAlerts.h"
 
-#include "storage/ActivationRepo.h"
+#include "storage/repos/ActivationRepo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "../library/TagTestLibrary.h"
 #include "platform/facilities/fonts/SystemFontCollections.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 
 #include <gtest/gtest.h>
 

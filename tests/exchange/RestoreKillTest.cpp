@@ -11,7 +11,7 @@
 #include "storage/ManagedTag.h"
 #include "storage/SanitizedTag.h"
 #include "storage/Sqlite.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <gtest/gtest.h>
 

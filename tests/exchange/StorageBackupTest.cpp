@@ -1,7 +1,7 @@
 #include "exchange/StorageBackup.h"
 
 #include "../library/TagTestLibrary.h"
-#include "storage/ActivationRepo.h"
+#include "storage/repos/ActivationRepo.h"
 
 #include <gtest/gtest.h>
 

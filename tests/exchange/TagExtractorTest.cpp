@@ -3,7 +3,7 @@
 
 #include "ExtractorTestSupport.h"
 #include "../library/TagTestLibrary.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include "ScriptedAlerts.h"
 

@@ -1,8 +1,8 @@
 #include "families/DuplicateSelector.h"
 
 #include "foundation/Error.h"
-#include "storage/FeatureRepo.h"
-#include "storage/FeatureStorage.h"
+#include "storage/repos/FeatureRepo.h"
+#include "storage/repos/FeatureStorage.h"
 
 #include "LocationsTestSupport.h"
 

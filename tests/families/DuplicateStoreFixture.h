@@ -8,8 +8,8 @@
 #include "families/DuplicateWindowState.h"
 #include "foundation/DirectoryOptions.h"
 #include "library/Tag.h"
-#include "storage/DirRepo.h"
-#include "storage/FeatureRepo.h"
+#include "storage/repos/DirRepo.h"
+#include "storage/repos/FeatureRepo.h"
 #include "storage/ManagedVarAxis.h"
 #include "storage/SanitizedTag.h"
 

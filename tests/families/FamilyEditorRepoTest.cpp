@@ -5,8 +5,8 @@
 #include "FamilyStoreFixture.h"
 #include "foundation/Error.h"
 #include "foundation/Preferences.h"
-#include "storage/FamilyRepo.h"
-#include "storage/PrimaryFontRepo.h"
+#include "storage/repos/FamilyRepo.h"
+#include "storage/repos/PrimaryFontRepo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

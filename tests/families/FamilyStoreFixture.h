@@ -11,7 +11,7 @@
 #include "base/paths/Paths.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedFont.h"

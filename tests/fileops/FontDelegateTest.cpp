@@ -3,12 +3,12 @@
 
 #include "activation/ActionQueue.h"
 #include "foundation/Preferences.h"
-#include "storage/ActivationRepo.h"
+#include "storage/repos/ActivationRepo.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 #include "ui/theme/ImageResource.h"
 
 #include "FontLibraryFixture.h"

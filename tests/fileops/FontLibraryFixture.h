@@ -10,7 +10,7 @@
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include "ScratchPreferences.h"
 #include "ScratchStore.h"

@@ -2,7 +2,7 @@
 
 #include "activation/ActionQueue.h"
 #include "fileops/TagDispatch.h"
-#include "storage/ModelResolver.h"
+#include "storage/live/ModelResolver.h"
 
 namespace glyphora::testing {
 namespace {

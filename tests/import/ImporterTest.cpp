@@ -5,7 +5,7 @@
 #include "library/FontItem.h"
 #include "parsing/FontDataExtractor.h"
 #include "platform/facilities/fonts/FontFace.h"
-#include "storage/FontImportRepo.h"
+#include "storage/repos/FontImportRepo.h"
 #include "storage/ManagedFeature.h"
 #include "storage/ManagedLanguage.h"
 

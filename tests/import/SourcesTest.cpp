@@ -8,8 +8,8 @@
 #include "import/ImportedSource.h"
 #include "import/SyncSource.h"
 #include "import/URLSource.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/ManagedTag.h"
 

@@ -6,7 +6,7 @@
 #include "library/ImportedDirectoryFinder.h"
 #include "library/PropSortRemapper.h"
 #include "library/PropSorters.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 
 #include "LibraryTestSupport.h"
 

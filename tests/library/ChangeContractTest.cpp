@@ -13,7 +13,7 @@
 #include "library/HidingContainer.h"
 #include "library/OrderingContainer.h"
 #include "base/dispatch/MainQueue.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedFamily.h"
 
 #include <gtest/gtest.h>

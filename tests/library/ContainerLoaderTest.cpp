@@ -9,7 +9,7 @@
 #include "library/MainStorage.h"
 #include "base/dispatch/MainQueue.h"
 #include "storage/ManagedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <gtest/gtest.h>
 

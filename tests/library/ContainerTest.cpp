@@ -4,13 +4,13 @@
 #include "library/MainStorage.h"
 #include "library/OrderingContainer.h"
 #include "library/ResultsContainer.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "library/TagContainer.h"
 #include "base/dispatch/MainQueue.h"
 #include "base/paths/Paths.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <gtest/gtest.h>
 

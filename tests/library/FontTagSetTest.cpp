@@ -6,7 +6,7 @@
 #include "library/FontTagSet.h"
 #include "library/MainStorage.h"
 #include "storage/ManagedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <gtest/gtest.h>
 

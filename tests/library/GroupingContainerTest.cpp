@@ -5,7 +5,7 @@
 
 #include "library/GroupingContainer.h"
 #include "base/dispatch/MainQueue.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedFamily.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "library/ImportedDirectoryFinder.h"
 #include "library/FontSource.h"
 
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include "LibraryTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/TextHelpers.h"
 #include "library/OrderingContainer.h"
 #include "base/dispatch/MainQueue.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedFamily.h"
 
 #include <gtest/gtest.h>
@@ -160,10 +160,10 @@ TEST(OrderedContainer, RandomOrderReportsNewRowsLast)
 } // namespace glyphora
 
 #include "library/TagStorage.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 namespace glyphora {
 

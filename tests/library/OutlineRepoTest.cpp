@@ -12,8 +12,8 @@
 #include "library/StyleGroups.h"
 #include "parsing/NeutralValue.h"
 #include "base/dispatch/MainQueue.h"
-#include "storage/DirRepo.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/DirRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedFamily.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "library/Container.h"
 #include "library/EmptyContainer.h"
-#include "storage/CollectionChangeNotifier.h"
+#include "storage/live/CollectionChangeNotifier.h"
 
 #include <memory>
 #include <string>

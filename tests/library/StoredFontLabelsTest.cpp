@@ -2,7 +2,7 @@
 
 #include "TagTestLibrary.h"
 #include "library/ImportedDirectoryFinder.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 
 #include <gtest/gtest.h>
 

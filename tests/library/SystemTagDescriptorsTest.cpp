@@ -7,7 +7,7 @@
 #include "TagTestLibrary.h"
 #include "library/TagStorage.h"
 #include "platform/facilities/fonts/SystemFontCollections.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "TagTestLibrary.h"
 #include "library/TagStorage.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 
 #include <gtest/gtest.h>
 

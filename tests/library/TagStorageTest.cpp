@@ -10,7 +10,7 @@
 #include "library/QuickCollectionRestore.h"
 #include "library/TagStorage.h"
 #include "storage/ChangeBus.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "base/dispatch/MainQueue.h"
 #include "storage/ManagedDirectory.h"
 

@@ -14,8 +14,8 @@
 #include "base/dispatch/MainQueue.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/FontRepo.h"
-#include "storage/FontResults.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/live/FontResults.h"
 #include "storage/ManagedFamily.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "lists/TableViewBuilder.h"
 
-#include "storage/ActivationRepo.h"
+#include "storage/repos/ActivationRepo.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include "TestEnvironment.h"
 #include "platform/facilities/bookmarks/FileBookmark.h"
-#include "storage/BookmarkRelationManager.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
 

@@ -4,9 +4,9 @@
 #include "base/defaults/DefaultsJson.h"
 #include "base/defaults/UserDefaults.h"
 #include "storage/Database.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/SanitizedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 #include "ui/theme/ThemeManager.h"
 #include "lists/TableColumnStorage.h"
 

@@ -12,7 +12,7 @@
 #include "platform/facilities/bookmarks/FileBookmark.h"
 #include "base/dispatch/MainQueue.h"
 #include "sidebar/SidebarCoordinator.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedDirectory.h"
 
 #include "ScriptedAlerts.h"

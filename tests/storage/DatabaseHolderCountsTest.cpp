@@ -12,6 +12,8 @@
 namespace glyphora {
 namespace {
 
+using testing::scratchDatabase;
+
 ManagedFont holderCountFont(const std::string& id)
 {
     ManagedFont font;

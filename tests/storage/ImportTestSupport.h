@@ -4,7 +4,7 @@
 
 #include "parsing/FontDataExtractor.h"
 #include "parsing/FontVarAxis.h"
-#include "storage/FeatureStorage.h"
+#include "storage/repos/FeatureStorage.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/StorableFont.h"
 

@@ -9,7 +9,7 @@
 #include "StoreTestSupport.h"
 #include "storage/FileIntegrity.h"
 #include "storage/ManagedTag.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

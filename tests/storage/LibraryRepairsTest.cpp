@@ -10,12 +10,12 @@
 #include "OldLibrarySupport.h"
 #include "ScratchStore.h"
 #include "StoreTestSupport.h"
-#include "storage/FontImportRepo.h"
+#include "storage/repos/FontImportRepo.h"
 #include "storage/LibraryRepairs.h"
 #include "storage/LibrarySchema.h"
 #include "storage/ManagedTag.h"
 #include "storage/Sqlite.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "LiveTestSupport.h"
 #include "base/dispatch/DispatchQueue.h"
-#include "storage/FontTagResults.h"
-#include "storage/LiveResults.h"
+#include "storage/live/FontTagResults.h"
+#include "storage/live/LiveResults.h"
 
 #include <gtest/gtest.h>
 

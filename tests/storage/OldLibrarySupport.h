@@ -5,7 +5,7 @@
 // schema version written), and closed.
 
 #include "StoreTestSupport.h"
-#include "storage/DatabaseMigrator.h"
+#include "storage/migrations/DatabaseMigrator.h"
 #include "storage/LibrarySchema.h"
 #include "storage/Sqlite.h"
 

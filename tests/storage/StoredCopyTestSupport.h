@@ -4,8 +4,8 @@
 // left them.
 
 #include "StoreTestSupport.h"
-#include "storage/FeatureRepo.h"
-#include "storage/FeatureStorage.h"
+#include "storage/repos/FeatureRepo.h"
+#include "storage/repos/FeatureStorage.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedVarAxis.h"

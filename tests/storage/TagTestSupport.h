@@ -5,10 +5,10 @@
 
 #include "LiveTestSupport.h"
 #include "base/notify/NotificationCenter.h"
-#include "storage/BookmarkRelationManager.h"
+#include "storage/repos/BookmarkRelationManager.h"
 #include "storage/ChangeBus.h"
 #include "storage/ManagedDirectory.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <algorithm>
 #include <string>

@@ -14,7 +14,7 @@
 #include "locations/Bookmarker.h"
 #include "locations/ExtendedSandboxProtector.h"
 #include "platform/facilities/bookmarks/FileBookmark.h"
-#include "storage/BookmarkRepo.h"
+#include "storage/repos/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/ManagedFont.h"

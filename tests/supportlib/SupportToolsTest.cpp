@@ -2,10 +2,10 @@
 #include "base/dispatch/MainQueue.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 #include "storage/SanitizedTag.h"
 #include "storage/Sqlite.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 #include "support/SupportTools.h"
 
 #include <nlohmann/json.hpp>

@@ -222,5 +222,58 @@ class LinkLineCheck(unittest.TestCase):
         self.assertEqual(len(faults), 1, faults)
         self.assertIn("src/storage/Database.h -> src/storage/Query.h -> src/storage/Database.h", faults[0])
 
+    def test_units_that_need_each_other(self):
+        # A unit is a header and its source: each needing the other, through
+        # any of their files, fails; one way only, or a forward declaration
+        # in place of an include, passes.
+        query_h = '#pragma once\n#include "foundation/Log.h"\n'
+        cases = [
+            ("each source includes the other's header",
+             {"storage/Query.cpp": '#include "storage/Query.h"\n#include "storage/Database.h"\n',
+              "storage/Database.cpp": FILES["storage/Database.cpp"] + '#include "storage/Query.h"\n'},
+             ["storage/Query.cpp includes storage/Database.h", "storage/Database.cpp includes storage/Query.h"]),
+            ("a header includes the other's, whose source includes it back",
+             {"storage/Query.cpp": '#include "storage/Query.h"\n#include "storage/Database.h"\n',
+              "storage/Database.h": FILES["storage/Database.h"] + '#include "storage/Query.h"\n'},
+             ["storage/Database.h includes storage/Query.h", "storage/Query.cpp includes storage/Database.h"]),
+            ("one way only", {"storage/Query.cpp": '#include "storage/Query.h"\n#include "storage/Database.h"\n'},
+             None),
+            ("a forward declaration instead of the include back",
+             {"storage/Query.cpp": '#include "storage/Query.h"\n#include "storage/Database.h"\n',
+              "storage/Database.h": FILES["storage/Database.h"] + "namespace glyphora { class Query; }\n"},
+             None),
+        ]
+        for name, files, includes in cases:
+            with self.subTest(name):
+                self.make_tree()
+                self.write("storage/Query.h", query_h)
+                for file, text in files.items():
+                    self.write(file, text)
+                faults = [f for f in check_link_lines.check(self.root) if "need each other" in f]
+                if includes is None:
+                    self.assertEqual(faults, [])
+                    continue
+                self.assertEqual(len(faults), 1, faults)
+                self.assertTrue(faults[0].startswith("src/storage/Database and src/storage/Query need each other"),
+                                faults[0])
+                for include in includes:
+                    self.assertIn(include, faults[0])
+
+    def test_the_tree_has_no_units_that_need_each_other_beyond_those_known(self):
+        faults = check_link_lines.units_that_need_each_other(SOURCE / "src")
+        self.assertEqual(faults, [])
+        # A known pair that no longer needs each other leaves the list.
+        names = {str(path.relative_to(SOURCE / "src").with_suffix("")) for path in (SOURCE / "src").rglob("*")
+                 if path.suffix in check_link_lines.SOURCE_SUFFIXES}
+        saved = check_link_lines.MUTUAL_TODAY
+        check_link_lines.MUTUAL_TODAY = set()
+        try:
+            still = {tuple(f.split(" need each other")[0].replace("src/", "").split(" and "))
+                     for f in check_link_lines.units_that_need_each_other(SOURCE / "src")}
+        finally:
+            check_link_lines.MUTUAL_TODAY = saved
+        self.assertEqual(sorted(pair for pair in saved if pair not in still), [])
+        self.assertTrue(all(a in names and b in names for a, b in saved))
+
 if __name__ == "__main__":
     unittest.main()

@@ -11,8 +11,10 @@ the folder includes must go. Third-party dependencies are not compared.
 Three layering rules of the architecture are checked on the way: the
 engine's folders neither include Qt nor link it, the base layers,
 which sit under foundation, link only one another, and no file includes a
-folder on a higher floor than its own (FLOORS below); and no two files
-include each other, directly or through others.
+folder on a higher floor than its own (FLOORS below); no two files
+include each other, directly or through others; and no two units (a
+header and its source, X.h and X.cpp) each need the other, one's files
+including the other's header and the other's including its own.
 
 Usage: check_link_lines.py [SOURCE_DIR]  (the folder holding src/; default:
 this script's repository). Prints one line per fault and exits with 1 if
@@ -46,7 +48,10 @@ FLOORS = [
     ["base"],
     ["foundation"],
     ["platform/facilities"],
-    ["parsing"], ["storage"], ["locations"], ["library"], ["activation"], ["import"], ["exchange"], ["remote"],
+    ["parsing"],
+    # The store, room by room: the store itself at its top, then its rooms.
+    ["storage"], ["storage/live"], ["storage/repos"], ["storage/migrations"],
+    ["locations"], ["library"], ["activation"], ["import"], ["exchange"], ["remote"],
     # The control kit, room by room (src/ui itself holds no file).
     ["ui"], ["ui/base"], ["ui/theme"], ["ui/timing"], ["ui/gestures"], ["ui/controls"], ["ui/inspector"], ["ui/drag"], ["ui/menus"], ["ui/frames"], ["ui/alerts"], ["ui/grid"], ["ui/tables"], ["ui/panels"],
     # The dialogs of backups and of the remote catalogue's folders.
@@ -64,6 +69,22 @@ FLOORS = [
 # question still open, not a pattern to follow. Any other upward include
 # fails.
 UPWARD_TODAY = set()
+# Units that each need the other today, as (unit, unit) in name order: each is
+# a knot still to untie, not a pattern to follow. Any other such pair fails.
+MUTUAL_TODAY = {
+    ("app/qt/DesktopCoordinatorFactory", "app/qt/MainContentAnswers"),
+    ("detail/qt/DetailTextController", "detail/qt/DetailTextView"),
+    ("library/ListKeys", "library/Ordering"),
+    ("lists/qt/FontTableCellDelegate", "lists/qt/FontTableOutlineDelegate"),
+    ("lists/qt/OutlineSelectionModel", "lists/qt/OutlineView"),
+    ("platform/facilities/fonts/ColorGlyphPainter", "platform/facilities/fonts/ColorPaintGraph"),
+    ("platform/facilities/fonts/FaceNames", "platform/facilities/fonts/FontFace"),
+    ("platform/facilities/fonts/TextLine", "platform/facilities/fonts/TextLineParts"),
+    ("sidebar/qt/SuggestionsController", "sidebar/qt/TokenSuggestion"),
+    ("sidebar/qt/TokenSearchField", "sidebar/qt/TokenSearchFieldAccessible"),
+    ("ui/grid/qt/GridView", "ui/grid/qt/GridViewAccessible"),
+    ("ui/grid/qt/IndicatorHeaderAccessible", "ui/grid/qt/IndicatorHeaderView"),
+}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
@@ -249,6 +270,37 @@ def include_cycles(src):
     return faults
 
 
+def units_that_need_each_other(src):
+    """The pairs of units (a stem's header and source, X.h and X.cpp) of which
+    each needs the other: a file of the one includes a file of the other, and
+    a file of the other one of the first. One message per pair on one floor,
+    naming the includes that make it."""
+    files = {}
+    for path in sorted(src.rglob("*")):
+        if path.is_file() and path.suffix in SOURCE_SUFFIXES:
+            files.setdefault(str(path.relative_to(src).with_suffix("")), []).append(path)
+    needs = {}
+    for unit, paths in files.items():
+        for path in paths:
+            for bracket, include in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+                other = str(Path(include).with_suffix(""))
+                if bracket == '"' and other != unit and other in files and (src / include).is_file():
+                    needs.setdefault((unit, other), []).append(f"{path.relative_to(src)} includes {include}")
+    def floor(unit):
+        found = floor_of(str(Path(unit).parent))
+        return found[0] if found else None
+
+    faults = []
+    for (unit, other), why in sorted(needs.items()):
+        # Between floors, the include that goes up is the fault, told as such.
+        if floor(unit) != floor(other):
+            continue
+        if unit < other and (other, unit) in needs and (unit, other) not in MUTUAL_TODAY:
+            faults.append(f"src/{unit} and src/{other} need each other: "
+                          + "; ".join(why + needs[(other, unit)]))
+    return faults
+
+
 def check(source_dir):
     """Returns the faults of the tree at source_dir, one message each."""
     src = Path(source_dir) / "src"
@@ -289,7 +341,7 @@ def check(source_dir):
             faults += [f"{target.name} ({where}) links {dep}, but the base platform layers "
                        f"(src/{BASE_PLATFORM}/*) link only one another"
                        for dep in declared if not is_base_layer(targets[dep].folder)]
-    return faults + include_cycles(src)
+    return faults + include_cycles(src) + units_that_need_each_other(src)
 
 
 def main(argv):

@@ -20,7 +20,7 @@
 #include "fileops/FontDelegate.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/LibraryRepairs.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 #include "support/Tracker.h"
 #include "support/qt/SupportServices.h"
 #include "support/qt/SupportToolsWindow.h"

@@ -5,8 +5,8 @@
 #include "fileops/FontDelegate.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
-#include "storage/FontRepo.h"
-#include "storage/ModelResolver.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/live/ModelResolver.h"
 #include "ui/alerts/qt/Alerter.h"
 #include "backups/qt/RestoreDialog.h"
 

@@ -9,7 +9,7 @@
 #include "sidebar/qt/TagAttachPopoverController.h"
 #include "sidebar/qt/TagDragSinkView.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "ui/controls/qt/ContainerCountButton.h"
 #include "window/qt/ToolsBar.h"
 

@@ -105,7 +105,8 @@ void runWorker(const std::shared_ptr<SerialState>& state)
 
 class SerialCore final : public DispatchQueue::Core {
 public:
-    explicit SerialCore(std::string label) : Core(std::move(label)), state_(std::make_shared<SerialState>()) {}
+    explicit SerialCore(std::string label)
+        : DispatchQueue::Core(std::move(label)), state_(std::make_shared<SerialState>()) {}
 
     ~SerialCore() override
     {

@@ -37,9 +37,13 @@ enum class QualityOfService {
 // The program's queue labels: "com.tallowmere.glyphora." followed by the name.
 std::string dispatchLabel(std::string_view name);
 
+namespace dispatch_detail {
+struct QueueCore;
+}
+
 class DispatchQueue {
 public:
-    struct Core; // shared by the handles of one queue; defined in the layer
+    using Core = dispatch_detail::QueueCore; // shared by the handles of one queue; defined in the layer
 
     // A new serial queue. Handles are cheap to copy and all refer to the same
     // queue; work already submitted still runs after the last handle is gone.

@@ -2,6 +2,7 @@
 // hands each item to its queue when its deadline has passed.
 
 #include "base/dispatch/DispatchRuntime.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "base/dispatch/QueueCore.h"
 
 #include <condition_variable>

@@ -1,5 +1,6 @@
 #include "base/dispatch/MainQueue.h"
 
+#include "base/dispatch/DispatchQueue.h"
 #include "base/dispatch/QueueCore.h"
 
 #include <sys/syscall.h>
@@ -27,7 +28,7 @@ std::atomic<std::thread::id> markedMainThread{};
 
 class MainCore final : public DispatchQueue::Core {
 public:
-    MainCore() : Core(dispatchLabel("main")) {}
+    MainCore() : DispatchQueue::Core(dispatchLabel("main")) {}
 
     void enqueue(std::function<void()> work) override
     {

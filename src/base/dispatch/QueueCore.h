@@ -1,16 +1,17 @@
 #pragma once
 // Internal to the dispatch layer: what every kind of queue implements.
 
-#include "base/dispatch/DispatchQueue.h"
-
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
-namespace glyphora {
+namespace glyphora::dispatch_detail {
 
-struct DispatchQueue::Core {
-    explicit Core(std::string label) : label(std::move(label)) {}
-    virtual ~Core() = default;
+// A queue, as DispatchQueue::Core.
+struct QueueCore {
+    explicit QueueCore(std::string label) : label(std::move(label)) {}
+    virtual ~QueueCore() = default;
     virtual void enqueue(std::function<void()> work) = 0;
     virtual void syncRun(const std::function<void()>& work) = 0;
     virtual bool isCurrent() const = 0;
@@ -18,12 +19,10 @@ struct DispatchQueue::Core {
     const std::string label;
 };
 
-namespace dispatch_detail {
-std::shared_ptr<DispatchQueue::Core> mainQueueCore();
-std::shared_ptr<DispatchQueue::Core> globalQueueCore();
+std::shared_ptr<QueueCore> mainQueueCore();
+std::shared_ptr<QueueCore> globalQueueCore();
 // Hands the work to the queue once the deadline has passed.
-void scheduleAfter(std::chrono::steady_clock::time_point deadline, std::shared_ptr<DispatchQueue::Core> queue,
+void scheduleAfter(std::chrono::steady_clock::time_point deadline, std::shared_ptr<QueueCore> queue,
                    std::function<void()> work);
-} // namespace dispatch_detail
 
-} // namespace glyphora
+} // namespace glyphora::dispatch_detail

@@ -1,6 +1,7 @@
 #include "base/dispatch/ThreadPool.h"
 
 #include "base/dispatch/DispatchRuntime.h"
+#include "base/dispatch/DispatchQueue.h"
 #include "base/dispatch/QueueCore.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ namespace {
 
 class GlobalCore final : public DispatchQueue::Core {
 public:
-    GlobalCore() : Core(dispatchLabel("global")) {}
+    GlobalCore() : DispatchQueue::Core(dispatchLabel("global")) {}
     void enqueue(std::function<void()> work) override { ThreadPool::shared().submit(std::move(work)); }
     void syncRun(const std::function<void()>& work) override { work(); }
     bool isCurrent() const override { return ThreadPool::onPoolThread(); }

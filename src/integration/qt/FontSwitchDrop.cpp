@@ -14,8 +14,8 @@
 #include "platform/facilities/scripting/ScriptRunner.h"
 #include "platform/facilities/scripting/WindowSystem.h"
 #include "platform/facilities/scripting/X11Desktop.h"
-#include "storage/FontRepo.h"
-#include "storage/ModelResolver.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/live/ModelResolver.h"
 #include "ui/alerts/qt/Alerter.h"
 #include "ui/drag/qt/DragWindows.h"
 

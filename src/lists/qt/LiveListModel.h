@@ -19,7 +19,7 @@
 
 #include "lists/RowOperations.h"
 #include "storage/CollectionChange.h"
-#include "storage/Notifier.h"
+#include "storage/live/Notifier.h"
 
 #include <QAbstractItemModel>
 

@@ -3,7 +3,7 @@
 #include "foundation/Preferences.h"
 #include "library/LanguageLocalizer.h"
 #include "search/qt/FilterImages.h"
-#include "storage/LanguageRepo.h"
+#include "storage/repos/LanguageRepo.h"
 #include "ui/theme/Theme.h"
 #include "ui/controls/qt/ColorButton.h"
 #include "ui/theme/qt/ColorResolution.h"

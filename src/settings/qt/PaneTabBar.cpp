@@ -1,6 +1,5 @@
 #include "settings/qt/PaneTabBar.h"
 
-#include "settings/qt/PaneTabBarAccessible.h"
 #include "ui/theme/qt/FocusRing.h"
 
 #include <QKeyEvent>

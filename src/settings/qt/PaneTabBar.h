@@ -10,6 +10,10 @@
 
 namespace glyphora {
 
+// Installs the factory of the tab list's accessible interface
+// (PaneTabBarAccessible.cpp); once per process.
+void installPaneTabBarAccessibility();
+
 class PaneTabBar final : public QTabBar {
 public:
     explicit PaneTabBar(QWidget* parent = nullptr);

@@ -16,8 +16,6 @@ class QTabBar;
 
 namespace glyphora {
 
-// Installs the factory of the tab list's interface; once per process.
-void installPaneTabBarAccessibility();
 
 class PaneTabListAccessible final : public QAccessibleWidget {
 public:

@@ -11,7 +11,7 @@
 #include "backups/qt/RestoreDialog.h"
 #include "settings/qt/BackupSettingsController.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "settings/qt/PreferenceTabManager.h"
 #include "settings/qt/PreferencesWindowController.h"

@@ -36,7 +36,7 @@
 #include "settings/qt/PreferencesWindowController.h"
 #include "sidebar/qt/TokenSuggestion.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "support/qt/SupportServices.h"
 #include "support/qt/SupportToolsWindow.h"

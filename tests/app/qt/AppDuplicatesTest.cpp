@@ -15,7 +15,7 @@
 #include "qt/SaveShot.h"
 #include "qt/ScriptedDialogs.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "window/MenuCommand.h"
 #include "window/OverviewCoordinator.h"

@@ -9,7 +9,7 @@
 #include "families/qt/FamilyTableDelegate.h"
 #include "families/qt/FamilyTableModel.h"
 #include "ImportFixtures.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "ui/tables/qt/ActionTableHeaderView.h"
 #include "ui/tables/qt/TableView.h"
 #include "ui/theme/Theme.h"

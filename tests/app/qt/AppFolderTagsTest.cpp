@@ -10,7 +10,7 @@
 #include "qt/ScriptedDialogs.h"
 #include "storage/Database.h"
 #include "storage/ManagedBookmark.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 #include "backups/qt/ListCheckbox.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/LibraryRepairs.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 #include "storage/Sqlite.h"
 #include "ui/alerts/qt/Alerter.h"
 #include "window/qt/MainWindow.h"

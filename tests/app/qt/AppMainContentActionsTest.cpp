@@ -11,7 +11,7 @@
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "storage/Database.h"
-#include "storage/TagAttachRepo.h"
+#include "storage/repos/TagAttachRepo.h"
 #include "ui/alerts/qt/PopoverController.h"
 #include "ui/frames/qt/SplitView.h"
 #include "ui/frames/qt/SplitViewController.h"

@@ -9,7 +9,7 @@
 #include "library/TagStorage.h"
 #include "sidebar/qt/SidebarController.h"
 #include "storage/SanitizedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 #include "ui/menus/qt/MenuEntryRenderer.h"
 #include "ui/base/qt/QtConversions.h"
 #include "window/MainMenuLayout.h"

@@ -11,7 +11,7 @@
 #include "backups/qt/ExtractionDialog.h"
 #include "qt/ScriptedDialogs.h"
 #include "storage/Database.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

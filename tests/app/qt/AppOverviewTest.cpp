@@ -20,7 +20,7 @@
 #include "ui/controls/qt/Switcher.h"
 #include "search/qt/FilterBar.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "sidebar/qt/SuggestionsController.h"
 #include "sidebar/qt/SuggestionsWindowController.h"

@@ -8,7 +8,7 @@
 #include "qt/SaveShot.h"
 #include "sidebar/qt/TagDragSinkView.h"
 #include "storage/Database.h"
-#include "storage/TagAttachRepo.h"
+#include "storage/repos/TagAttachRepo.h"
 #include "ui/controls/qt/ContainerCountButton.h"
 #include "ui/drag/qt/FontItemMimeData.h"
 #include "window/qt/ToolsBar.h"

@@ -19,7 +19,7 @@
 #include "sidebar/qt/TagDragSinkView.h"
 #include "sidebar/qt/TagNamingPopovers.h"
 #include "storage/Database.h"
-#include "storage/TagAttachRepo.h"
+#include "storage/repos/TagAttachRepo.h"
 #include "import/Importer.h"
 #include "backups/qt/BackupSavePanel.h"
 #include "ui/controls/qt/ColorButton.h"

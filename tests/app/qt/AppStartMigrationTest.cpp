@@ -4,11 +4,11 @@
 
 #include "AppLibraryWorld.h"
 #include "base/defaults/UserDefaults.h"
-#include "storage/ActivationRepo.h"
-#include "storage/DataMigrator.h"
+#include "storage/repos/ActivationRepo.h"
+#include "storage/migrations/DataMigrator.h"
 #include "storage/Database.h"
 #include "storage/ManagedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <gtest/gtest.h>
 

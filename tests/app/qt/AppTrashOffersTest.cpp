@@ -14,7 +14,7 @@
 #include "families/qt/DuplicatesWindow.h"
 #include "lists/qt/GridController.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "ui/alerts/qt/ConfirmViewController.h"
 #include "ui/alerts/qt/PopoverView.h"

@@ -13,7 +13,7 @@
 #include "foundation/TextBounds.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "families/qt/FamilyTableDelegate.h"
 #include "families/qt/FamilyTableModel.h"
 #include "fileops/FontDelegate.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "ui/theme/Theme.h"
 #include "ui/tables/qt/ActionTableHeaderView.h"
 #include "ui/controls/qt/ColorButton.h"

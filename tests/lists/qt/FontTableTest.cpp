@@ -13,7 +13,7 @@
 #include "preview/qt/PreviewImageSource.h"
 #include "preview/qt/PreviewCell.h"
 #include "storage/Database.h"
-#include "storage/FontRepo.h"
+#include "storage/repos/FontRepo.h"
 #include "storage/ManagedTag.h"
 #include "ui/frames/qt/FloatScroller.h"
 #include "ui/theme/qt/ColorResolution.h"

@@ -9,7 +9,7 @@
 #include "qt/EventWaits.h"
 #include "qt/SaveShot.h"
 #include "qt/TemporaryLibrary.h"
-#include "storage/CollectionChangeNotifier.h"
+#include "storage/live/CollectionChangeNotifier.h"
 #include "storage/Database.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedTag.h"

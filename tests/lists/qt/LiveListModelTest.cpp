@@ -11,8 +11,8 @@
 #include "lists/qt/LiveListModel.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
-#include "storage/FontRepo.h"
-#include "storage/FontResults.h"
+#include "storage/repos/FontRepo.h"
+#include "storage/live/FontResults.h"
 #include "storage/ManagedFamily.h"
 
 #include <QAbstractItemModelTester>

@@ -18,9 +18,9 @@
 #include "sidebar/SidebarCoordinator.h"
 #include "sidebar/qt/SidebarController.h"
 #include "sidebar/qt/SidebarTreeModel.h"
-#include "storage/DirRepo.h"
+#include "storage/repos/DirRepo.h"
 #include "storage/ManagedDirectory.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "platform/facilities/fonts/FontFace.h"
 #include "TestEnvironment.h"
 #include "qt/TemporaryLibrary.h"
-#include "storage/DataMigrator.h"
-#include "storage/FontImportRepo.h"
+#include "storage/migrations/DataMigrator.h"
+#include "storage/repos/FontImportRepo.h"
 #include "storage/ManagedBookmark.h"
 #include "storage/StorableFont.h"
 

@@ -7,7 +7,7 @@
 #include "library/MainStorage.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 
 #include <filesystem>
 #include <memory>

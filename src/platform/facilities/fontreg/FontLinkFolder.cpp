@@ -3,7 +3,7 @@
 #include "foundation/Error.h"
 #include "foundation/TextHelpers.h"
 #include "platform/facilities/fontreg/FontPaths.h"
-#include "platform/facilities/fontreg/FontRegistry.h"
+#include "platform/facilities/fontreg/FontRegistryError.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,7 +22,7 @@ namespace glyphora {
 
 namespace {
 
-using RegistryError = FontRegistry::RegistryError;
+using RegistryError = FontRegistryError;
 
 // Room for the hash and the separator in a 255-byte file name, with margin.
 constexpr std::size_t longestFileName = 200;

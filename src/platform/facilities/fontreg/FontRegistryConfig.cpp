@@ -1,7 +1,7 @@
 #include "platform/facilities/fontreg/FontRegistryConfig.h"
 
 #include "foundation/Error.h"
-#include "platform/facilities/fontreg/FontRegistry.h"
+#include "platform/facilities/fontreg/FontRegistryError.h"
 
 #include <pugixml.hpp>
 
@@ -20,7 +20,7 @@ namespace glyphora {
 
 namespace {
 
-using RegistryError = FontRegistry::RegistryError;
+using RegistryError = FontRegistryError;
 
 [[noreturn]] void notWritten(const fs::path& file, const std::string& problem, int error = 0)
 {

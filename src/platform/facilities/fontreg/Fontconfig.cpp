@@ -1,7 +1,7 @@
 #include "platform/facilities/fontreg/Fontconfig.h"
 
 #include "foundation/Error.h"
-#include "platform/facilities/fontreg/FontRegistry.h"
+#include "platform/facilities/fontreg/FontRegistryError.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -13,7 +13,7 @@ namespace glyphora::fontconfig {
 
 namespace {
 
-using RegistryError = FontRegistry::RegistryError;
+using RegistryError = FontRegistryError;
 
 std::recursive_mutex& lock()
 {

@@ -8,6 +8,7 @@
 // used in parallel. A moved-from handle may only be destroyed or assigned to.
 
 #include "foundation/CharacterSet.h"
+#include "platform/facilities/fonts/FontFaceError.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,15 +25,7 @@ class FaceLanguageCache;
 
 class FontFace {
 public:
-    enum class FaceError {
-        fileNotFound,        // nothing at the path
-        unreadableFile,      // a folder, a device or pipe, or no permission to read
-        unknownFormat,       // readable, but not a font format the reader knows
-        invalidFont,         // a known format whose data is broken
-        noSuchFace,          // the file has no face at that index
-        invalidTable,        // a table listed in the font cannot be read
-        readerUnavailable,   // the font reader could not be started (out of memory)
-    };
+    using FaceError = FontFaceError;
 
     // Extents in font units, y upwards; from the 'head' table for sfnt faces.
     struct BoundingBox {

@@ -5,6 +5,7 @@
 #include "platform/facilities/fonts/FreeTypeLibrary.h"
 
 #include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "platform/facilities/fonts/FreeTypeLibrary.h"
 
 #include "foundation/Error.h"
-#include "platform/facilities/fonts/FontFace.h"
+#include "platform/facilities/fonts/FontFaceError.h"
 
 namespace glyphora {
 
@@ -11,7 +11,7 @@ std::shared_ptr<FreeTypeLibrary> FreeTypeLibrary::forThisThread()
     if (!library) {
         FT_Library handle = nullptr;
         if (FT_Error error = FT_Init_FreeType(&handle))
-            raise(FontFace::FaceError::readerUnavailable,
+            raise(FontFaceError::readerUnavailable,
                   std::string("the font reader could not start: ") + freeTypeErrorText(error));
         library.reset(new FreeTypeLibrary(handle));
     }

@@ -1,5 +1,7 @@
 #include "platform/facilities/fonts/TextLineParts.h"
 
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
 #include FT_PARAMETER_TAGS_H
 
 #include <hb-ot.h>

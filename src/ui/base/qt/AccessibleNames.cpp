@@ -1,6 +1,5 @@
 #include "ui/base/qt/AccessibleNames.h"
 
-#include "ui/base/qt/ComboBoxAccessible.h"
 #include "ui/base/qt/ScrollAreaAccessible.h"
 
 #include <QAbstractButton>

@@ -22,6 +22,12 @@
 class QLabel;
 class QWidget;
 
+namespace glyphora {
+// Installs the factory of the drop-down lists' accessible interfaces
+// (ComboBoxAccessible.cpp); once per process, by install() below.
+void installComboBoxAccessibility();
+} // namespace glyphora
+
 namespace glyphora::accessiblenames {
 
 // Installs the naming on the application (drop-down lists read by their

@@ -20,9 +20,6 @@ class QComboBox;
 
 namespace glyphora {
 
-// Installs the factory of the drop-down lists' interfaces; once per process.
-void installComboBoxAccessibility();
-
 class ComboBoxAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ComboBoxAccessible(QComboBox* comboBox);

@@ -5,7 +5,6 @@
 #include "ui/controls/qt/ColorButton.h"
 #include "ui/theme/qt/ColorResolution.h"
 #include "ui/base/qt/PlainToolTip.h"
-#include "ui/controls/qt/SwitcherAccessible.h"
 
 #include <QAccessible>
 #include <QEasingCurve>

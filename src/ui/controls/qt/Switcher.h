@@ -26,6 +26,10 @@ class QVariantAnimation;
 
 namespace glyphora {
 
+// Installs the factory of the tab switchers' accessible interfaces
+// (SwitcherAccessible.cpp); once per process.
+void installSwitcherAccessibility();
+
 class ColorButton;
 
 class Switcher : public QWidget {

@@ -13,9 +13,6 @@ namespace glyphora {
 class ColorButton;
 class Switcher;
 
-// Installs the factory of the tab switchers' interfaces; once per process.
-void installSwitcherAccessibility();
-
 class SwitcherTabsAccessible final : public QAccessibleWidget {
 public:
     explicit SwitcherTabsAccessible(Switcher* switcher);
