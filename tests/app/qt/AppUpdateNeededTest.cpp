@@ -19,7 +19,7 @@
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/LibrarySchema.h"
-#include "storage/PersistentStore.h"
+#include "storage/migrations/PersistentStore.h"
 #include "support/qt/SupportServices.h"
 #include "ui/alerts/qt/Alerter.h"
 #include "window/VersionChecker.h"
