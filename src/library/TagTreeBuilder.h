@@ -14,6 +14,7 @@
 #include "locations/Bookmarker.h"
 #include "storage/ManagedTag.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +41,14 @@ public:
     // Every node made so far, by tag.
     const std::unordered_map<Tag, std::shared_ptr<TagTree>>& cache() const { return cache_; }
     // Forgets every node, so that the next build makes them anew.
-    void resetCache() { cache_.clear(); }
+    void resetCache()
+    {
+        cache_.clear();
+        ++cacheResets_;
+    }
+    // How many times the cache was forgotten: nodes made before a reset are
+    // not the tree's any more.
+    std::uint64_t cacheResets() const { return cacheResets_; }
     // Markers of the builder's users: its sidebar keeps "refresh" here while
     // the tree is up to date with the last scheduled rebuild.
     std::unordered_set<std::string>& updateCache() { return updateCache_; }
@@ -120,6 +128,7 @@ private:
     std::shared_ptr<const Bookmarker> bookmarker_;
     std::unordered_map<Tag, std::shared_ptr<TagTree>> cache_;
     std::unordered_set<std::string> updateCache_;
+    std::uint64_t cacheResets_ = 0;
     std::shared_ptr<TagTree> root_;
     std::shared_ptr<TagTree> locationGroup_;
     std::shared_ptr<TagTree> tagGroup_;

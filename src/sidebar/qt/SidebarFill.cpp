@@ -100,6 +100,7 @@ void SidebarController::Fill::begin(SidebarCoordinator::TreeTags tags)
     controller_.isRefreshing_ = true;
     coordinator->updateGroups(builder);
     groups_ = groups(*coordinator, false);
+    cacheResets_ = builder.cacheResets();
     controller_.tree_ = &builder;
     controller_.model_->setRoot(builder.root());
     setTagsHidden(true);
@@ -151,6 +152,7 @@ void SidebarController::Fill::place(SidebarCoordinator::TreeTags tags)
     }
     tags_ = std::move(tags);
     tagCount_ = tags_->size();
+    Logger::info({"Sidebar tags read", tagCount_});
     std::vector<const ManagedTag*> ordered;
     ordered.reserve(tags_->size());
     for (const ManagedTag& tag : *tags_)
@@ -169,8 +171,8 @@ void SidebarController::Fill::reload()
     // Nothing was marked stale since the fill began: its end shows what a reload would.
     if (!builder.updateCache().insert(SidebarCoordinator::refreshMarker).second)
         return;
-    if (groups(*coordinator, true) != groups_) {
-        Logger::info({"Filling the sidebar again: its groups changed"});
+    if (builder.cacheResets() != cacheResets_ || groups(*coordinator, true) != groups_) {
+        Logger::info({"Filling the sidebar again: its groups changed or its nodes were forgotten"});
         begin();
         return;
     }

@@ -98,6 +98,8 @@ private:
     // The tags being filled, in the tree's order, and the groups.
     SidebarCoordinator::TreeTags tags_;
     Groups groups_;
+    // The builder's cache resets when the fill began: one since forgets the nodes placed.
+    std::uint64_t cacheResets_ = 0;
     std::unique_ptr<TagTreeBuilder::Placement> placement_;
     // The tags' group, then every node below it that has children, in the
     // order their rows are made; the one being shown or opened, and how

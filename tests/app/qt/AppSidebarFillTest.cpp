@@ -2,12 +2,13 @@
 // it fills in steps from the event loop, its own rows and the sources shown
 // at once, the tags' group with all of its rows at once when they are ready,
 // never a part of them; at the end it shows what a reload in one piece
-// shows, opened and selected as the preferences remember. A tag made while
+// shows, opened and selected as the preferences remember. What changes while
 // it fills is in the tree at its end. (The 100,000 tags of the figures, and
 // a close and a quit during the fill, are in bench/bench_tag_restore_start
 // and tests/x11/app/CloseDuringStartX11Test.)
 
 #include "AppLibraryWorld.h"
+#include "base/dispatch/MainQueue.h"
 #include "ScratchPreferences.h"
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
@@ -17,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -150,18 +153,51 @@ TEST(AppSidebarFill, ALargeLibrarysSidebarShowsItsOwnRowsFirstThenAllItsTagsAsAR
     testing::resetSharedPreferences();
 }
 
-TEST(AppSidebarFill, ATagMadeWhileTheSidebarFillsIsInItsTreeAtTheEnd)
+TEST(AppSidebarFill, WhatChangesWhileTheSidebarFillsIsInItsTreeAtTheEnd)
 {
-    testing::resetSharedPreferences();
-    AppLibraryWorld w(testing::TemporaryLibrary::defaultFonts(), nullptr, makeTags);
-    SidebarController& sidebar = sidebarOf(w);
-    ASSERT_TRUE(sidebar.isFilling());
-    const auto made = w.factory->sidebarPane()->coordinator()->createTag(setName(7) + "/Made meanwhile");
-    ASSERT_TRUE(made);
+    enum class Moment { reading, placing };
+    struct Case {
+        std::string name;
+        // While the worker reads the tags, or once they are read and wait
+        // to be placed; then, at a change while they are placed, the fill
+        // starts again before it places any.
+        Moment moment;
+        // Changes the library or the tree; the tag whose row the end shows.
+        std::function<std::optional<Tag>(SidebarCoordinator&)> change;
+    };
+    const auto makeTag = [](SidebarCoordinator& sidebar) { return sidebar.createTag(setName(7) + "/Made meanwhile"); };
+    const std::vector<Case> cases = {
+        {"a tag made while the tags are read", Moment::reading, makeTag},
+        {"a tag made while they are placed", Moment::placing, makeTag},
+        {"a rebuild that forgets every node while they are placed", Moment::placing,
+         [](SidebarCoordinator& sidebar) -> std::optional<Tag> {
+             sidebar.scheduleRebuild(true);
+             return Tag::custom(memberName(7, 3));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::resetSharedPreferences();
+        AppLibraryWorld w(testing::TemporaryLibrary::defaultFonts(), nullptr, makeTags);
+        SidebarController& sidebar = sidebarOf(w);
+        ASSERT_TRUE(sidebar.isFilling());
+        if (c.moment == Moment::placing) {
+            // The read's answer comes through the main queue; the steps that
+            // place the tags wait for the event loop, which does not run here.
+            ASSERT_TRUE(drainMainQueue([&] { return w.log.count("Sidebar tags read") > 0; },
+                                       std::chrono::milliseconds(20000 * testing::waitScale())));
+        }
+        const auto shown = c.change(*w.factory->sidebarPane()->coordinator());
+        ASSERT_TRUE(shown);
+        if (c.moment == Moment::placing) {
+            ASSERT_TRUE(drainMainQueue([&] { return w.log.count("Filling the sidebar again") > 0; },
+                                       std::chrono::milliseconds(20000 * testing::waitScale())));
+        }
 
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !sidebar.isFilling(); }));
-    EXPECT_GE(w.row(*made), 0);
-    EXPECT_EQ(shownRows(w), rowsOfAReloadInOnePiece(w));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !sidebar.isFilling(); }));
+        EXPECT_GE(w.row(*shown), 0);
+        EXPECT_EQ(shownRows(w), rowsOfAReloadInOnePiece(w));
+    }
 }
 
 } // namespace glyphora
