@@ -6,8 +6,8 @@
 // has finished ("Synchronizing done" in the log, and "Sidebar filled" when
 // the sidebar fills in steps) and its quit until the process has ended; the
 // first start after the restore and a later one; then a start asked to quit
-// while its sidebar still fills ("Filling the sidebar in steps" logged, not
-// yet "Sidebar filled"): how long until the main thread heard the signal
+// while its sidebar places the tags on the main thread ("Sidebar tags read"
+// logged, not yet "Sidebar filled"): how long until the main thread heard the signal
 // (its "App should terminate" line) and until the process ended, and whether
 // the fill stopped for the quit or the quit's deadline ended the process.
 // Beside them, in the same run, the plain reading of the same backup file
@@ -101,7 +101,7 @@ std::string logText(const fs::path& data)
 }
 
 struct ProgramRun {
-    double loaded = -1; // from the start to the end of its load (or to "Filling the sidebar in steps")
+    double loaded = -1; // from the start to the end of its load (or to "Sidebar tags read")
     double quit = -1;   // from SIGTERM to the end of the process
     double heard = -1;  // from SIGTERM to the main thread's "App should terminate"
     std::string log;
@@ -179,7 +179,7 @@ ProgramRun startAndQuit(const fs::path& home, QuitMoment moment = QuitMoment::lo
     const auto done = [moment](const std::string& log) {
         const auto has = [&](const char* what) { return log.find(what) != std::string::npos; };
         if (moment == QuitMoment::duringTheFill)
-            return has("Filling the sidebar in steps");
+            return has("Sidebar tags read");
         return has("Synchronizing done") && (!has("Filling the sidebar in steps") || has("Sidebar filled"));
     };
     while (secondsSince(started) < 120) {
@@ -249,7 +249,7 @@ int main(int argc, char** argv)
         const auto has = [&](const char* what) { return duringTheFill.log.find(what) != std::string::npos; };
         std::printf("run %d: reading the backup %.2f s (%zu tags) | restoring it %.2f s | first start until loaded "
                     "%.2f s, quit %.2f s | later start until loaded %.2f s, quit %.2f s | SIGTERM %.2f s after the "
-                    "start, while the sidebar fills: heard after %.0f ms, ended after %.2f s (%s, %s)\n",
+                    "start, while the sidebar places its tags: heard after %.0f ms, ended after %.2f s (%s, %s)\n",
                     run, reading, read.tags.size(), restoring, afterRestore.loaded, afterRestore.quit, later.loaded,
                     later.quit, duringTheFill.loaded, duringTheFill.heard * 1000, duringTheFill.quit,
                     has("Stopped filling the sidebar") ? "the fill stopped"
