@@ -3,9 +3,14 @@
 // user's) into a library the program has started over once, then the real
 // program started twice over that library and asked to quit by SIGTERM each
 // time, as the desktop asks. Printed: the restore, each start until its load
-// has finished ("Synchronizing done" in the log) and its quit until the
-// process has ended; the first start after the restore and a later one;
-// beside them, in the same run, the plain reading of the same backup file
+// has finished ("Synchronizing done" in the log, and "Sidebar filled" when
+// the sidebar fills in steps) and its quit until the process has ended; the
+// first start after the restore and a later one; then a start asked to quit
+// while its sidebar places the tags on the main thread ("Sidebar tags read"
+// logged, not yet "Sidebar filled"): how long until the main thread heard the signal
+// (its "App should terminate" line) and until the process ended, and whether
+// the fill stopped for the quit or the quit's deadline ended the process.
+// Beside them, in the same run, the plain reading of the same backup file
 // with nothing restored.
 //
 //   bench_tag_restore_start [RUNS]
@@ -25,8 +30,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -94,9 +101,33 @@ std::string logText(const fs::path& data)
 }
 
 struct ProgramRun {
-    double loaded = -1; // from the start to the end of its load
+    double loaded = -1; // from the start to the end of its load (or to "Sidebar tags read")
     double quit = -1;   // from SIGTERM to the end of the process
+    double heard = -1;  // from SIGTERM to the main thread's "App should terminate"
+    std::string log;
 };
+
+// When the program should be asked to quit.
+enum class QuitMoment { loaded, duringTheFill };
+
+// The time of the first log line holding `what`, on the system clock.
+std::optional<std::chrono::system_clock::time_point> loggedAt(const std::string& log, const std::string& what)
+{
+    const auto found = log.find(what);
+    if (found == std::string::npos)
+        return std::nullopt;
+    const auto line = log.rfind('\n', found);
+    const std::string stamp = log.substr(line == std::string::npos ? 0 : line + 1, 23);
+    std::tm parts{};
+    int milliseconds = 0;
+    if (std::sscanf(stamp.c_str(), "%d-%d-%d %d:%d:%d.%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+                    &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &milliseconds) != 7)
+        return std::nullopt;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    parts.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&parts)) + std::chrono::milliseconds(milliseconds);
+}
 
 // A home of its own, offscreen, holding a copy of `library`.
 fs::path makeHome(const fs::path& library, const std::string& name)
@@ -120,7 +151,7 @@ fs::path makeHome(const fs::path& library, const std::string& name)
 }
 
 // The program over the library of `home`, once.
-ProgramRun startAndQuit(const fs::path& home)
+ProgramRun startAndQuit(const fs::path& home, QuitMoment moment = QuitMoment::loaded)
 {
     fs::remove_all(home / "data" / "glyphora" / "log");
     const std::vector<std::string> environment = {
@@ -145,14 +176,21 @@ ProgramRun startAndQuit(const fs::path& home)
         execve(GLYPHORA_PROGRAM, argv, envp.data());
         _exit(127);
     }
+    const auto done = [moment](const std::string& log) {
+        const auto has = [&](const char* what) { return log.find(what) != std::string::npos; };
+        if (moment == QuitMoment::duringTheFill)
+            return has("Sidebar tags read");
+        return has("Synchronizing done") && (!has("Filling the sidebar in steps") || has("Sidebar filled"));
+    };
     while (secondsSince(started) < 120) {
-        if (logText(home / "data").find("Synchronizing done") != std::string::npos) {
+        if (done(logText(home / "data"))) {
             result.loaded = secondsSince(started);
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment == QuitMoment::loaded ? 10 : 1));
     }
     const auto asked = Clock::now();
+    const auto askedOnTheWall = std::chrono::system_clock::now();
     kill(child, SIGTERM);
     while (waitpid(child, nullptr, WNOHANG) != child) {
         if (secondsSince(asked) > 60) {
@@ -163,6 +201,9 @@ ProgramRun startAndQuit(const fs::path& home)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     result.quit = secondsSince(asked);
+    result.log = logText(home / "data");
+    if (const auto heard = loggedAt(result.log, "App should terminate"))
+        result.heard = std::chrono::duration<double>(*heard - askedOnTheWall).count();
     return result;
 }
 
@@ -204,10 +245,17 @@ int main(int argc, char** argv)
         }
         const ProgramRun afterRestore = startAndQuit(home);
         const ProgramRun later = startAndQuit(home);
+        const ProgramRun duringTheFill = startAndQuit(home, QuitMoment::duringTheFill);
+        const auto has = [&](const char* what) { return duringTheFill.log.find(what) != std::string::npos; };
         std::printf("run %d: reading the backup %.2f s (%zu tags) | restoring it %.2f s | first start until loaded "
-                    "%.2f s, quit %.2f s | later start until loaded %.2f s, quit %.2f s\n",
+                    "%.2f s, quit %.2f s | later start until loaded %.2f s, quit %.2f s | SIGTERM %.2f s after the "
+                    "start, while the sidebar places its tags: heard after %.0f ms, ended after %.2f s (%s, %s)\n",
                     run, reading, read.tags.size(), restoring, afterRestore.loaded, afterRestore.quit, later.loaded,
-                    later.quit);
+                    later.quit, duringTheFill.loaded, duringTheFill.heard * 1000, duringTheFill.quit,
+                    has("Stopped filling the sidebar") ? "the fill stopped"
+                    : has("Sidebar filled")            ? "the fill had ended"
+                                                       : "the fill was not stopped",
+                    has("The quit did not end in time") ? "cut off at the quit's deadline" : "an orderly quit");
         std::fflush(stdout);
     }
     return 0;

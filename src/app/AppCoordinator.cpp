@@ -560,6 +560,10 @@ void AppCoordinator::revealInFinder(const Tag& directoryTag)
 TerminateReply AppCoordinator::shouldAppTerminate(std::function<void()> terminate)
 {
     Support::logger().info({"Termination cleanup..."});
+    // A quit during the start ends within two seconds: the start lasts until
+    // the library is synchronised and the sidebar has its first tree.
+    const bool starting =
+        synchronizing_ || (sidebarCoordinator_ && sidebarCoordinator_->isFilling && sidebarCoordinator_->isFilling());
     // The first of the clean-up's end and the fallback answers; the other
     // then does nothing (both run on the main queue).
     auto answered = std::make_shared<bool>(false);
@@ -578,8 +582,8 @@ TerminateReply AppCoordinator::shouldAppTerminate(std::function<void()> terminat
         fallback->cancel();
         terminate();
     });
-    environment_.mainQueue->asyncAfter(synchronizing_ ? std::chrono::steady_clock::duration(startTerminationTimeout)
-                                                      : std::chrono::steady_clock::duration(terminationTimeout),
+    environment_.mainQueue->asyncAfter(starting ? std::chrono::steady_clock::duration(startTerminationTimeout)
+                                                : std::chrono::steady_clock::duration(terminationTimeout),
                                        fallback);
     return TerminateReply::later;
 }
@@ -587,6 +591,9 @@ TerminateReply AppCoordinator::shouldAppTerminate(std::function<void()> terminat
 void AppCoordinator::terminationCleanup(std::function<void()> done)
 {
     center().post(appTerminationCleanupNotification, this);
+    // The window goes: what the sidebar still fills for it would only hold up the quit.
+    if (sidebarCoordinator_ && sidebarCoordinator_->stopFilling)
+        sidebarCoordinator_->stopFilling();
     stopAutoActivation();
     DragStaging::clean();
     try {

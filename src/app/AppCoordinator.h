@@ -47,8 +47,9 @@ public:
     static constexpr int initialHeight = 750;
     static constexpr const char* frameAutosaveName = "MainWindow";
     static constexpr std::chrono::seconds terminationTimeout{5};
-    // The same while the start-up synchronisation has not ended: a window
-    // closed during the start ends the program within two seconds.
+    // The same while the start-up synchronisation or the sidebar's first
+    // fill has not ended: a window closed during the start ends the program
+    // within two seconds.
     static constexpr std::chrono::milliseconds startTerminationTimeout{1500};
 
     struct Environment {

@@ -65,6 +65,11 @@ struct SidebarMember {
     std::function<void()> onSelectionChanged;
     // Set by the views: the sidebar selects the tags and calls show().
     std::function<void(const std::vector<Tag>&)> selectInSidebar;
+    // Set by the views: whether the sidebar still fills its first tree in
+    // steps (the start is not over until it has), and the end of that fill
+    // when the program ends.
+    std::function<bool()> isFilling;
+    std::function<void()> stopFilling;
 
     void select(std::vector<Tag> tags)
     {

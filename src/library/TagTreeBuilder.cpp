@@ -90,6 +90,12 @@ std::vector<Tag> TagTreeBuilder::shownAppTags(const std::vector<Tag>& appTags)
 void TagTreeBuilder::build(const std::vector<Tag>& appTags, const std::vector<Tag>& sourceTags,
                            const std::vector<ManagedTag>& userTags, Database& database)
 {
+    buildGroups(appTags, sourceTags);
+    tagGroup_->setChildren(insertAll(treeOrder(userTags), database));
+}
+
+void TagTreeBuilder::buildGroups(const std::vector<Tag>& appTags, const std::vector<Tag>& sourceTags)
+{
     Preferences& preferences = Preferences::shared();
     const std::unordered_set<Tag> hidden = hiddenTags(preferences);
 
@@ -110,20 +116,7 @@ void TagTreeBuilder::build(const std::vector<Tag>& appTags, const std::vector<Ta
     }
     const bool noSources = sources.empty();
     locationGroup_->setChildren(std::move(sources));
-
-    // One collation key per name: comparing 100,000 names pairwise through
-    // the collator took most of a rebuild.
-    std::vector<std::pair<std::string, const ManagedTag*>> keyed;
-    keyed.reserve(userTags.size());
-    for (const auto& tag : userTags)
-        keyed.emplace_back(localizedStandardSortKey(tag.name), &tag);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<const ManagedTag*> sorted;
-    sorted.reserve(keyed.size());
-    for (const auto& [key, tag] : keyed)
-        sorted.push_back(tag);
-    keyed = {};
-    tagGroup_->setChildren(insertAll(sorted, database));
+    tagGroup_->setChildren({});
 
     // With the system's fonts imported as a source of their own and the
     // font-book source hidden, an empty sources group has nothing to offer.
@@ -133,6 +126,22 @@ void TagTreeBuilder::build(const std::vector<Tag>& appTags, const std::vector<Ta
     if (!hideLocations)
         root_->addChild(locationGroup_);
     root_->addChild(tagGroup_);
+}
+
+std::vector<const ManagedTag*> TagTreeBuilder::treeOrder(const std::vector<ManagedTag>& tags)
+{
+    // One collation key per name: comparing 100,000 names pairwise through
+    // the collator took most of a rebuild.
+    std::vector<std::pair<std::string, const ManagedTag*>> keyed;
+    keyed.reserve(tags.size());
+    for (const auto& tag : tags)
+        keyed.emplace_back(localizedStandardSortKey(tag.name), &tag);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const ManagedTag*> sorted;
+    sorted.reserve(keyed.size());
+    for (const auto& [key, tag] : keyed)
+        sorted.push_back(tag);
+    return sorted;
 }
 
 std::shared_ptr<TagTree> TagTreeBuilder::node(const Tag& tag)
@@ -152,24 +161,35 @@ std::shared_ptr<TagTree> TagTreeBuilder::find(const Tag& tag) const
 std::vector<std::shared_ptr<TagTree>> TagTreeBuilder::insertAll(const std::vector<const ManagedTag*>& tags,
                                                                Database& database)
 {
-    // The parents' names from the tags at hand: a read of each parent made a
-    // library of 100,000 tags take seconds.
-    std::unordered_map<ObjectKey, const std::string*> names;
-    names.reserve(tags.size());
-    for (const ManagedTag* tag : tags)
-        names.emplace(tag->key, &tag->name);
-    std::vector<std::shared_ptr<TagTree>> topLevel;
-    for (const ManagedTag* tag : tags) {
+    Placement placement(*this, tags);
+    placement.advance(2 * tags.size(), database);
+    return placement.takeTopLevel();
+}
+
+TagTreeBuilder::Placement::Placement(TagTreeBuilder& builder, std::vector<const ManagedTag*> tags)
+    : builder_(builder), tags_(std::move(tags))
+{
+    names_.reserve(tags_.size());
+    // At once: growing past 100,000 nodes rehashed them all in one of the steps.
+    builder_.cache_.reserve(builder_.cache_.size() + tags_.size());
+}
+
+bool TagTreeBuilder::Placement::advance(std::size_t count, Database& database)
+{
+    for (; count > 0 && indexed_ < tags_.size(); --count, ++indexed_)
+        names_.emplace(tags_[indexed_]->key, &tags_[indexed_]->name);
+    for (; count > 0 && placed_ < tags_.size(); --count, ++placed_) {
+        const ManagedTag& tag = *tags_[placed_];
         std::optional<std::string> parentName;
-        if (tag->parent) {
-            if (auto found = names.find(*tag->parent); found != names.end())
+        if (tag.parent) {
+            if (auto found = names_.find(*tag.parent); found != names_.end())
                 parentName = *found->second;
-            else if (auto parent = database.object(tag->parent))
+            else if (auto parent = database.object(tag.parent))
                 parentName = parent->name;
         }
-        place(*tag, parentName, topLevel);
+        builder_.place(tag, parentName, topLevel_);
     }
-    return topLevel;
+    return placed_ == tags_.size();
 }
 
 void TagTreeBuilder::insert(const ManagedTag& stored, std::vector<std::shared_ptr<TagTree>>& topLevel,

@@ -14,6 +14,7 @@
 #include "locations/Bookmarker.h"
 #include "storage/ManagedTag.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +41,14 @@ public:
     // Every node made so far, by tag.
     const std::unordered_map<Tag, std::shared_ptr<TagTree>>& cache() const { return cache_; }
     // Forgets every node, so that the next build makes them anew.
-    void resetCache() { cache_.clear(); }
+    void resetCache()
+    {
+        cache_.clear();
+        ++cacheResets_;
+    }
+    // How many times the cache was forgotten: nodes made before a reset are
+    // not the tree's any more.
+    std::uint64_t cacheResets() const { return cacheResets_; }
     // Markers of the builder's users: its sidebar keeps "refresh" here while
     // the tree is up to date with the last scheduled rebuild.
     std::unordered_set<std::string>& updateCache() { return updateCache_; }
@@ -54,6 +62,39 @@ public:
     // "hiddenTags" are left out.
     void build(const std::vector<Tag>& appTags, const std::vector<Tag>& sourceTags,
                const std::vector<ManagedTag>& userTags, Database& database);
+    // build() without the user's tags: the root with the program tags, the
+    // sources and both groups, the tags' group left empty for a Placement.
+    void buildGroups(const std::vector<Tag>& appTags, const std::vector<Tag>& sourceTags);
+    // The stored tags in the order build() places them: by a file manager's
+    // order of their names, so that each parent comes before its children.
+    // Reads nothing but the tags: safe on any thread.
+    static std::vector<const ManagedTag*> treeOrder(const std::vector<ManagedTag>& tags);
+
+    // The user's tags put into the tags' group in steps, as build() puts
+    // them in one: 100,000 tags take a few hundred milliseconds, too long
+    // for one turn of the main thread. The tags (in treeOrder()) and the
+    // builder outlive the placement, and the builder makes no other tree
+    // meanwhile.
+    class Placement {
+    public:
+        Placement(TagTreeBuilder& builder, std::vector<const ManagedTag*> tags);
+        // Takes up to `count` more steps (each tag is indexed, then placed);
+        // true once every tag is placed. Parents missing among the tags are
+        // read from `database`.
+        bool advance(std::size_t count, Database& database);
+        // The top-level nodes, once every tag is placed.
+        std::vector<std::shared_ptr<TagTree>> takeTopLevel() { return std::move(topLevel_); }
+
+    private:
+        TagTreeBuilder& builder_;
+        std::vector<const ManagedTag*> tags_;
+        // Each tag's name by key: a read of each parent made a library of
+        // 100,000 tags take seconds.
+        std::unordered_map<ObjectKey, const std::string*> names_;
+        std::size_t indexed_ = 0;
+        std::size_t placed_ = 0;
+        std::vector<std::shared_ptr<TagTree>> topLevel_;
+    };
 
     // The cached node of the tag, else a new leaf put into the cache.
     std::shared_ptr<TagTree> node(const Tag& tag);
@@ -87,6 +128,7 @@ private:
     std::shared_ptr<const Bookmarker> bookmarker_;
     std::unordered_map<Tag, std::shared_ptr<TagTree>> cache_;
     std::unordered_set<std::string> updateCache_;
+    std::uint64_t cacheResets_ = 0;
     std::shared_ptr<TagTree> root_;
     std::shared_ptr<TagTree> locationGroup_;
     std::shared_ptr<TagTree> tagGroup_;

@@ -9,10 +9,12 @@
 #include "library/TagStorage.h"
 #include "library/TagTreeBuilder.h"
 #include "base/dispatch/DispatchQueue.h"
+#include "base/dispatch/MainQueue.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
 #include "storage/SanitizedTag.h"
+#include "storage/TagRepo.h"
 #include "foundation/Error.h"
 #include "foundation/Localization.h"
 
@@ -199,6 +201,43 @@ void SidebarCoordinator::updateTree(TagTreeBuilder& builder)
     std::vector<ManagedTag> userTags = results->objects();
     builder.build(appTags_, sourceTags_, userTags, *tagStorage_->repo()->db());
 }
+
+std::size_t SidebarCoordinator::storedTagCount()
+{
+    return static_cast<std::size_t>(database().count<ManagedTag>());
+}
+
+void SidebarCoordinator::updateGroups(TagTreeBuilder& builder)
+{
+    builder.updateCache().insert(refreshMarker);
+    builder.buildGroups(appTags_, sourceTags_);
+}
+
+void SidebarCoordinator::readTreeTags(std::function<void(TreeTags)> read)
+{
+    // Announced, so that a pump by hand waits for the answer.
+    auto announcement = std::make_shared<MainQueueAnnouncement>(announceMainQueueWork());
+    DispatchQueue::global().async([configuration = database().configuration(), read = std::move(read),
+                                   announcement]() mutable {
+        TreeTags tags;
+        try {
+            // Unobserved and made here, the results run their query on this
+            // thread's own connection.
+            std::vector<ManagedTag> stored = TagRepo(Database::open(configuration)).userTags()->objects();
+            auto ordered = std::make_shared<std::vector<ManagedTag>>();
+            ordered->reserve(stored.size());
+            for (const ManagedTag* tag : TagTreeBuilder::treeOrder(stored))
+                ordered->push_back(std::move(stored[static_cast<std::size_t>(tag - stored.data())]));
+            tags = std::move(ordered);
+        } catch (const std::exception& error) {
+            Logger::warning({"Could not read the tags for the sidebar", error.what()});
+        }
+        DispatchQueue::main().async([read = std::move(read), tags = std::move(tags)] { read(tags); });
+        announcement->reset();
+    });
+}
+
+Database& SidebarCoordinator::database() { return *tagStorage_->repo()->db(); }
 
 SidebarCoordinator::TagsMenuSource SidebarCoordinator::tagsMenu()
 {

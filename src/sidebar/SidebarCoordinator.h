@@ -205,6 +205,25 @@ public:
     // Marks both builders stale (and forgets their nodes when resetCache),
     // then posts a reload of the controller to the main queue.
     virtual void scheduleRebuild(bool resetCache);
+    // --- The first tree of a large library, which the view controller
+    // fills in steps from the main loop, its reads done off the main thread
+
+    // How many tags the library holds, the program's own among them: one
+    // count, no row read.
+    std::size_t storedTagCount();
+    // updateTree() without the user's tags: marks the builder built and
+    // builds its groups (TagTreeBuilder::buildGroups); the user's tags follow.
+    void updateGroups(TagTreeBuilder& builder);
+    // The user's tags as updateTree() reads them, in the tree's order
+    // (TagTreeBuilder::treeOrder), read and ordered on a worker of the
+    // global queue through a database instance of its own. `read` runs on
+    // the main queue with them, or with none when the read failed (logged).
+    using TreeTags = std::shared_ptr<const std::vector<ManagedTag>>;
+    void readTreeTags(std::function<void(TreeTags)> read);
+    // Where the placement of those tags looks up their parents: the
+    // library's instance of the main thread.
+    Database& database();
+
     // fontBook when the system's fonts are imported, manual when there are
     // manually imported fonts, then the linked folders: "//Adobe" and
     // "//Google" first, the others by name in a file manager's order.

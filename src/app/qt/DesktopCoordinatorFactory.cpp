@@ -643,6 +643,12 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
             search_->controller().addTagToken(tags);
     };
     sidebarPane_ = new SidebarPane(mainWindow_->sidebarPane(), sidebar);
+    QPointer<SidebarPane> pane = sidebarPane_;
+    member->isFilling = [pane] { return pane && pane->controller().isFilling(); };
+    member->stopFilling = [pane] {
+        if (pane)
+            pane->controller().stopFilling();
+    };
     QPointer<QWidget> sidebarView = &mainWindow_->sidebarPane();
     sidebarBridge_->sidebarHasFocus = [sidebarView] {
         const QWidget* focus = QApplication::focusWidget();

@@ -4,6 +4,7 @@
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
 #include "ui/menus/qt/MenuEntryRenderer.h"
+#include "sidebar/qt/SidebarFill.h"
 #include "sidebar/qt/SidebarOutlineView.h"
 #include "sidebar/qt/SidebarTreeModel.h"
 #include "sidebar/qt/TagNamingPopovers.h"
@@ -362,6 +363,17 @@ std::set<int> SidebarController::selectedRows(const std::vector<QModelIndex>& ro
 
 void SidebarController::reloadTree()
 {
+    if (fill_) {
+        fill_->reload();
+        return;
+    }
+    if (!tree_) {
+        auto coordinator = coordinator_.lock();
+        if (coordinator && coordinator.get() == delegate().get() && Fill::wanted(*coordinator)) {
+            new Fill(*this, coordinator);
+            return;
+        }
+    }
     isRefreshing_ = true;
     TagTreeBuilder* builder = nullptr;
     if (auto delegate = this->delegate()) {
@@ -377,6 +389,32 @@ void SidebarController::reloadTree()
     }
     applySelection();
     isRefreshing_ = false;
+}
+
+void SidebarController::restoreExpansion(bool belowTagsOpen)
+{
+    if (!tree_)
+        return;
+    // The group opens alone: opening it with its descendants again would
+    // walk every row below it.
+    class GroupAlone final : public SidebarOutlineExpansion {
+    public:
+        GroupAlone(SidebarOutlineExpansion& outline, const TagTree* group) : outline_(outline), group_(group) {}
+        void expand(const std::shared_ptr<TagTree>& node, bool withDescendants) override
+        {
+            outline_.expand(node, withDescendants && node.get() != group_);
+        }
+        void collapse(const std::shared_ptr<TagTree>& node) override { outline_.collapse(node); }
+
+    private:
+        SidebarOutlineExpansion& outline_;
+        const TagTree* group_;
+    };
+    Expansion expansion(*this);
+    GroupAlone groupAlone(expansion, tree_->tagGroup().get());
+    SidebarOutlineExpansion& outline = belowTagsOpen ? static_cast<SidebarOutlineExpansion&>(groupAlone) : expansion;
+    auto kept = restoreSidebarExpansion(outline, *tree_, SidebarExpansionState::stored());
+    Preferences::shared().set(kept, Preferences::expandedLocations());
 }
 
 void SidebarController::loadLocations(const std::shared_ptr<TagTree>& node, bool deep)
@@ -474,7 +512,17 @@ void SidebarController::applySelection()
             const auto found = rowOfNode.find(&node);
             return found == rowOfNode.end() ? -1 : found->second;
         };
-        for (const auto& selected : sidebarSelectionRows(delegate->selection(), *tree_, rowOf)) {
+        std::unordered_set<Tag> chosen = delegate->selection();
+        // While the first tree fills, the user's tags have no rows yet: they
+        // are selected once the tags show.
+        if (fill_)
+            std::erase_if(chosen, [&](const Tag& tag) {
+                auto node = tree_->find(tag);
+                if (!node)
+                    node = tree_->find(SidebarCoordinator::counterpart(tag));
+                return node && rowOf(*node) < 0;
+            });
+        for (const auto& selected : sidebarSelectionRows(chosen, *tree_, rowOf)) {
             const QModelIndex& index = rows[static_cast<std::size_t>(selected.row)];
             selection.select(index, index);
             shown.emplace_back(index, selected.secondary);

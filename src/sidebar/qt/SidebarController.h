@@ -7,6 +7,9 @@
 // open, hands expansion changes to the recorder and keeps the drag highlight
 // of the rows; the rows' cells show the font count of a selected row.
 //
+// The first tree of a library of many tags is filled in steps from the main
+// loop (see reloadTree()), so that the window answers meanwhile.
+//
 // The rules it applies are Qt-free (sidebar/SidebarOutlineRules.h); the
 // outline and its model are given to it. Main thread only.
 
@@ -72,8 +75,20 @@ public:
     TagTreeBuilder* tree() const { return tree_; }
     bool isRefreshing() const { return isRefreshing_; }
 
+    // Whether the first tree of a library of many tags is still filling.
+    bool isFilling() const { return fill_ != nullptr; }
+    // The program is ending: a fill under way stops where it is.
+    void stopFilling();
+
     // --- SidebarControlling
+    // The first tree of a library of more than fillAtOnceTags tags is
+    // filled in steps of a few milliseconds from the main loop: its rows of
+    // the program's tags and the sources show at once, the tags' group
+    // with all of its rows once they are read (off the main thread), placed
+    // and opened; a reload asked for meanwhile starts the fill again when
+    // the tree it needs has changed. Every other reload is done at once.
     void reloadTree() override;
+    static constexpr std::size_t fillAtOnceTags = 2'000;
     void applySelection() override;
     std::vector<SidebarTagCell*> tagCells() override;
     std::shared_ptr<Alerting> alerter() override;
@@ -143,6 +158,7 @@ protected:
 private:
     class RowCell;
     class Expansion;
+    class Fill;
 
     std::shared_ptr<SidebarControllerDelegate> delegate() const { return delegate_.lock(); }
     // Every open row's index, top to bottom.
@@ -158,6 +174,10 @@ private:
     // Lists the sub-locations of a location before it opens; reloads it when they changed.
     void loadLocations(const std::shared_ptr<TagTree>& node, bool deep);
     void setCellHighlight(const Tag& tag, TagHighlight highlight);
+    // Opens and closes the rows of the tree shown as the preferences
+    // remember (restoreSidebarExpansion) and keeps the locations it names;
+    // with `belowTagsOpen`, the rows below the tags' group are open already.
+    void restoreExpansion(bool belowTagsOpen);
 
     QTreeView* outline_;
     SidebarTreeModel* model_;
@@ -173,6 +193,8 @@ private:
     std::vector<std::unique_ptr<RowCell>> cells_;
     std::unordered_map<Tag, TagHighlight> highlights_;
     std::shared_ptr<Alerting> alerter_;
+    // A child of this object while the first tree fills.
+    Fill* fill_ = nullptr;
 };
 
 } // namespace glyphora

@@ -5,6 +5,8 @@
 
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace glyphora {
 
 struct SidebarModel::Entry {
@@ -98,6 +100,31 @@ void SidebarModel::reloadChildren(const TagTree* node)
         fill(target);
         endInsertRows();
     }
+}
+
+std::size_t SidebarModel::appendChildren(const TagTree* node, std::size_t count)
+{
+    auto found = entries_.find(node);
+    if (found == entries_.end())
+        return 0;
+    Entry& target = *found->second;
+    const auto& children = node->children();
+    const std::size_t first = target.children.size();
+    const std::size_t end = std::min(children.size(), first + count);
+    if (end <= first)
+        return 0;
+    const QModelIndex parent = target.parent ? createIndex(target.row, 0, &target) : QModelIndex();
+    beginInsertRows(parent, int(first), int(end) - 1);
+    for (std::size_t row = first; row < end; ++row) {
+        auto made = std::make_unique<Entry>();
+        made->node = children[row];
+        made->parent = &target;
+        made->row = int(row);
+        entries_[made->node.get()] = made.get();
+        target.children.push_back(std::move(made));
+    }
+    endInsertRows();
+    return end - first;
 }
 
 QModelIndex SidebarModel::index(int row, int column, const QModelIndex& parent) const

@@ -60,6 +60,12 @@ public:
     QModelIndex indexOf(const TagTree* node) const;
     // Makes the node's rows again from its current children.
     void reloadChildren(const TagTree* node);
+    // Adds rows for up to `count` more of the node's children, after the
+    // rows it has (those must be the first of its current children), each
+    // without rows for its own children; how many were added.
+    std::size_t appendChildren(const TagTree* node, std::size_t count);
+    // Makes room for about `rows` more rows at once.
+    void reserveRows(std::size_t rows) { entries_.reserve(entries_.size() + rows); }
 
     // Performs an accepted drop: the drag, the tag it acts on (none for the
     // sidebar as a whole) and the operation; answers whether it did anything.

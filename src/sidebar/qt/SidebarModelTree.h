@@ -18,6 +18,11 @@ public:
     QModelIndex indexOf(const TagTree& node) const override { return model_.indexOf(&node); }
     std::shared_ptr<TagTree> node(const QModelIndex& index) const override { return model_.node(index); }
     void reloadChildren(const std::shared_ptr<TagTree>& node) override { model_.reloadChildren(node.get()); }
+    std::size_t appendChildren(const std::shared_ptr<TagTree>& node, std::size_t count) override
+    {
+        return model_.appendChildren(node.get(), count);
+    }
+    void reserveRows(std::size_t rows) override { model_.reserveRows(rows); }
 
 private:
     SidebarModel& model_;

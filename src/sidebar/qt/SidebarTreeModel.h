@@ -5,6 +5,7 @@
 
 #include <QModelIndex>
 
+#include <cstddef>
 #include <memory>
 
 class QAbstractItemModel;
@@ -26,6 +27,14 @@ public:
     virtual std::shared_ptr<TagTree> node(const QModelIndex& index) const = 0;
     // The node's children were replaced: the model shows them anew.
     virtual void reloadChildren(const std::shared_ptr<TagTree>& node) = 0;
+    // Shows up to `count` more of a shown node's children after the rows it
+    // has, each without rows of its own yet: the children of a node of many
+    // rows shown in steps. The rows shown must be the first of its current
+    // children. Returns how many rows it added.
+    virtual std::size_t appendChildren(const std::shared_ptr<TagTree>& node, std::size_t count) = 0;
+    // About `rows` more rows are to be appended: room is made for them at
+    // once rather than as they come.
+    virtual void reserveRows(std::size_t) {}
 };
 
 } // namespace glyphora

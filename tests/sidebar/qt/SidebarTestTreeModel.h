@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -63,6 +64,25 @@ public:
             mirror(*node);
             endInsertRows();
         }
+    }
+
+    std::size_t appendChildren(const std::shared_ptr<TagTree>& node, std::size_t count) override
+    {
+        const QModelIndex index = node == root_ ? QModelIndex() : indexOf(*node);
+        auto& shown = children_[node.get()];
+        const std::size_t first = shown.size();
+        const std::size_t end = std::min(node->children().size(), first + count);
+        if (end <= first)
+            return 0;
+        beginInsertRows(index, int(first), int(end) - 1);
+        for (std::size_t row = first; row < end; ++row) {
+            const auto& child = node->children()[row];
+            shown.push_back(child);
+            parents_[child.get()] = node.get();
+            children_[child.get()].clear();
+        }
+        endInsertRows();
+        return end - first;
     }
 
     QModelIndex index(int row, int column, const QModelIndex& parent) const override

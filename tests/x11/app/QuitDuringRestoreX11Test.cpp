@@ -8,6 +8,7 @@
 #include "X11AppSession.h"
 #include "X11Session.h"
 
+#include "ProgramWindows.h"
 #include "ProgramWorld.h"
 #include "QuitSignalSupport.h"
 #include "library/TagBackup.h"
@@ -20,7 +21,6 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
-#include <cstring>
 #include <optional>
 #include <random>
 
@@ -30,52 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ProgramWorld;
 using namespace testing::quitsignal;
+using x11test::windowTitled;
 
 // In 30 folders, which are tags too.
 constexpr int restoredTags = 30'000, restoredFolders = 30;
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t found = reply ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-    return found;
-}
-
-std::string property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
-{
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 1024), nullptr);
-    std::string value;
-    if (reply) {
-        const char* data = static_cast<const char*>(xcb_get_property_value(reply));
-        value.assign(data, data + xcb_get_property_value_length(reply));
-    }
-    std::free(reply);
-    return value;
-}
-
-// The managed window of the process whose title begins so (Qt adds the
-// program's name), once the window manager lists it.
-std::optional<xcb_window_t> windowTitled(x11test::X11Session& session, qint64 pid, const std::string& title)
-{
-    xcb_connection_t* c = session.connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const std::string clients = property(c, root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-    for (std::size_t at = 0; at + 4 <= clients.size(); at += 4) {
-        xcb_window_t window = 0;
-        std::memcpy(&window, clients.data() + at, 4);
-        const std::string owner = property(c, window, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
-        std::uint32_t ownerPid = 0;
-        if (owner.size() == 4)
-            std::memcpy(&ownerPid, owner.data(), 4);
-        if (ownerPid == pid &&
-            property(c, window, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING")).starts_with(title))
-            return window;
-    }
-    return std::nullopt;
-}
 
 // A backup of `count` tags, each on the faces of two of the fixture fonts
 // the folder's faces are copies of.
