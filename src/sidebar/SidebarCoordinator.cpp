@@ -14,7 +14,7 @@
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
 #include "storage/SanitizedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 #include "foundation/Error.h"
 #include "foundation/Localization.h"
 

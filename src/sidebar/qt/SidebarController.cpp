@@ -4,7 +4,6 @@
 #include "library/TagTree.h"
 #include "library/TagTreeBuilder.h"
 #include "ui/menus/qt/MenuEntryRenderer.h"
-#include "sidebar/qt/SidebarFill.h"
 #include "sidebar/qt/SidebarOutlineView.h"
 #include "sidebar/qt/SidebarTreeModel.h"
 #include "sidebar/qt/TagNamingPopovers.h"
@@ -364,15 +363,13 @@ std::set<int> SidebarController::selectedRows(const std::vector<QModelIndex>& ro
 void SidebarController::reloadTree()
 {
     if (fill_) {
-        fill_->reload();
+        reloadFill();
         return;
     }
     if (!tree_) {
         auto coordinator = coordinator_.lock();
-        if (coordinator && coordinator.get() == delegate().get() && Fill::wanted(*coordinator)) {
-            new Fill(*this, coordinator);
+        if (coordinator && coordinator.get() == delegate().get() && startFill(coordinator))
             return;
-        }
     }
     isRefreshing_ = true;
     TagTreeBuilder* builder = nullptr;

@@ -159,6 +159,10 @@ private:
     class RowCell;
     class Expansion;
     class Fill;
+    // The stepped fill of a first tree of many tags (SidebarFill.cpp):
+    // started when the library holds that many, asked to reload while it runs.
+    bool startFill(const std::shared_ptr<SidebarCoordinator>& coordinator);
+    void reloadFill();
 
     std::shared_ptr<SidebarControllerDelegate> delegate() const { return delegate_.lock(); }
     // Every open row's index, top to bottom.

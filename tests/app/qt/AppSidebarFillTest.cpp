@@ -14,7 +14,7 @@
 #include "library/TagTreeBuilder.h"
 #include "sidebar/qt/SidebarController.h"
 #include "storage/SanitizedTag.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <gtest/gtest.h>
 

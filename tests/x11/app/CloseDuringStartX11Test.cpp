@@ -11,7 +11,7 @@
 #include "ProgramWindows.h"
 #include "ProgramWorld.h"
 #include "QuitSignalSupport.h"
-#include "storage/TagRepo.h"
+#include "storage/repos/TagRepo.h"
 
 #include <gtest/gtest.h>
 
