@@ -8,7 +8,7 @@
 //    painted behind it; in the list and in the grid; goal 100 ms;
 //  - keystroke: each letter of a word typed into the toolbar's search field
 //    (a key click on the field itself), up to the settled screen (the typing
-//    pause passed, the list delivered and painted, nothing left to run), and
+//    pause passed, the new list presented and painted, nothing left to run), and
 //    the work that still runs in the second after that (the polling wait
 //    of these figures, and a second of the event loop waiting as the
 //    program's own does); goal 16 ms, and nothing after the screen settles;
@@ -210,6 +210,28 @@ struct Program {
     TokenSearchField& field() const { return factory->toolbarSearch()->controller().searchField(); }
 };
 
+// The container the shown list or grid presents.
+const Container* shownContainer(const Program& program)
+{
+    if (const OverviewTableController* list = program.list())
+        return list->tableModel().repo() ? list->tableModel().repo()->container().get() : nullptr;
+    if (const OverviewGridController* grid = program.grid())
+        return grid->gridController().container().get();
+    return nullptr;
+}
+
+// After a search's text changed: the typing pause, the new list presented
+// (a list of families is grouped on a worker first, and may come after the
+// pause), and nothing left to run.
+void settleOnNewList(const Program& program, const Container* before)
+{
+    settleAfterTyping();
+    if (shownContainer(program) == before) {
+        pumpUntil([&] { return shownContainer(program) != before; });
+        settle();
+    }
+}
+
 // Empties the search field as a user does (its clear button), and waits for
 // every font to come back.
 void clearSearch(Program& program)
@@ -217,8 +239,9 @@ void clearSearch(Program& program)
     TokenSearchField& field = program.field();
     if (field.toPlainText().isEmpty())
         return;
+    const Container* before = shownContainer(program);
     QTest::mouseClick(field.clearButton(), Qt::LeftButton);
-    settleAfterTyping();
+    settleOnNewList(program, before);
 }
 
 struct Typed {
@@ -233,9 +256,10 @@ void typeWord(Program& program, const std::string& word, Typed& typed)
     field.setFocus();
     settle();
     for (char c : word) {
+        const Container* shown = shownContainer(program);
         Span span;
         QTest::keyClick(&field, c);
-        settleAfterTyping();
+        settleOnNewList(program, shown);
         typed.cpu.push_back(span.cpu());
         typed.wall.push_back(span.wall());
         const double before = threadCPUms();
@@ -270,9 +294,10 @@ double searchOnce(Program& program, const QString& text, double* wall = nullptr)
 {
     TokenSearchField& field = program.field();
     field.setFocus();
+    const Container* before = shownContainer(program);
     Span span;
     QTest::keyClicks(&field, text);
-    settleAfterTyping();
+    settleOnNewList(program, before);
     if (wall)
         *wall = span.wall();
     return span.cpu();
