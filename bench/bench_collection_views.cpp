@@ -8,18 +8,21 @@
 //    painted behind it; in the list and in the grid; goal 100 ms;
 //  - keystroke: each letter of a word typed into the toolbar's search field
 //    (a key click on the field itself), up to the settled screen (the typing
-//    pause passed, the list delivered and painted, nothing left to run), and
-//    the work that still runs in the second after that; goal 16 ms, and
-//    nothing after the screen settles;
+//    pause passed, the new list presented and painted, nothing left to run), and
+//    the work that still runs in the second after that (the polling wait
+//    of these figures, and a second of the event loop waiting as the
+//    program's own does); goal 16 ms, and nothing after the screen settles;
 //  - search: whole searches that find fonts, typed at once;
 //  - first filter: the first search after a font was imported into the
 //    library, and after one was activated; goal 50 ms.
 // The plain references of the same run: the same store query alone (a plain
 // SQLite read of the rows the search finds, or of every row), and the same
-// wait with nothing typed (what pumping the event loop itself costs).
+// wait with nothing typed (what pumping the event loop itself costs), and
+// the polling wait before any window is made (what the wait alone costs).
 //
-//     bench_collection_views COLLECTION [passes] [word]   (default: 3 Sans)
-// COLLECTION may also come from GLYPHORA_COLLECTION.
+//     bench_collection_views COLLECTION [passes] [word] [typing]   (default: 3 Sans)
+// COLLECTION may also come from GLYPHORA_COLLECTION; "typing" runs only the
+// keystrokes (and the wait with nothing typed), for a profile of them.
 
 #include "activation/Activator.h"
 #include "app/AppCoordinator.h"
@@ -48,8 +51,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -77,6 +82,18 @@ void pumpFor(std::chrono::milliseconds duration)
         MainQueuePump::drainTurn();
         QThread::usleep(1000);
     }
+}
+
+// The main thread's time in a second of the event loop waiting as the
+// program does (it sleeps until an event, a timer or main-queue work wakes
+// it): what the program itself runs when nothing is asked of it.
+double waitingSecond()
+{
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    const double before = threadCPUms();
+    loop.exec();
+    return threadCPUms() - before;
 }
 
 // The typing pause of the search field, and a little more, then nothing
@@ -193,6 +210,28 @@ struct Program {
     TokenSearchField& field() const { return factory->toolbarSearch()->controller().searchField(); }
 };
 
+// The container the shown list or grid presents.
+const Container* shownContainer(const Program& program)
+{
+    if (const OverviewTableController* list = program.list())
+        return list->tableModel().repo() ? list->tableModel().repo()->container().get() : nullptr;
+    if (const OverviewGridController* grid = program.grid())
+        return grid->gridController().container().get();
+    return nullptr;
+}
+
+// After a search's text changed: the typing pause, the new list presented
+// (a list of families is grouped on a worker first, and may come after the
+// pause), and nothing left to run.
+void settleOnNewList(const Program& program, const Container* before)
+{
+    settleAfterTyping();
+    if (shownContainer(program) == before) {
+        pumpUntil([&] { return shownContainer(program) != before; });
+        settle();
+    }
+}
+
 // Empties the search field as a user does (its clear button), and waits for
 // every font to come back.
 void clearSearch(Program& program)
@@ -200,12 +239,13 @@ void clearSearch(Program& program)
     TokenSearchField& field = program.field();
     if (field.toPlainText().isEmpty())
         return;
+    const Container* before = shownContainer(program);
     QTest::mouseClick(field.clearButton(), Qt::LeftButton);
-    settleAfterTyping();
+    settleOnNewList(program, before);
 }
 
 struct Typed {
-    std::vector<double> cpu, wall, after;
+    std::vector<double> cpu, wall, after, waiting;
 };
 
 // Types `word` into the field, a key at a time, each to its settled screen.
@@ -216,22 +256,27 @@ void typeWord(Program& program, const std::string& word, Typed& typed)
     field.setFocus();
     settle();
     for (char c : word) {
+        const Container* shown = shownContainer(program);
         Span span;
         QTest::keyClick(&field, c);
-        settleAfterTyping();
+        settleOnNewList(program, shown);
         typed.cpu.push_back(span.cpu());
         typed.wall.push_back(span.wall());
         const double before = threadCPUms();
         pumpFor(std::chrono::milliseconds(1000));
         typed.after.push_back(threadCPUms() - before);
+        typed.waiting.push_back(waitingSecond());
     }
 }
 
-// What the same waits cost with nothing typed: to the settled screen, and
-// the second after it.
-std::pair<double, double> idleReference()
+// What the same waits cost with nothing typed: to the settled screen, the
+// second after it, and a second of the event loop waiting.
+struct Idle {
+    double settled, after, waiting;
+};
+Idle idleReference()
 {
-    std::vector<double> settled, after;
+    std::vector<double> settled, after, waiting;
     for (int i = 0; i < 3; ++i) {
         Span span;
         settleAfterTyping();
@@ -239,8 +284,9 @@ std::pair<double, double> idleReference()
         const double before = threadCPUms();
         pumpFor(std::chrono::milliseconds(1000));
         after.push_back(threadCPUms() - before);
+        waiting.push_back(waitingSecond());
     }
-    return {median(settled), median(after)};
+    return {median(settled), median(after), median(waiting)};
 }
 
 // One search typed at once (as a paste), to its settled screen.
@@ -248,15 +294,16 @@ double searchOnce(Program& program, const QString& text, double* wall = nullptr)
 {
     TokenSearchField& field = program.field();
     field.setFocus();
+    const Container* before = shownContainer(program);
     Span span;
     QTest::keyClicks(&field, text);
-    settleAfterTyping();
+    settleOnNewList(program, before);
     if (wall)
         *wall = span.wall();
     return span.cpu();
 }
 
-int run(const fs::path& file, int passes, const std::string& word, double importSeconds)
+int run(const fs::path& file, int passes, const std::string& word, bool typingOnly, double importSeconds)
 {
     Preferences& prefs = Preferences::shared();
     prefs.set(false, Preferences::importSystemFonts());
@@ -271,7 +318,15 @@ int run(const fs::path& file, int passes, const std::string& word, double import
 
     Figures listMenu, gridMenu;
     Typed listTyped, gridTyped;
-    std::vector<double> references, idle, idleAfter;
+    std::vector<double> references, idle, idleAfter, idleWaiting;
+    // The polling wait of these figures costs the main thread time of its
+    // own: measured before any window is made.
+    double pollingAlone = 0;
+    {
+        const double before = threadCPUms();
+        pumpFor(std::chrono::milliseconds(1000));
+        pollingAlone = threadCPUms() - before;
+    }
     std::vector<double> searchCpu, searchWall, afterImportCpu, afterImportWall, afterActivationCpu,
         afterActivationWall;
     struct Search {
@@ -299,12 +354,26 @@ int run(const fs::path& file, int passes, const std::string& word, double import
         // previews, finish before anything is timed.
         pumpFor(std::chrono::milliseconds(3000));
         settle();
-        const auto [idleSettled, idleSecond] = idleReference();
-        idle.push_back(idleSettled);
-        idleAfter.push_back(idleSecond);
+        const Idle nothingTyped = idleReference();
+        idle.push_back(nothingTyped.settled);
+        idleAfter.push_back(nothingTyped.after);
+        idleWaiting.push_back(nothingTyped.waiting);
 
         // The list: everything selected, its context menu.
         OutlineView* view = program.list()->tableDelegate().outlineView();
+        if (typingOnly) {
+            typeWord(program, word, listTyped);
+            clearSearch(program);
+            Overview::save(Overview::Display::grid, prefs);
+            if (!pumpUntil([&] { return program.grid() && program.grid()->gridController().gridView().cellCount() > 0; }))
+                return 1;
+            pumpFor(std::chrono::milliseconds(1000));
+            settle();
+            typeWord(program, word, gridTyped);
+            clearSearch(program);
+            Overview::save(Overview::Display::list, prefs);
+            continue;
+        }
         view->setFocus();
         QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
         settle();
@@ -410,9 +479,13 @@ int run(const fs::path& file, int passes, const std::string& word, double import
     const double reference = median(references);
     const double idleMs = median(idle);
     const double idleAfterMs = median(idleAfter);
+    const double idleWaitingMs = median(idleWaiting);
     std::printf("over %zu faces; plain SQLite read of every row: median %.1f ms; the wait alone, nothing typed: "
                 "median %.1f ms main thread to settled, %.1f ms in the second after\n",
                 faces, reference, idleMs, idleAfterMs);
+    std::printf("the polling wait alone, before any window: %.1f ms in a second; the event loop waiting a second, "
+                "nothing typed: median %.1f ms\n",
+                pollingAlone, idleWaitingMs);
     printFigures("list menu of everything", listMenu.cpu, listMenu.wall, "plain read", reference, "100 ms");
     printFigures("grid menu of everything", gridMenu.cpu, gridMenu.wall, "plain read", reference, "100 ms");
     const double wordReference = plainSearch(file, word);
@@ -420,9 +493,13 @@ int run(const fs::path& file, int passes, const std::string& word, double import
                  "plain query of the word", wordReference, "16 ms");
     printFigures("  list, the second after", listTyped.after, listTyped.after, "nothing typed", idleAfterMs,
                  "as nothing typed");
+    printFigures("  list, a second waiting", listTyped.waiting, listTyped.waiting, "nothing typed", idleWaitingMs,
+                 "as nothing typed");
     printFigures(("grid keystroke of \"" + word + "\"").c_str(), gridTyped.cpu, gridTyped.wall,
                  "plain query of the word", wordReference, "16 ms");
     printFigures("  grid, the second after", gridTyped.after, gridTyped.after, "nothing typed", idleAfterMs,
+                 "as nothing typed");
+    printFigures("  grid, a second waiting", gridTyped.waiting, gridTyped.waiting, "nothing typed", idleWaitingMs,
                  "as nothing typed");
     for (std::size_t s = 0; s < searches.size(); ++s)
         printFigures(("search \"" + searches[s].text + "\"").c_str(), searches[s].cpu, searches[s].wall,
@@ -449,6 +526,7 @@ int main(int argc, char** argv)
     }
     const int passes = countArgument(argc, argv, 2, 3);
     const std::string word = argc > 3 ? argv[3] : "Sans";
+    const bool typingOnly = argc > 4 && std::string(argv[4]) == "typing";
     const CollectionLibrary library = importCollection(*folder);
     if (!library.ok) {
         std::printf("collection views: the import of %s failed\n", folder->c_str());
@@ -456,5 +534,5 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     MainQueuePump pump(application);
-    return run(library.file, passes, word, library.importSeconds);
+    return run(library.file, passes, word, typingOnly, library.importSeconds);
 }

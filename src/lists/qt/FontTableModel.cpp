@@ -234,11 +234,12 @@ RowKey FontTableModel::key(std::size_t row)
 {
     if (isFamilies()) {
         // Every font of a family row has the family's key: the first one's
-        // is read without copying the font that stands for the row.
+        // is read from the fonts the container lends, without copying them
+        // or visiting the others (a new list reads every row's key).
         std::optional<RowKey> family;
-        repo_->container()->forEachFont(row, [&family](const ManagedFont& font) {
-            if (!family)
-                family = GroupingContainer::familyKey(font);
+        repo_->container()->withFonts(row, [&family](const std::vector<ManagedFont>& fonts) {
+            if (!fonts.empty())
+                family = GroupingContainer::familyKey(fonts.front());
         });
         return family ? *family : GroupingContainer::familyKey(repo_->container()->managed(row));
     }

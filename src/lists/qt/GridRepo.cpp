@@ -383,7 +383,12 @@ bool GridRepo::isCollected(std::int64_t row) const
 {
     if (!container_ || row < 0 || static_cast<std::size_t>(row) >= container_->count())
         return false;
-    const ManagedFont font = container_->managed(static_cast<std::size_t>(row));
+    // The row's font as the screen's one read of its rows gave it (request());
+    // a font of a flat list read alone is a store read for every cell.
+    const auto read = rowFonts_.find(row);
+    const ManagedFont font = container_->isGrouping() || read == rowFonts_.end() || read->second.empty()
+                                 ? container_->managed(static_cast<std::size_t>(row))
+                                 : read->second.front();
     // Read with the neighbours' activation, one store read for the screen.
     readTagStates(row, {font});
     return tagStates_ ? tagStates_->carries(font, Tag::quickCollection())

@@ -25,6 +25,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
+#include <utility>
+
 namespace glyphora {
 
 namespace {
@@ -40,6 +43,17 @@ QFont titleFont(const QFont& base)
     QFont font = withKitFontSize(base, 13);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+// The titles' widths, kept across cells and lists for as long as the title
+// font stays the same: the cells of a grid cut mostly the same names again
+// at each new list.
+TextWidths& titleWidths(const QFont& font)
+{
+    static std::optional<std::pair<QFont, TextWidths>> shared;
+    if (!shared || shared->first != font)
+        shared.emplace(font, TextWidths(QFontMetricsF(font)));
+    return shared->second;
 }
 
 // The family badge: its count in the action colour, darker with a pressed
@@ -404,10 +418,10 @@ QString PreviewCell::drawnTitle() const
     if (drawnTitle_ && drawnTitle_->title == *shownTitle_ && drawnTitle_->width == width &&
         drawnTitle_->version == version)
         return drawnTitle_->text;
-    const QFontMetricsF metrics(titleFont(font()));
+    TextWidths& widths = titleWidths(titleFont(font()));
     const QString title = toQString(*shownTitle_);
-    QString text = titlesInView_ ? elidedTitle(title, metrics, width, titlesInView_->titles())
-                                 : elidedTitle(title, metrics, width);
+    static const std::vector<QString> noOthers;
+    QString text = elidedTitle(title, widths, width, titlesInView_ ? titlesInView_->titles() : noOthers);
     drawnTitle_ = DrawnTitle{*shownTitle_, width, version, text};
     return text;
 }

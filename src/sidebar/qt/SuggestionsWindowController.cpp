@@ -3,11 +3,11 @@
 #include "sidebar/SearchFieldRules.h"
 #include "ui/theme/Theme.h"
 #include "ui/theme/qt/ColorResolution.h"
+#include "ui/base/qt/CastShadow.h"
 #include "ui/controls/qt/Label.h"
 #include "ui/theme/qt/Skinnable.h"
 #include "ui/base/qt/UiText.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,11 +35,13 @@ SuggestionsWindowController::SuggestionsWindowController(QWidget* parent)
     layout->addWidget(list_);
     auto* accessoryLayout = new QVBoxLayout(accessoryContainer_);
     accessoryLayout->setContentsMargins(0, 0, 0, 0);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    setGraphicsEffect(shadow);
     hide();
+    // The panel floats over the list: a shadow of its own, blurred once,
+    // rather than an effect that blurs the panel again at every keystroke
+    // in the field and every repaint of the list behind it.
+    CastShadow::Look shadow;
+    shadow.cornerRadius = contentCornerRadius;
+    shadow_ = new CastShadow(*this, shadow);
     fitHeight();
 }
 

@@ -7,6 +7,7 @@
 // the search controller's business. Main thread only.
 
 #include "sidebar/qt/SuggestionsController.h"
+#include "ui/base/qt/CastShadow.h"
 #include "ui/base/qt/ContainerView.h"
 
 #include <QPointer>
@@ -35,6 +36,9 @@ public:
     // field is in no window.
     void showBelow(QWidget& field);
 
+    // The panel's shadow on the window behind it (it follows the panel).
+    CastShadow* shadow() const { return shadow_; }
+
     // Forwarded to the list.
     void moveUp() { list_->moveUp(); }
     void moveDown() { list_->moveDown(); }
@@ -48,6 +52,7 @@ private:
     SuggestionsController* list_;
     ContainerView* accessoryContainer_;
     QPointer<QWidget> accessory_;
+    QPointer<CastShadow> shadow_;
 };
 
 } // namespace glyphora

@@ -24,6 +24,7 @@
 #include "storage/ManagedBookmark.h"
 #include "sidebar/qt/SuggestionsController.h"
 #include "sidebar/qt/SuggestionsWindowController.h"
+#include "ui/base/qt/CastShadow.h"
 #include "sidebar/qt/TokenSuggestion.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "qt/SaveShot.h"
@@ -371,12 +372,25 @@ TEST(AppOverview, TheToolbarSearchFieldSuggestsUnderItselfAndFiltersTheOverview)
     EXPECT_EQ(panel.parentWidget(), &w.window());
     const QRect fieldFrame(field.mapTo(&w.window(), QPoint(0, 0)), field.size());
     EXPECT_EQ(panel.pos(), QPoint(fieldFrame.right() + 1 - 210, fieldFrame.bottom() + 1 + 2));
+    // It casts its shadow on the window under it.
+    CastShadow* shadow = panel.shadow();
+    ASSERT_TRUE(shadow);
+    EXPECT_TRUE(shadow->isVisible());
+    EXPECT_EQ(shadow->parentWidget(), &w.window());
+    EXPECT_EQ(shadow->geometry(), panel.geometry().adjusted(-shadow->reach(), -shadow->reach(), shadow->reach(),
+                                                            shadow->reach()));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return shadow->blurCount() > 0; }));
+    const int blurs = shadow->blurCount();
 
     // Typing filters the grid, once the typing pause has passed.
     QTest::keyClicks(&field, "Glyphora Test CFF");
     ASSERT_TRUE(testing::processEventsUntil([&] { return cells() == 1; }))
         << "cells " << cells();
     EXPECT_TRUE(field.isFiltering());
+    // The keys and the grid's new cells repainted what lies under the
+    // shadow; the shadow was painted as it was made.
+    w.window().repaint();
+    EXPECT_EQ(shadow->blurCount(), blurs);
     QTest::keyClicks(&field, " #");
     QApplication::processEvents();
     EXPECT_FALSE(panel.suggestionsController().suggestions().empty());

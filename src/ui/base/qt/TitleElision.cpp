@@ -53,7 +53,7 @@ struct Cut {
 // starts measured once.
 class Cutter {
 public:
-    Cutter(const QString& text, const QFontMetricsF& metrics, double width)
+    Cutter(const QString& text, TextWidths& metrics, double width)
         : text_(text), metrics_(metrics), width_(width)
     {
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text_);
@@ -70,7 +70,7 @@ public:
             words_.push_back({from, at});
         }
         for (qsizetype boundary : boundaries_)
-            startWidths_.push_back(metrics_.horizontalAdvance(startUpTo(boundary)));
+            startWidths_.push_back(metrics_(startUpTo(boundary)));
     }
 
     struct Word {
@@ -86,7 +86,7 @@ public:
     std::optional<Cut> withLongestStart(qsizetype limit, std::vector<QString> middle, QString end) const
     {
         Cut cut{QString(), std::move(middle), std::move(end)};
-        double rest = metrics_.horizontalAdvance(cut.text());
+        double rest = metrics_(cut.text());
         for (std::size_t k = boundaries_.size(); k-- > 0;) {
             if (boundaries_[k] > limit || startWidths_[k] + rest > width_ + 0.5)
                 continue;
@@ -94,14 +94,14 @@ public:
             if (cut.start.isEmpty())
                 continue;
             // The sum of the parts can differ from the whole by a kerning pair.
-            if (metrics_.horizontalAdvance(cut.text()) <= width_)
+            if (metrics_(cut.text()) <= width_)
                 return cut;
         }
         return std::nullopt;
     }
 
     // No start and as much of the end as fits after the ellipsis.
-    QString endOnly() const { return metrics_.elidedText(text_, Qt::ElideLeft, width_); }
+    QString endOnly() const { return metrics_.metrics().elidedText(text_, Qt::ElideLeft, width_); }
 
 private:
     // The start up to `end`, without the spaces it ends in.
@@ -113,7 +113,7 @@ private:
     }
 
     const QString& text_;
-    const QFontMetricsF& metrics_;
+    TextWidths& metrics_;
     double width_;
     std::vector<qsizetype> boundaries_;
     std::vector<double> startWidths_;
@@ -135,6 +135,23 @@ QString plainCut(const Cutter& cutter)
 
 } // namespace
 
+TextWidths::TextWidths(const QFontMetricsF& metrics, qsizetype capacity)
+    : metrics_(metrics), capacity_(std::max<qsizetype>(1, capacity))
+{
+}
+
+double TextWidths::operator()(const QString& text)
+{
+    if (const auto known = widths_.constFind(text); known != widths_.constEnd())
+        return *known;
+    if (widths_.size() >= capacity_)
+        widths_.clear();
+    ++measured_;
+    const double width = metrics_.horizontalAdvance(text);
+    widths_.insert(text, width);
+    return width;
+}
+
 QString elidedTitle(const QString& text, const QFontMetricsF& metrics, double width)
 {
     return elidedTitle(text, metrics, width, {});
@@ -142,7 +159,14 @@ QString elidedTitle(const QString& text, const QFontMetricsF& metrics, double wi
 
 QString elidedTitle(const QString& text, const QFontMetricsF& metrics, double width, const std::vector<QString>& others)
 {
-    if (metrics.horizontalAdvance(text) <= width)
+    // Each text measured once within this cut.
+    TextWidths widths(metrics);
+    return elidedTitle(text, widths, width, others);
+}
+
+QString elidedTitle(const QString& text, TextWidths& metrics, double width, const std::vector<QString>& others)
+{
+    if (metrics(text) <= width)
         return text;
     const QString trimmed = text.trimmed();
     const Cutter cutter(trimmed, metrics, width);

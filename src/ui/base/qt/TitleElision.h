@@ -21,13 +21,35 @@
 // wherever the width allows, and the words that differ stay. When no cut
 // tells the name apart, it is cut as without other names.
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 
 #include <vector>
 
-class QFontMetricsF;
-
 namespace glyphora {
+
+// The widths of texts in one font (its metrics), each measured once. Cutting a title
+// measures every start of it; a grid cuts the titles of its cells again at
+// every new list (each letter typed in the search field), mostly of the same
+// fonts. Holds at most `capacity` widths and forgets them all when full.
+// Main thread only (as QFontMetricsF).
+class TextWidths {
+public:
+    explicit TextWidths(const QFontMetricsF& metrics, qsizetype capacity = 20000);
+
+    const QFontMetricsF& metrics() const { return metrics_; }
+    // As metrics().horizontalAdvance(text).
+    double operator()(const QString& text);
+    // How many texts were measured rather than remembered.
+    qsizetype measured() const { return measured_; }
+
+private:
+    QFontMetricsF metrics_;
+    qsizetype capacity_;
+    QHash<QString, double> widths_;
+    qsizetype measured_ = 0;
+};
 
 // The text as it fits `width`: unchanged when it fits, else cut as above,
 // never wider than `width` (empty when not even the ellipsis fits).
@@ -35,5 +57,8 @@ QString elidedTitle(const QString& text, const QFontMetricsF& metrics, double wi
 // The same, told apart from `others` (names equal to `text` are left out).
 QString elidedTitle(const QString& text, const QFontMetricsF& metrics, double width,
                     const std::vector<QString>& others);
+// The same, measuring through `widths` (in its font), which keeps the
+// widths for the next cut.
+QString elidedTitle(const QString& text, TextWidths& widths, double width, const std::vector<QString>& others);
 
 } // namespace glyphora

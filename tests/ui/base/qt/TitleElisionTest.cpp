@@ -159,3 +159,32 @@ TEST(TitleElision, NamesInViewStayApartWhenCut)
     EXPECT_EQ(elidedTitle(QStringLiteral("Noto Sans R03"), metrics, 60, {QStringLiteral("Noto Sans R03")}),
               elidedTitle(QStringLiteral("Noto Sans R03"), metrics, 60));
 }
+
+// Widths kept across cuts cut as measuring afresh does, and a second cut of
+// the same names (a grid's next list) measures nothing again; a full store
+// forgets and goes on measuring right.
+TEST(TitleElision, KeptWidthsCutAsMeasuringAfresh)
+{
+    const QFontMetricsF metrics(titleFont());
+    const std::vector<QString> inView = {
+        QStringLiteral("DejaVu Sans R09"), QStringLiteral("DejaVu Sans Mono R09"), QStringLiteral("Noto Serif Display"),
+        QStringLiteral("Glyphora Collection Sans Display R01"), QStringLiteral("Zapfino Extra LT")};
+    struct Case {
+        const char* what;
+        qsizetype capacity;
+    };
+    for (const Case& c : {Case{"roomy", 20000}, Case{"full at once", 3}}) {
+        SCOPED_TRACE(c.what);
+        TextWidths widths(metrics, c.capacity);
+        for (const double width : {45.0, 69.0, 120.0})
+            for (const QString& name : inView)
+                EXPECT_EQ(elidedTitle(name, widths, width, inView), elidedTitle(name, metrics, width, inView))
+                    << name.toStdString() << " at " << width;
+        const qsizetype measured = widths.measured();
+        EXPECT_GT(measured, qsizetype(inView.size()));
+        for (const QString& name : inView)
+            EXPECT_EQ(elidedTitle(name, widths, 69, inView), elidedTitle(name, metrics, 69, inView));
+        if (c.capacity > 1000)
+            EXPECT_EQ(widths.measured(), measured);
+    }
+}
