@@ -205,4 +205,77 @@ std::vector<std::unordered_set<ObjectKey>> Database::matchingEach(const ClassSch
     return matching;
 }
 
+std::vector<Database::KeyedValues> Database::valuesForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys,
+                                                          const std::vector<std::string>& columns,
+                                                          const std::vector<StorePredicate>& predicates)
+{
+    impl_->checkThread();
+    std::vector<KeyedValues> rows;
+    if (keys.empty())
+        return rows;
+    impl_->flushSearchIndexesInWrite();
+    std::string select = "o." + sqlName(keyColumn);
+    std::string joins;
+    // Each link followed is joined once, however many of its columns are read.
+    std::unordered_map<std::string, std::string> joined;
+    for (const std::string& path : columns) {
+        const auto dot = path.find('.');
+        const std::string own = path.substr(0, dot);
+        const ColumnSchema* column = cls.column(own);
+        if (!column)
+            raise(DbError::invalidQuery, cls.name + " has no column " + own);
+        if (dot == std::string::npos) {
+            select += ", " + boundedRead("o." + sqlName(own), *column);
+            continue;
+        }
+        if (column->linkTarget.empty())
+            raise(DbError::invalidQuery, cls.name + "." + own + " is not a link");
+        const ClassSchema& target = schemaNamed(column->linkTarget);
+        const std::string name = path.substr(dot + 1);
+        const ColumnSchema* targetColumn = target.column(name);
+        if (!targetColumn)
+            raise(DbError::invalidQuery, target.name + " has no column " + name);
+        auto [alias, added] = joined.try_emplace(own, "l" + std::to_string(joined.size()));
+        if (added)
+            joins += " LEFT JOIN " + sqlName(target.table) + " AS " + alias->second + " ON " + alias->second + "." +
+                     sqlName(keyColumn) + " = o." + sqlName(own);
+        select += ", " + boundedRead(alias->second + "." + sqlName(name), *targetColumn);
+    }
+    // Over many rows: a list test finds the owners of its matching elements
+    // once, not each row's own elements.
+    PredicateCompiler compiler(cls, PredicateCompiler::Relations::owners);
+    std::vector<StoredValue> bindings;
+    for (const auto& predicate : predicates) {
+        CompiledSQL test = compiler.compile(predicate);
+        select += ", " + test.sql;
+        bindings.insert(bindings.end(), test.bindings.begin(), test.bindings.end());
+    }
+    // The keys drive the read, each found through the table's key: no
+    // temporary index of thousands of keys.
+    bindings.emplace_back(keysAsJSON(keys));
+    auto statement = impl_->connection->prepare("SELECT " + select + " FROM json_each(?) AS k CROSS JOIN " +
+                                                sqlName(cls.table) + " AS o ON o." + sqlName(keyColumn) +
+                                                " = k.value" + joins);
+    statement.bind(bindings);
+    std::unordered_map<ObjectKey, KeyedValues> found;
+    found.reserve(keys.size());
+    while (statement.step()) {
+        KeyedValues row;
+        row.key = statement.columnInt(0);
+        row.values.reserve(columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            row.values.push_back(statement.column(static_cast<int>(i) + 1));
+        row.matches.reserve(predicates.size());
+        for (std::size_t i = 0; i < predicates.size(); ++i)
+            row.matches.push_back(statement.columnInt(static_cast<int>(columns.size() + i) + 1) != 0);
+        found.try_emplace(row.key, std::move(row));
+    }
+    rows.reserve(found.size());
+    // A key given again finds its row taken already.
+    for (const ObjectKey key : keys)
+        if (auto row = found.extract(key))
+            rows.push_back(std::move(row.mapped()));
+    return rows;
+}
+
 } // namespace glyphora
