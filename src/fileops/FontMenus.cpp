@@ -213,42 +213,31 @@ FontMenus::Selection FontMenus::readSelection(const std::vector<ManagedFont>& fo
     if (fonts.empty())
         return selection;
     auto db = stored_.database();
-    std::vector<ObjectKey> keys;
-    keys.reserve(fonts.size());
-    for (const auto& font : fonts)
-        keys.push_back(font.key);
-    // Active: attached to the stored tag, or selected by the tag's own
-    // predicate while the library has no such tag.
+    // The families the fonts link, each once, in the order of their first
+    // font, and their files: the records in hand name them, so no font is read.
+    std::unordered_set<ObjectKey> families;
+    std::unordered_set<ObjectKey> given;
+    given.reserve(fonts.size());
+    for (const auto& font : fonts) {
+        given.insert(font.key);
+        if (font.family && families.insert(*font.family).second)
+            selection.families.push_back(*font.family);
+    }
+    if (withFiles)
+        selection.files = distinctBookmarks(fonts, *db);
+    // The active fonts among them: those attached to the stored tag (or
+    // selected by the tag's own predicate while the library has none),
+    // found through the tag, not font by font. A font deleted meanwhile is
+    // not active.
     const Tag active = Tag::active();
     const bool stored = !db->keys<ManagedTag>({StorePredicate::compare("name", Op::equal, active.id())}).empty();
-    const StorePredicate activeTest = stored ? StorePredicate::any("tags.name", Op::equal, active.id()) : active.predicate();
-    std::vector<std::string> columns{"family"};
-    if (withFiles)
-        columns.insert(columns.end(), {"bookmark", "bookmark.id", "bookmark.path"});
-    // One read for every font: a menu of thousands reads each of them once.
-    auto rows = db->valuesOf<ManagedFont>(keys, columns, {activeTest});
-
     std::size_t activeCount = 0;
-    std::unordered_set<ObjectKey> families;
-    std::unordered_set<ObjectKey> files;
-    for (auto& row : rows) {
-        activeCount += row.matches[0] ? 1 : 0;
-        if (const auto* family = std::get_if<std::int64_t>(&row.values[0]); family && families.insert(*family).second)
-            selection.families.push_back(*family);
-        if (!withFiles)
-            continue;
-        const auto* file = std::get_if<std::int64_t>(&row.values[1]);
-        auto* id = std::get_if<std::string>(&row.values[2]);
-        auto* path = std::get_if<std::string>(&row.values[3]);
-        if (file && id && path && files.insert(*file).second)
-            selection.files.push_back({std::move(*id), std::move(*path)});
-    }
-    // A font deleted meanwhile is read as none and is not active.
-    std::sort(keys.begin(), keys.end());
-    const auto given = std::size_t(std::unique(keys.begin(), keys.end()) - keys.begin());
-    selection.activation = activeCount == 0        ? Activation::none
-                           : activeCount == given ? Activation::all
-                                                  : Activation::mixed;
+    for (const auto key :
+         db->keys<ManagedFont>({stored ? StorePredicate::any("tags.name", Op::equal, active.id()) : active.predicate()}))
+        activeCount += given.contains(key) ? 1 : 0;
+    selection.activation = activeCount == 0              ? Activation::none
+                           : activeCount == given.size() ? Activation::all
+                                                         : Activation::mixed;
     return selection;
 }
 

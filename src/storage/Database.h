@@ -299,23 +299,6 @@ public:
         return matchingEach(schemaOf<T>(), keys, predicates);
     }
 
-    // What a menu of thousands of objects needs of each, in one statement:
-    // a few columns of the objects with these keys, their own ("bookmark") or
-    // those of the objects their links name ("bookmark.path": none without a
-    // link or its object), and whether each object matches each predicate.
-    // In the order of the keys, each key once; keys not stored are left out.
-    struct KeyedValues {
-        ObjectKey key = 0;
-        StoredRow values;
-        std::vector<bool> matches;
-    };
-    template <StoredClass T>
-    std::vector<KeyedValues> valuesOf(const std::vector<ObjectKey>& keys, const std::vector<std::string>& columns,
-                                      const std::vector<StorePredicate>& predicates = {})
-    {
-        return valuesForKeys(schemaOf<T>(), keys, columns, predicates);
-    }
-
     // --- Lists: ordered, duplicates allowed
 
     template <StoredClass O, StoredClass T>
@@ -532,9 +515,6 @@ private:
     std::vector<std::unordered_set<ObjectKey>> matchingEach(const ClassSchema& cls, const std::vector<ObjectKey>& keys,
                                                             const std::vector<StorePredicate>& predicates);
     std::vector<KeyedRow> rowsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys);
-    std::vector<KeyedValues> valuesForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys,
-                                           const std::vector<std::string>& columns,
-                                           const std::vector<StorePredicate>& predicates);
     std::unordered_map<ObjectKey, std::vector<std::string>> textsForKeys(const ClassSchema& cls,
                                                                          const std::vector<ObjectKey>& keys,
                                                                          const std::vector<std::string>& columns);

@@ -94,60 +94,6 @@ TEST(Database, ObjectsOfKeysFollowTheKeysAndRepeatAKeyGivenTwice)
     EXPECT_TRUE(db->objects<ManagedFont>(Keys{}).empty());
 }
 
-// The values of keys: their own columns and their links' objects' columns,
-// once a key in the keys' order, with whether each matches each predicate;
-// keys without an object are left out, and a link without its object reads
-// as none.
-TEST(Database, ValuesOfKeysFollowTheirLinksAndTestEachPredicate)
-{
-    using Op = StorePredicate::Operator;
-    auto db = scratchDatabase();
-    ManagedBookmark file;
-    file.id = "file-b";
-    file.path = "/fonts/B.otf";
-    ManagedFamily family;
-    family.name = "Sans";
-    ManagedTag active("active", false, {});
-    ManagedFont a = makeFont("a"), b = makeFont("b"), c = makeFont("c");
-    db->write([&] {
-        db->add(file);
-        db->add(family);
-        db->add(active);
-        b.bookmark = file.key;
-        b.family = family.key;
-        c.family = family.key;
-        for (ManagedFont* font : {&a, &b, &c})
-            db->add(*font);
-        db->appendToList(ManagedFont::tags, c.key, active.key);
-    });
-    const auto rows = db->valuesOf<ManagedFont>(
-        {c.key, 987654, a.key, b.key, c.key}, {"id", "family", "bookmark.path", "bookmark.id", "family.name"},
-        {StorePredicate::any("tags.name", Op::equal, std::string("active")),
-         StorePredicate::compare("id", Op::equal, std::string("a"))});
-    struct Expected {
-        ObjectKey key;
-        StoredRow values;
-        std::vector<bool> matches;
-    };
-    const std::vector<Expected> expected{
-        {c.key, {std::string("c"), family.key, std::monostate{}, std::monostate{}, std::string("Sans")}, {true, false}},
-        {a.key, {std::string("a"), std::monostate{}, std::monostate{}, std::monostate{}, std::monostate{}}, {false, true}},
-        {b.key,
-         {std::string("b"), family.key, std::string("/fonts/B.otf"), std::string("file-b"), std::string("Sans")},
-         {false, false}},
-    };
-    ASSERT_EQ(rows.size(), expected.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(rows[i].key, expected[i].key);
-        EXPECT_EQ(rows[i].values, expected[i].values);
-        EXPECT_EQ(rows[i].matches, expected[i].matches);
-    }
-    EXPECT_TRUE(db->valuesOf<ManagedFont>(Keys{}, {"id"}).empty());
-    for (const std::string column : {"nothing", "name.path", "bookmark.nothing"})
-        EXPECT_TRUE(failsWith(DbError::invalidQuery, [&] { db->valuesOf<ManagedFont>({a.key}, {column}); })) << column;
-}
-
 TEST(Database, AddOrUpdateWritesIntoTheObjectWithThePrimaryKey)
 {
     auto db = scratchDatabase();
@@ -794,7 +740,6 @@ TEST(Database, AnInstanceBelongsToTheThreadThatOpenedIt)
         {"objectForPrimaryKey", [&] { db->objectForPrimaryKey<ManagedFont>(std::string("a")); }},
         {"keysForPrimaryKeys", [&] { db->keysForPrimaryKeys<ManagedFont>({"a"}); }},
         {"keysMatchingEach", [&] { db->keysMatchingEach<ManagedFont>({font.key}, {StorePredicate {}}); }},
-        {"valuesOf", [&] { db->valuesOf<ManagedFont>({font.key}, {"name"}); }},
         {"storedNumber", [&] { db->storedNumber("n"); }},
         {"listKeys", [&] { db->listKeys(ManagedFont::tags, font.key); }},
         {"listKeysOf", [&] { db->listKeysOf(ManagedFont::tags, {font.key}); }},

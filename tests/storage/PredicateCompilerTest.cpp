@@ -250,17 +250,6 @@ protected:
                     ids.insert(id);
             EXPECT_EQ(ids, cases[i].expected) << "row by row: " << cases[i].predicate.description();
         }
-        // Beside values, over many rows: the same answers.
-        const auto valued = db->valuesOf<T>(every, {}, predicates);
-        ASSERT_EQ(valued.size(), every.size());
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            Ids ids;
-            for (const auto& row : valued)
-                for (const auto& [id, key] : keys)
-                    if (key == row.key && row.matches[i])
-                        ids.insert(id);
-            EXPECT_EQ(ids, cases[i].expected) << "beside values: " << cases[i].predicate.description();
-        }
     }
 
     static inline std::shared_ptr<Database> db;
