@@ -18,6 +18,12 @@
 #include "storage/repos/BookmarkRepo.h"
 #include "storage/Database.h"
 #include "storage/repos/DirRepo.h"
+#include "storage/ManagedFamily.h"
+#include "storage/ManagedFeature.h"
+#include "storage/ManagedFont.h"
+#include "storage/ManagedLanguage.h"
+#include "storage/ManagedTag.h"
+#include "storage/ManagedVarAxis.h"
 #include "storage/migrations/PersistentStore.h"
 #include "storage/StorableBookmarkType.h"
 
@@ -27,12 +33,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace glyphora::bench {
@@ -100,6 +108,139 @@ inline CollectionLibrary importCollection(const std::filesystem::path& folder, c
     int status = 0;
     waitpid(child, &status, 0);
     library.importSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    library.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(library.file);
+    return library;
+}
+
+// The round a collection's name ends with (" R7", "-R112", " r7" in a
+// lowercased sort name), moved on by `by` rounds; a name without one gets
+// the round `by`.
+inline std::string nextRoundName(const std::string& name, char separator, int by)
+{
+    std::size_t at = std::string::npos;
+    for (std::size_t index = name.size(); index-- > 1;)
+        if ((name[index] == 'R' || name[index] == 'r') && name[index - 1] == separator) {
+            at = index - 1;
+            break;
+        }
+    const std::string digits = at == std::string::npos ? std::string() : name.substr(at + 2);
+    const bool isRound = !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+    char round[16];
+    std::snprintf(round, sizeof round, "%02d", (isRound ? std::stoi(digits) : 0) + by);
+    if (!isRound)
+        return name + separator + "R" + round;
+    return name.substr(0, at + 2) + round;
+}
+
+// How many more rounds of its faces the collection benchmarks add to the
+// imported collection (GLYPHORA_COLLECTION_COPIES, multipliedCollection);
+// none by default.
+inline int collectionCopies()
+{
+    const char* copies = std::getenv("GLYPHORA_COLLECTION_COPIES");
+    return copies ? std::max(0, std::atoi(copies)) : 0;
+}
+
+// A library of `copies` + 1 times the collection's faces without as many
+// files: the imported library, and `copies` copies of each of its font
+// records as more rounds of the collection would give them (the family and
+// full names and the PostScript name in the next rounds, each round's faces
+// in families of their own, with the same tags, features and languages), the
+// copies pointing at the same files. So it differs from a real collection of
+// that size in its files alone: each file (its bookmark) stands for every
+// copy of its faces, so a selection names a tenth as many files, and the
+// faces of a file (its container) are its copies. Written once, in a child
+// process, beside the imported library.
+inline CollectionLibrary multipliedCollection(const CollectionLibrary& imported, int copies,
+                                              const std::string& name = "collection-multiplied")
+{
+    namespace fs = std::filesystem;
+    CollectionLibrary library;
+    library.file = scratchFolder() / (name + ".sqlite");
+    if (!imported.ok)
+        return library;
+    const auto start = std::chrono::steady_clock::now();
+    fs::copy_file(imported.file, library.file, fs::copy_options::overwrite_existing);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        DatabaseConfiguration configuration;
+        configuration.file = library.file;
+        const auto db = Database::open(configuration);
+        const auto fonts = db->objects<ManagedFont>();
+        const auto families = db->objects<ManagedFamily>();
+        std::vector<ObjectKey> fontKeys;
+        for (const auto& font : fonts)
+            fontKeys.push_back(font.key);
+        const auto tags = db->listKeysOf(ManagedFont::tags, fontKeys);
+        const auto features = db->listKeysOf(ManagedFont::features, fontKeys);
+        const auto languages = db->listKeysOf(ManagedFont::languages, fontKeys);
+        const auto axes = db->listKeysOf(ManagedFont::variationAxes, fontKeys);
+        // The collection's rounds: the next copy starts past the last.
+        int rounds = 0;
+        for (const auto& family : families) {
+            const auto at = family.name.rfind(" R");
+            if (at != std::string::npos && at + 2 < family.name.size() &&
+                family.name.find_first_not_of("0123456789", at + 2) == std::string::npos)
+                rounds = std::max(rounds, std::stoi(family.name.substr(at + 2)) + 1);
+        }
+        rounds = std::max(rounds, 1);
+        std::size_t made = 0;
+        db->write([&] {
+            db->pauseSearchIndex<ManagedFont>();
+            for (int copy = 1; copy <= copies; ++copy) {
+                const int by = copy * rounds;
+                std::unordered_map<ObjectKey, ObjectKey> familyOf;
+                for (ManagedFamily family : families) {
+                    const ObjectKey original = family.key;
+                    family.name = nextRoundName(family.name, ' ', by);
+                    if (family.localizedName)
+                        family.localizedName = nextRoundName(*family.localizedName, ' ', by);
+                    family.sortName = nextRoundName(family.sortName, ' ', by);
+                    db->add(family);
+                    familyOf.emplace(original, family.key);
+                }
+                std::vector<Database::ListAppend> tagAppends, featureAppends, languageAppends, axisAppends;
+                for (ManagedFont font : fonts) {
+                    const ObjectKey original = font.key;
+                    font.id += "-" + std::to_string(copy);
+                    font.name = nextRoundName(font.name, '-', by);
+                    font.displayName = nextRoundName(font.displayName, ' ', by);
+                    if (font.localizedDisplayName)
+                        font.localizedDisplayName = nextRoundName(*font.localizedDisplayName, ' ', by);
+                    font.familyName = nextRoundName(font.familyName, ' ', by);
+                    if (font.family)
+                        font.family = familyOf.at(*font.family);
+                    db->add(font);
+                    ++made;
+                    const auto append = [&](const auto& lists, std::vector<Database::ListAppend>& appends) {
+                        if (auto found = lists.find(original); found != lists.end())
+                            appends.push_back({font.key, found->second});
+                    };
+                    append(tags, tagAppends);
+                    append(features, featureAppends);
+                    append(languages, languageAppends);
+                    append(axes, axisAppends);
+                }
+                db->appendToLists(ManagedFont::tags, tagAppends);
+                db->appendToLists(ManagedFont::features, featureAppends);
+                db->appendToLists(ManagedFont::languages, languageAppends);
+                db->appendToLists(ManagedFont::variationAxes, axisAppends);
+            }
+            db->resumeSearchIndex<ManagedFont>();
+        });
+        sqlite3* raw = nullptr;
+        if (sqlite3_open(library.file.c_str(), &raw) == SQLITE_OK)
+            sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        std::printf("collection multiplied: %zu faces, %zu more in %d copies\n", fonts.size(), made, copies);
+        std::fflush(stdout);
+        _exit(made == 0 ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    library.importSeconds = imported.importSeconds +
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     library.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(library.file);
     return library;
 }

@@ -23,6 +23,8 @@
 //     bench_collection_views COLLECTION [passes] [word] [typing]   (default: 3 Sans)
 // COLLECTION may also come from GLYPHORA_COLLECTION; "typing" runs only the
 // keystrokes (and the wait with nothing typed), for a profile of them.
+// GLYPHORA_COLLECTION_COPIES=9 adds nine more rounds of its faces
+// (multipliedCollection): 100,000 faces from a 10,000-face collection.
 
 #include "activation/Activator.h"
 #include "app/AppCoordinator.h"
@@ -527,10 +529,17 @@ int main(int argc, char** argv)
     const int passes = countArgument(argc, argv, 2, 3);
     const std::string word = argc > 3 ? argv[3] : "Sans";
     const bool typingOnly = argc > 4 && std::string(argv[4]) == "typing";
-    const CollectionLibrary library = importCollection(*folder);
+    CollectionLibrary library = importCollection(*folder);
     if (!library.ok) {
         std::printf("collection views: the import of %s failed\n", folder->c_str());
         return 1;
+    }
+    if (const int copies = collectionCopies(); copies > 0) {
+        library = multipliedCollection(library, copies);
+        if (!library.ok) {
+            std::printf("collection views: the copies of %s failed\n", folder->c_str());
+            return 1;
+        }
     }
     QApplication application(argc, argv);
     MainQueuePump pump(application);

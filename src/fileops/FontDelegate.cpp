@@ -314,15 +314,23 @@ void FontDelegate::finishQuickAttach(const std::vector<ManagedFont>& fonts, cons
 std::optional<std::string> FontDelegate::trashRefusal(const std::vector<std::string>& paths) const
 {
     std::shared_ptr<Registering> registrar = activator_ ? activator_->registrar() : nullptr;
-    std::vector<std::filesystem::path> files(paths.begin(), paths.end());
-    const auto refusal = RemoveAction::refusal(files, [registrar](const std::filesystem::path& file) {
+    const auto isProtected = [registrar](const std::filesystem::path& file) {
         try {
             return registrar && registrar->isProtected(file);
         } catch (const std::exception&) {
             // Folders that cannot be read: the move itself says what fails.
             return false;
         }
-    });
+    };
+    // File by file: the first that can be moved answers for a menu of
+    // thousands, whose other paths are never made.
+    std::optional<RemoveAction::Refusal> refusal;
+    for (const auto& path : paths) {
+        const auto mine = RemoveAction::refusal({std::filesystem::path(path)}, isProtected);
+        if (!mine)
+            return std::nullopt;
+        refusal = !refusal || *refusal == *mine ? *mine : RemoveAction::Refusal::both;
+    }
     if (!refusal)
         return std::nullopt;
     return RemoveAction::refusalText(*refusal);

@@ -1,7 +1,5 @@
 #include "fileops/FontMenus.h"
 
-#include "library/TagMembers.h"
-
 #include "fileops/FilePathFormatter.h"
 #include "fileops/FontCommand.h"
 #include "fileops/FontMenuHooks.h"
@@ -200,6 +198,49 @@ FontMenus::FontMenus(const FontMenuHooks& hooks, std::optional<DatabaseConfigura
 {
 }
 
+struct FontMenus::Selection {
+    Activation activation = Activation::empty;
+    // The fonts' stored families, each once, in the order of their first font.
+    std::vector<ObjectKey> families;
+    // The fonts' files, each once, in the order the fonts name them.
+    std::vector<FontFile> files;
+};
+
+FontMenus::Selection FontMenus::readSelection(const std::vector<ManagedFont>& fonts, bool withFiles)
+{
+    using Op = StorePredicate::Operator;
+    Selection selection;
+    if (fonts.empty())
+        return selection;
+    auto db = stored_.database();
+    // The families the fonts link, each once, in the order of their first
+    // font, and their files: the records in hand name them, so no font is read.
+    std::unordered_set<ObjectKey> families;
+    std::unordered_set<ObjectKey> given;
+    given.reserve(fonts.size());
+    for (const auto& font : fonts) {
+        given.insert(font.key);
+        if (font.family && families.insert(*font.family).second)
+            selection.families.push_back(*font.family);
+    }
+    if (withFiles)
+        selection.files = distinctBookmarks(fonts, *db);
+    // The active fonts among them: those attached to the stored tag (or
+    // selected by the tag's own predicate while the library has none),
+    // found through the tag, not font by font. A font deleted meanwhile is
+    // not active.
+    const Tag active = Tag::active();
+    const bool stored = !db->keys<ManagedTag>({StorePredicate::compare("name", Op::equal, active.id())}).empty();
+    std::size_t activeCount = 0;
+    for (const auto key :
+         db->keys<ManagedFont>({stored ? StorePredicate::any("tags.name", Op::equal, active.id()) : active.predicate()}))
+        activeCount += given.contains(key) ? 1 : 0;
+    selection.activation = activeCount == 0              ? Activation::none
+                           : activeCount == given.size() ? Activation::all
+                                                         : Activation::mixed;
+    return selection;
+}
+
 TagMenu::NameSets FontMenus::tagNameSets(const std::vector<ManagedFont>& fonts, Database& db)
 {
     std::vector<ObjectKey> keys;
@@ -249,9 +290,9 @@ std::string FontMenus::familyBadge(std::size_t given, std::optional<std::size_t>
 
 bool FontMenus::isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font)
 {
-    auto db = stored_.database();
-    return std::all_of(fonts.begin(), fonts.end(),
-                       [&](const ManagedFont& other) { return font.isSameFamily(other, *db); });
+    // A family's name is its primary key: two faces share a family's name
+    // exactly when they link the same family, so no family is read.
+    return std::all_of(fonts.begin(), fonts.end(), [&](const ManagedFont& other) { return font.family == other.family; });
 }
 
 FontMenus::MenuTitle FontMenus::menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin)
@@ -292,14 +333,17 @@ MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin&
 {
     Support::logger().info({"Show context"});
     const auto& text = texts();
+    // Every row that names the fonts shares one list of their ids.
+    const FontIDList ids(idsOf(fonts));
+    const Selection selection = readSelection(fonts, true);
     MenuEntries entries;
     const auto title = menuTitle(fonts, origin);
     MenuEntry header = MenuEntry::header(title.title, title.badge);
     header.enabled = false;
     entries.push_back(std::move(header));
     entries.push_back(MenuEntry::separator());
-    entries.push_back(tagsItem(fonts, origin));
-    for (MenuEntry item : tagItems(fonts)) {
+    entries.push_back(tagsItem(fonts, origin, ids));
+    for (MenuEntry item : tagItems(ids, selection.activation)) {
         if (!activationEnabled)
             item.enabled = false;
         entries.push_back(std::move(item));
@@ -314,20 +358,26 @@ MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin&
 
     if (target) {
         const ManagedFont& font = *target;
-        MenuEntries info = infoMenu(font);
         MenuEntry details = titled(text.details, FontCommand::showFontDetails, FontDetailTarget{font.id, "info"},
                                    MenuImage::symbol("plus.magnifyingglass"));
         MenuEntry compare = titled(text.compare, FontCommand::compare, font.id, MenuImage::asset("symbolCompare"));
         MenuEntry pair = pairItem(fonts, font.id);
         const bool standsForSelection = fonts.size() == 1 || origin.kind == Kind::single ||
                                         origin.kind == Kind::family || isSameFamily(fonts, font);
-        MenuEntry familiesEntry = familiesItem(fonts, font);
-        MenuEntries submenu{std::move(details)};
+        MenuEntry familiesEntry = familiesItem(font, selection.families, ids);
+        MenuEntries head{std::move(details)};
         if (!standsForSelection)
-            submenu.push_back(compare);
-        submenu.push_back(MenuEntry::separator());
-        submenu.insert(submenu.end(), info.begin(), info.end());
-        MenuEntry infoEntry = MenuEntry::withSubmenu(standsForSelection ? text.info : fontName(font), std::move(submenu));
+            head.push_back(compare);
+        head.push_back(MenuEntry::separator());
+        // The font's facts are read when the submenu opens.
+        MenuEntry infoEntry = MenuEntry::withSubmenu(
+            standsForSelection ? text.info : fontName(font),
+            std::function<MenuEntries()>([stored = stored_, font, head = std::move(head)] {
+                MenuEntries submenu = head;
+                for (auto& row : infoRows(stored, font))
+                    submenu.push_back(std::move(row));
+                return submenu;
+            }));
         infoEntry.image = MenuImage::symbol("info");
         entries.push_back(std::move(infoEntry));
         entries.push_back(std::move(familiesEntry));
@@ -336,7 +386,7 @@ MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin&
             entries.push_back(std::move(compare));
         entries.push_back(std::move(pair));
     } else {
-        entries.push_back(familiesItem(fonts, std::nullopt));
+        entries.push_back(familiesItem(std::nullopt, selection.families, ids));
         std::optional<std::string> primary;
         if (origin.name) {
             primary = origin.name;
@@ -353,15 +403,19 @@ MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin&
     }
     entries.push_back(previewItem());
     entries.push_back(MenuEntry::separator());
-    const std::vector<FontFile> files = distinctBookmarks(fonts, *stored_.database());
-    for (auto& item : pathnameItems(fonts, files))
+    for (auto& item : pathnameItems(fonts, selection.files))
         entries.push_back(std::move(item));
-    for (auto& item : trashItems(fonts, files))
+    for (auto& item : trashItems(fonts, selection.files))
         entries.push_back(std::move(item));
     return entries;
 }
 
 MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin)
+{
+    return tagsItem(fonts, origin, FontIDList(idsOf(fonts)));
+}
+
+MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin, const FontIDList& ids)
 {
     // The rows are made when the submenu opens: a library's tags (there may
     // be 100,000) are read for none of the font menus that never open it.
@@ -372,8 +426,7 @@ MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origi
     keys.reserve(fonts.size());
     for (const auto& font : fonts)
         keys.push_back(font.key);
-    MenuEntry item = MenuEntry::withSubmenu(texts().tags, [db, keys = std::move(keys), ids = FontIDList(idsOf(fonts)),
-                                                           origin] {
+    MenuEntry item = MenuEntry::withSubmenu(texts().tags, [db, keys = std::move(keys), ids, origin] {
         auto tagRepo = std::make_shared<TagRepo>(db);
         TagStorage tags(tagRepo, std::make_shared<DirRepo>(db));
         const TagMenu tagMenu(tags.getPinnedTags());
@@ -405,35 +458,20 @@ MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origi
 
 MenuEntries FontMenus::tagItems(const std::vector<ManagedFont>& fonts)
 {
+    return tagItems(FontIDList(idsOf(fonts)), readSelection(fonts, false).activation);
+}
+
+MenuEntries FontMenus::tagItems(const FontIDList& ids, Activation state)
+{
     const auto& text = texts();
-    const FontIDList ids = idsOf(fonts);
     MenuEntry activate = titled(text.activate, FontCommand::attachTag, TagTarget{Tag::active(), ids},
                                 MenuImage::asset("symbolActivatedFull"));
     MenuEntry temporarily = titled(text.activateTemporarily, FontCommand::attachTag, TagTarget{Tag::tempActive(), ids},
                                    MenuImage::asset("symbolActivatedFullTemp"));
     MenuEntry deactivate = titled(text.deactivate, FontCommand::detachTag, TagTarget{Tag::active(), ids},
                                   MenuImage::asset("symbolActivatedNone"));
-
-    // Whether each font is active, read for all of them at once (a font
-    // deleted meanwhile is not); the walk stops at the first font whose state
-    // differs from the ones before.
-    enum class State { empty, none, all, mixed } state = State::empty;
-    auto db = stored_.database();
-    TagMembers members(
-        db, [db](const ManagedFont& font, const Tag& tag) { return tag.selects(font, *db); }, {Tag::active()});
-    members.read(fonts);
-    for (const auto& font : fonts) {
-        const bool active = members.knows(font) && members.carries(font, Tag::active());
-        const State mine = active ? State::all : State::none;
-        if (state == State::empty) {
-            state = mine;
-        } else if (state != mine) {
-            state = State::mixed;
-            break;
-        }
-    }
-    activate.hidden = temporarily.hidden = state == State::all;
-    deactivate.hidden = state == State::none;
+    activate.hidden = temporarily.hidden = state == Activation::all;
+    deactivate.hidden = state == Activation::none;
 
     const bool temporaryFirst = Preferences::shared().boolValue(Preferences::preferTemporaryActivation());
     MenuEntry primary = temporaryFirst ? std::move(temporarily) : std::move(activate);
@@ -550,7 +588,12 @@ std::optional<MenuEntry> FontMenus::copyItem(const std::string& label, const std
 
 MenuEntries FontMenus::infoMenu(const ManagedFont& font)
 {
-    auto db = stored_.database();
+    return infoRows(stored_, font);
+}
+
+MenuEntries FontMenus::infoRows(const StoredFonts& stored, const ManagedFont& font)
+{
+    auto db = stored.database();
     MenuEntries entries;
     const auto add = [&](std::optional<MenuEntry> entry) {
         if (entry)
@@ -603,15 +646,15 @@ MenuEntries FontMenus::infoMenu(const ManagedFont& font)
         entries.push_back(std::move(notes));
     }
     entries.push_back(MenuEntry::separator());
-    add(siblingsItem(font, isVariable));
-    add(variableAxesItem(font, isVariable));
-    add(featuresItem(font));
+    add(siblingsItem(stored, font, isVariable));
+    add(variableAxesItem(stored, font, isVariable));
+    add(featuresItem(stored, font));
     return entries;
 }
 
-std::optional<MenuEntry> FontMenus::siblingsItem(const ManagedFont& font, bool isVariable)
+std::optional<MenuEntry> FontMenus::siblingsItem(const StoredFonts& stored, const ManagedFont& font, bool isVariable)
 {
-    auto db = stored_.database();
+    auto db = stored.database();
     const auto siblings = font.siblingsInFile(*db);
     if (!siblings) {
         Support::logger().error({"Could not get siblings for font", font.name});
@@ -635,11 +678,12 @@ std::optional<MenuEntry> FontMenus::siblingsItem(const ManagedFont& font, bool i
     return parent;
 }
 
-std::optional<MenuEntry> FontMenus::variableAxesItem(const ManagedFont& font, bool isVariable)
+std::optional<MenuEntry> FontMenus::variableAxesItem(const StoredFonts& stored, const ManagedFont& font,
+                                                     bool isVariable)
 {
     if (!isVariable)
         return std::nullopt;
-    auto db = stored_.database();
+    auto db = stored.database();
     MenuEntries submenu;
     for (const auto& axis : db->listObjects(ManagedFont::variationAxes, font.key))
         submenu.push_back(MenuEntry::item(axis.name, FontCommand::showFontDetails, FontDetailTarget{font.id, "variations"}));
@@ -649,9 +693,9 @@ std::optional<MenuEntry> FontMenus::variableAxesItem(const ManagedFont& font, bo
     return parent;
 }
 
-std::optional<MenuEntry> FontMenus::featuresItem(const ManagedFont& font)
+std::optional<MenuEntry> FontMenus::featuresItem(const StoredFonts& stored, const ManagedFont& font)
 {
-    auto db = stored_.database();
+    auto db = stored.database();
     std::vector<std::string> keys;
     for (const auto& feature : db->listObjects(ManagedFont::features, font.key))
         keys.push_back(feature.name);
@@ -705,9 +749,10 @@ MenuEntry FontMenus::decorated(MenuEntry item, const ManagedFont& face, const st
     return item;
 }
 
-MenuEntries FontMenus::familyFontItems(const std::string& familyName, const std::optional<ManagedFont>& target)
+MenuEntries FontMenus::familyFontItems(const StoredFonts& stored, const std::string& familyName,
+                                       const std::optional<ManagedFont>& target)
 {
-    auto db = stored_.database();
+    auto db = stored.database();
     const auto family = Storage::FamilyRepo(db).family(familyName);
     if (!family)
         return {};
@@ -746,57 +791,66 @@ MenuEntries FontMenus::familyFontItems(const std::string& familyName, const std:
 
 MenuEntry FontMenus::familiesItem(const std::vector<ManagedFont>& fonts, const std::optional<ManagedFont>& target)
 {
+    return familiesItem(target, readSelection(fonts, false).families, FontIDList(idsOf(fonts)));
+}
+
+MenuEntry FontMenus::familiesItem(const std::optional<ManagedFont>& target, std::vector<ObjectKey> familyKeys,
+                                  const FontIDList& ids)
+{
     const auto& text = texts();
-    auto db = stored_.database();
-    // The fonts' families, each once, in the order of their first font.
-    std::vector<ObjectKey> familyKeys;
-    std::unordered_set<ObjectKey> seen;
-    for (const auto& font : fonts)
-        if (font.family && seen.insert(*font.family).second)
-            familyKeys.push_back(*font.family);
-    // One read for them all, not one per family.
-    std::vector<ManagedFamily> families = db->objects<ManagedFamily>(familyKeys);
-    MenuEntries submenu;
-    std::string editTitle = formatLocalized(text.editMultiple, {std::to_string(families.size())});
-    if (families.size() == 1) {
-        submenu.push_back(MenuEntry::header(families.front().displayName()));
-        editTitle = text.edit;
-    }
-    MenuEntry edit = MenuEntry::item(editTitle, FontCommand::editFamilies, idsOf(fonts));
-    edit.enabled = hooks_.canEditFamilies();
-    submenu.push_back(std::move(edit));
-    if (families.size() == 1) {
-        const ManagedFamily& family = families.front();
-        MenuEntry reset = titled(text.resetMain, FontCommand::resetMainPreview, family.name, MenuImage::symbol("xmark.circle"));
-        MenuEntry hiddenReset = reset;
-        reset.alternateModifiers = MenuModifier::alt;
-        hiddenReset.hidden = true;
-        submenu.push_back(std::move(reset));
-        submenu.push_back(std::move(hiddenReset));
-        auto faces = familyFontItems(family.name, target);
-        submenu.push_back(MenuEntry::separator());
-        const int firstFace = int(submenu.size());
-        submenu.insert(submenu.end(), faces.begin(), faces.end());
-        if (db->backLinkKeys(ManagedFamily::fonts, family.key).size() >= 2) {
-            // Switches the edit row, the reset rows and every face row.
-            std::vector<int> toggles{1, 2, 3};
-            for (int index = firstFace; index < firstFace + int(faces.size()); ++index)
-                toggles.push_back(index);
-            MenuEntry change = MenuEntry::item({}, {});
-            change.view = MenuRowView{text.changeMain, true, 0, 140, "Alt", true, std::move(toggles)};
-            submenu.push_back(MenuEntry::separator());
-            submenu.push_back(std::move(change));
+    const bool canEdit = hooks_.canEditFamilies();
+    // The families and their faces are read when the submenu opens.
+    auto rows = [stored = stored_, familyKeys, target, ids, canEdit] {
+        const auto& text = texts();
+        auto db = stored.database();
+        // One read for them all, not one per family.
+        std::vector<ManagedFamily> families = db->objects<ManagedFamily>(familyKeys);
+        MenuEntries submenu;
+        std::string editTitle = formatLocalized(text.editMultiple, {std::to_string(families.size())});
+        if (families.size() == 1) {
+            submenu.push_back(MenuEntry::header(families.front().displayName()));
+            editTitle = text.edit;
         }
-    } else {
-        submenu.push_back(MenuEntry::separator());
-        constexpr std::size_t listed = 15;
-        for (std::size_t index = 0; index < std::min(families.size(), listed); ++index)
-            submenu.push_back(MenuEntry::withSubmenu(families[index].displayName(),
-                                                     familyFontItems(families[index].name, target)));
-        if (families.size() > listed)
-            submenu.push_back(MenuEntry::item(formatLocalized(text.more, {std::to_string(families.size() - listed)}), {}));
-    }
-    MenuEntry item = MenuEntry::withSubmenu(families.size() == 1 ? text.family : text.families, std::move(submenu));
+        MenuEntry edit = MenuEntry::item(editTitle, FontCommand::editFamilies, ids);
+        edit.enabled = canEdit;
+        submenu.push_back(std::move(edit));
+        if (families.size() == 1) {
+            const ManagedFamily& family = families.front();
+            MenuEntry reset =
+                titled(text.resetMain, FontCommand::resetMainPreview, family.name, MenuImage::symbol("xmark.circle"));
+            MenuEntry hiddenReset = reset;
+            reset.alternateModifiers = MenuModifier::alt;
+            hiddenReset.hidden = true;
+            submenu.push_back(std::move(reset));
+            submenu.push_back(std::move(hiddenReset));
+            auto faces = familyFontItems(stored, family.name, target);
+            submenu.push_back(MenuEntry::separator());
+            const int firstFace = int(submenu.size());
+            submenu.insert(submenu.end(), faces.begin(), faces.end());
+            if (db->backLinkKeys(ManagedFamily::fonts, family.key).size() >= 2) {
+                // Switches the edit row, the reset rows and every face row.
+                std::vector<int> toggles{1, 2, 3};
+                for (int index = firstFace; index < firstFace + int(faces.size()); ++index)
+                    toggles.push_back(index);
+                MenuEntry change = MenuEntry::item({}, {});
+                change.view = MenuRowView{text.changeMain, true, 0, 140, "Alt", true, std::move(toggles)};
+                submenu.push_back(MenuEntry::separator());
+                submenu.push_back(std::move(change));
+            }
+        } else {
+            submenu.push_back(MenuEntry::separator());
+            constexpr std::size_t listed = 15;
+            for (std::size_t index = 0; index < std::min(families.size(), listed); ++index)
+                submenu.push_back(MenuEntry::withSubmenu(families[index].displayName(),
+                                                         familyFontItems(stored, families[index].name, target)));
+            if (families.size() > listed)
+                submenu.push_back(
+                    MenuEntry::item(formatLocalized(text.more, {std::to_string(families.size() - listed)}), {}));
+        }
+        return submenu;
+    };
+    MenuEntry item = MenuEntry::withSubmenu(familyKeys.size() == 1 ? text.family : text.families,
+                                            std::function<MenuEntries()>(std::move(rows)));
     item.image = MenuImage::asset("symbolFamily");
     return item;
 }

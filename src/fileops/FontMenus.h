@@ -87,12 +87,28 @@ public:
     static TagMenu::NameSets tagNameSets(const std::vector<ObjectKey>& fonts, Database& db);
 
 private:
-    MenuEntries familyFontItems(const std::string& familyName, const std::optional<ManagedFont>& target);
-    MenuEntry decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target, bool isMain,
-                        const ManagedFamily* family);
-    std::optional<MenuEntry> siblingsItem(const ManagedFont& font, bool isVariable);
-    std::optional<MenuEntry> variableAxesItem(const ManagedFont& font, bool isVariable);
-    std::optional<MenuEntry> featuresItem(const ManagedFont& font);
+    // Whether the fonts are active: none given, none, every one, some.
+    enum class Activation { empty, none, all, mixed };
+    // What the menu shows of its fonts beyond their records, read for all of
+    // them at once.
+    struct Selection;
+    Selection readSelection(const std::vector<ManagedFont>& fonts, bool withFiles);
+    MenuEntry tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin, const FontIDList& ids);
+    MenuEntries tagItems(const FontIDList& ids, Activation activation);
+    MenuEntry familiesItem(const std::optional<ManagedFont>& target, std::vector<ObjectKey> families,
+                           const FontIDList& ids);
+
+    // The submenus made when they open hold what they read with, never the
+    // menus object itself.
+    static MenuEntries infoRows(const StoredFonts& stored, const ManagedFont& font);
+    static MenuEntries familyFontItems(const StoredFonts& stored, const std::string& familyName,
+                                       const std::optional<ManagedFont>& target);
+    static MenuEntry decorated(MenuEntry item, const ManagedFont& face, const std::optional<ManagedFont>& target,
+                               bool isMain, const ManagedFamily* family);
+    static std::optional<MenuEntry> siblingsItem(const StoredFonts& stored, const ManagedFont& font, bool isVariable);
+    static std::optional<MenuEntry> variableAxesItem(const StoredFonts& stored, const ManagedFont& font,
+                                                     bool isVariable);
+    static std::optional<MenuEntry> featuresItem(const StoredFonts& stored, const ManagedFont& font);
 
     const FontMenuHooks& hooks_;
     StoredFonts stored_;

@@ -115,6 +115,18 @@ std::vector<ManagedFont> ResultSetContainer::filtered(const std::unordered_set<s
     if (ids.size() >= 256 && ids.size() * 4 >= count()) {
         std::vector<ManagedFont> kept;
         kept.reserve(ids.size());
+        const auto& results = set_->results();
+        const std::vector<ObjectKey> keys = results->keys();
+        auto fonts = GroupingContainer::readFonts(results->database()->configuration(), keys, 2'500);
+        if (fonts.size() == keys.size()) {
+            // Each kept record moves: a copy of a hundred thousand was as
+            // long as their read.
+            for (auto& font : fonts)
+                if (ids.contains(font.id))
+                    kept.push_back(std::move(font));
+            return kept;
+        }
+        // A font deleted after the snapshot: read as the rows stand.
         forEachRow([&](std::size_t, const std::vector<ManagedFont>& row) {
             if (ids.contains(row.front().id))
                 kept.push_back(row.front());

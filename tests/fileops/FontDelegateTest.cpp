@@ -151,7 +151,7 @@ TEST_F(FontDelegateTest, PairingAndFamilyEditorRowsWaitForTheirWindows)
     const auto a = font("a", "Sans", bookmark("/fonts/A.otf"));
     const auto b = font("b", "Sans", bookmark("/fonts/B.otf"));
     const auto editRow = [](const MenuEntries& menu) {
-        return entryTitled(entryTitled(menu, "Family").submenu, "Edit...");
+        return entryTitled(entryTitled(menu, "Family").submenuRows(), "Edit...");
     };
 
     // No window to open: the rows are there, disabled, and choosing them is
@@ -258,10 +258,11 @@ TEST_F(FontDelegateTest, ContextMenuRowsCarryTheirImages)
     const auto single = delegate->menus().menu({a}, {Kind::single, "a"});
     // Compare sits in the target's submenu when the menu stands for several families.
     const auto multi = delegate->menus().menu({a, b}, {Kind::targeted, "b"});
+    const auto target = entryTitled(multi, "b").submenuRows();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         const MenuEntry* row = nullptr;
-        for (const MenuEntries* rows : {&single, &multi, &entryTitled(multi, "b").submenu})
+        for (const MenuEntries* rows : {&single, &multi, &target})
             for (const MenuEntry& entry : *rows)
                 if (!row && entry.title == c.title)
                     row = &entry;
@@ -288,7 +289,7 @@ TEST_F(FontDelegateTest, ContextMenuSingleAndMultiFontForms)
                             "Family", "---", "Compare", "Pair...", "Preview", "---", "Show in File Manager",
                             "Copy Pathname", "Move Font to Trash", "Remove from Library"));
     EXPECT_FALSE(single.front().shownEnabled());
-    const auto& info = entryTitled(single, "Info").submenu;
+    const auto info = entryTitled(single, "Info").submenuRows();
     EXPECT_EQ(info[0].title, "View Details");
     EXPECT_EQ(info[0].payload, MenuPayload(FontDetailTarget{"a", "info"}));
     EXPECT_TRUE(info[1].isSeparator());
@@ -301,9 +302,10 @@ TEST_F(FontDelegateTest, ContextMenuSingleAndMultiFontForms)
                             "b", "Families", "---", "Pair...", "Preview", "---", "Show in File Manager",
                             "Copy Pathnames", "Move Fonts to Trash", "Remove from Library"));
     EXPECT_EQ(multi.front().badge, "3");
-    EXPECT_THAT(titlesOf(entryTitled(multi, "b").submenu), ::testing::IsSupersetOf({"View Details", "Compare"}));
-    EXPECT_EQ(entryTitled(multi, "b").submenu[1].title, "Compare");
-    EXPECT_TRUE(entryTitled(multi, "b").submenu[2].isSeparator());
+    const auto target = entryTitled(multi, "b").submenuRows();
+    EXPECT_THAT(titlesOf(target), ::testing::IsSupersetOf({"View Details", "Compare"}));
+    EXPECT_EQ(target[1].title, "Compare");
+    EXPECT_TRUE(target[2].isSeparator());
     EXPECT_EQ(entryTitled(multi, "Pair...").payload, MenuPayload(FontPairTarget{{"a", "b", "c"}, "b"}));
 
     // No target: no info item; an unknown id builds the multi-font form too.
@@ -491,14 +493,15 @@ TEST_F(FontDelegateTest, FamiliesSubmenu)
     fonts.push_back(fonts.front()); // counted once
     const auto many = delegate->menus().familiesItem(fonts, std::nullopt);
     EXPECT_EQ(many.title, "Families");
-    EXPECT_EQ(many.submenu[0].title, "Edit 17 Families...");
-    EXPECT_TRUE(many.submenu[1].isSeparator());
+    const auto manyRows = many.submenuRows();
+    EXPECT_EQ(manyRows[0].title, "Edit 17 Families...");
+    EXPECT_TRUE(manyRows[1].isSeparator());
     int submenus = 0;
-    for (const auto& entry : many.submenu)
+    for (const auto& entry : manyRows)
         submenus += entry.hasSubmenu ? 1 : 0;
     EXPECT_EQ(submenus, 15);
-    EXPECT_EQ(many.submenu.back().title, "+ 2 more");
-    EXPECT_FALSE(many.submenu.back().shownEnabled());
+    EXPECT_EQ(manyRows.back().title, "+ 2 more");
+    EXPECT_FALSE(manyRows.back().shownEnabled());
 
     // One family of four faces: header, Edit... (Alt: Reset), the hidden
     // reset, the faces' three rows each, and Change Main Preview switching them.
@@ -507,7 +510,7 @@ TEST_F(FontDelegateTest, FamiliesSubmenu)
         faces.push_back(font(id, "Book"));
     const auto one = delegate->menus().familiesItem(faces, faces[1]);
     EXPECT_EQ(one.title, "Family");
-    const auto& rows = one.submenu;
+    const auto rows = one.submenuRows();
     EXPECT_EQ(rows[0].kind, MenuEntry::Kind::header);
     EXPECT_EQ(rows[1].title, "Edit...");
     EXPECT_EQ(rows[2].title, "Reset Main Preview");

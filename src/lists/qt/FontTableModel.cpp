@@ -614,12 +614,16 @@ std::vector<ManagedFont> FontTableModel::fonts(const std::vector<QModelIndex>& r
         if (isHeader(row))
             families.insert(row.siblingAtColumn(0));
     std::vector<ManagedFont> result;
-    std::unordered_set<std::string> seen;
+    result.reserve(rows.size());
+    // Each font once, by its key (one to one with its id, and much cheaper
+    // to hash for a hundred thousand rows).
+    std::unordered_set<ObjectKey> seen;
+    seen.reserve(rows.size());
     for (const QModelIndex& row : rows) {
         if (!families.isEmpty() && !isHeader(row) && families.contains(row.parent()))
             continue;
         for (ManagedFont& font : families.size() > 1 ? familyFonts(row) : fonts(row))
-            if (seen.insert(font.id).second)
+            if (seen.insert(font.key).second)
                 result.push_back(std::move(font));
     }
     return result;

@@ -120,7 +120,7 @@ QMenu* FontTableOutlineDelegate::menuForRow(const QModelIndex& row)
     const QModelIndex clicked = row.siblingAtColumn(0);
     const std::vector<QModelIndex> rows =
         view_ ? view_->proposedSelection(clicked) : std::vector<QModelIndex>{clicked};
-    const std::vector<ManagedFont> chosen = model_.fonts(rows);
+    std::vector<ManagedFont> chosen = model_.fonts(rows);
     FontMenuClick click;
     click.fontCount = chosen.size();
     if (model_.isHeader(clicked)) {
@@ -131,7 +131,7 @@ QMenu* FontTableOutlineDelegate::menuForRow(const QModelIndex& row)
     } else if (const OutlineRepo::Item* font = model_.item(clicked)) {
         click.clickedFontID = font->managed.id;
     }
-    return menuProvider_(chosen, click);
+    return menuProvider_(std::move(chosen), click);
 }
 
 bool FontTableOutlineDelegate::dragRows(OutlineView& view, const std::vector<QModelIndex>& rows,

@@ -48,7 +48,8 @@ public:
 
     // The context menu for fonts; the provider gives a new menu or none. The
     // click names the font row under the pointer, or the family row alone.
-    using MenuProvider = std::function<QMenu*(const std::vector<ManagedFont>& fonts, const FontMenuClick& click)>;
+    // The fonts are handed over: a menu of thousands keeps them, not a copy.
+    using MenuProvider = std::function<QMenu*(std::vector<ManagedFont> fonts, const FontMenuClick& click)>;
     void setMenuProvider(MenuProvider provider) { menuProvider_ = std::move(provider); }
     // The source of font drags; none: the table drags nothing of its own.
     void setDragSource(FontDragSource* source) { dragSource_ = source; }

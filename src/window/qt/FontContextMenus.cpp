@@ -27,7 +27,7 @@ void showFontQuickAttach(FontListDelegate& list, const std::vector<ManagedFont>&
     popover->show(QRect(view.mapFromGlobal(globalPos), QSize(1, 1)), view, PopoverEdge::bottom);
 }
 
-QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont>& fonts,
+QMenu* makeFontContextMenu(FontListDelegate& list, std::vector<ManagedFont> fonts,
                            const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos, AttachMarker mark)
 {
     auto delegate = list.fontDelegate();
@@ -36,7 +36,7 @@ QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont
     QPointer<QWidget> shownIn(&view);
     // Every item of the menu holds the responder: the fonts are shared, not
     // copied an item (thousands of fonts times dozens of items).
-    auto chosen = std::make_shared<const std::vector<ManagedFont>>(fonts);
+    auto chosen = std::make_shared<const std::vector<ManagedFont>>(std::move(fonts));
     auto respond = [&list, chosen, origin, shownIn, globalPos, mark](const MenuEntry& entry) {
         if (entry.action == FontCommand::showFontDetails) {
             if (const auto* target = std::get_if<FontDetailTarget>(&entry.payload)) {
@@ -52,7 +52,7 @@ QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont
             Support::logger().info({"No responder for", entry.action});
         }
     };
-    return makeFontMenu(delegate->menus().menu(fonts, origin), delegate, std::move(respond), &view);
+    return makeFontMenu(delegate->menus().menu(*chosen, origin), delegate, std::move(respond), &view);
 }
 
 } // namespace glyphora

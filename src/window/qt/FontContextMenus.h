@@ -23,7 +23,8 @@ namespace glyphora {
 // them as it opens and with none once it has completed.
 using AttachMarker = std::function<void(const std::vector<ManagedFont>& fonts)>;
 
-QMenu* makeFontContextMenu(FontListDelegate& list, const std::vector<ManagedFont>& fonts,
+// The fonts are handed over: every row of the menu shares them.
+QMenu* makeFontContextMenu(FontListDelegate& list, std::vector<ManagedFont> fonts,
                            const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos,
                            AttachMarker mark = nullptr);
 // The quick-attach popover for the fonts below `globalPos` of `view`.

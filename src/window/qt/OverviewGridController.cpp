@@ -101,9 +101,10 @@ std::vector<ManagedFont> OverviewGridController::menuFonts(std::int64_t index, s
 void OverviewGridController::showContextMenu(std::int64_t index, QPoint globalPosition)
 {
     std::optional<std::string> clickedID;
-    const auto fonts = menuFonts(index, clickedID);
+    auto fonts = menuFonts(index, clickedID);
     const FontDelegate::Origin origin = fontMenuOrigin({fonts.size(), clickedID, false});
-    if (QMenu* menu = makeFontContextMenu(delegate_, fonts, origin, gridController_->gridView(), globalPosition))
+    if (QMenu* menu =
+            makeFontContextMenu(delegate_, std::move(fonts), origin, gridController_->gridView(), globalPosition))
         menu->popup(globalPosition);
 }
 

@@ -11,6 +11,7 @@
 #include "SweepStates.h"
 #include "library/Container.h"
 #include "fileops/FontDelegate.h"
+#include "library/StoredFontLabels.h"
 #include "library/Tag.h"
 #include "ui/grid/qt/GridCell.h"
 #include "ui/grid/qt/GridView.h"
@@ -22,6 +23,7 @@
 #include "lists/qt/OutlineView.h"
 #include "window/qt/OverviewTableController.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace glyphora {
@@ -188,6 +191,87 @@ QAction* shownRow(QMenu& menu, const QString& title)
             return action;
     return nullptr;
 }
+
+// The Info and Family submenus of a font's menu are made as they open:
+// opened from the keyboard, each shows its rows, and the accessibility tree
+// (what a screen reader is given) lists them.
+TEST(AppContextMenuSubmenus, TheKeyboardOpensThemWithTheirRowsAndTheAccessibilityTreeListsThem)
+{
+    testing::resetSharedPreferences();
+    auto world = std::make_unique<AppLibraryWorld>(testing::sweepFonts(), nullptr, [&] {
+        Preferences& prefs = Preferences::shared();
+        prefs.set(false, Preferences::collapseFamilies());
+        Overview::save(Overview::Display::list, prefs);
+    });
+    testing::WindowJanitor janitor(world->window(), testing::WindowJanitor::Answer::firstButton);
+    OverviewTableController* table = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        table = dynamic_cast<OverviewTableController*>(
+            world->coordinator->overviewCoordinator()->overview->controller().get());
+        return table && table->tableModel().rowCount() > 0;
+    }));
+    FontTableModel& rows = table->tableModel();
+    OutlineView& view = *table->tableDelegate().outlineView();
+    // A face of a family of several faces.
+    QModelIndex family, target;
+    for (int row = 0; row < rows.rowCount() && !target.isValid(); ++row)
+        if (rows.rowCount(rows.index(row, 0)) > 1) {
+            family = rows.index(row, 0);
+            view.expand(family);
+            target = rows.index(0, 0, family);
+        }
+    ASSERT_TRUE(target.isValid());
+    const ManagedFont font = rows.fonts({target}).front();
+    QStringList faces;
+    for (const ManagedFont& face : rows.fonts({family}))
+        faces << QString::fromStdString(styleName(face));
+    ASSERT_GE(faces.size(), 2);
+    view.scrollTo(target);
+    rightClick(*view.viewport(), view.visualRect(target).center());
+    QMenu* menu = shownMenu();
+    ASSERT_TRUE(menu);
+
+    struct Case {
+        QString submenu;
+        QStringList rows; // the start of each row's title
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("Info"),
+         {QStringLiteral("View Details"), QStringLiteral("Name"), QStringLiteral("Family"),
+          QStringLiteral("PostScript Name")}},
+        {QStringLiteral("Family"), QStringList{QStringLiteral("Edit")} + faces},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.submenu.toStdString());
+        QAction* item = shownRow(*menu, c.submenu);
+        ASSERT_TRUE(item && item->menu()) << menuTexts(*menu).toStdString();
+        QMenu* submenu = item->menu();
+        menu->setActiveAction(item);
+        QTest::keyClick(menu, Qt::Key_Right);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return submenu->isVisible(); }));
+        QStringList shown, read;
+        for (QAction* row : submenu->actions())
+            if (row->isVisible() && !row->isSeparator())
+                shown << testing::plainTitle(row->text());
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(submenu);
+        ASSERT_TRUE(reader);
+        for (int index = 0; index < reader->childCount(); ++index)
+            if (QAccessibleInterface* child = reader->child(index))
+                read << testing::plainTitle(child->text(QAccessible::Name));
+        for (const QString& row : c.rows) {
+            const auto starts = [&](const QString& title) { return title.startsWith(row); };
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), starts))
+                << row.toStdString() << " not among " << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(std::any_of(read.begin(), read.end(), starts))
+                << row.toStdString() << " not read among " << read.join(QLatin1Char('|')).toStdString();
+        }
+        QTest::keyClick(submenu, Qt::Key_Left);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !submenu->isVisible(); }));
+    }
+    menu->close();
+    ASSERT_TRUE(janitor.closeAll());
+}
+
 
 // Alt held while the font menu is open shows the alternates in place of
 // their rows (Activate Temporarily, Remove from Library, Copy Pathname)

@@ -49,6 +49,16 @@ QAction* actionTitled(const QMenu& menu, const QString& text)
     return nullptr;
 }
 
+// The submenu of the row titled `text`, its rows made as when it opens.
+QMenu* openedSubmenu(const QMenu& menu, const QString& text)
+{
+    QAction* row = actionTitled(menu, text);
+    QMenu* submenu = row ? row->menu() : nullptr;
+    if (submenu)
+        emit submenu->aboutToShow();
+    return submenu;
+}
+
 // A menu as it shows: laid out at its size, for a shot.
 void shoot(QMenu& menu, const QString& name)
 {
@@ -74,7 +84,7 @@ TEST_F(FontMenuViewTest, RowsGoToTheDelegateOrTheView)
     // Activation goes to the font actions; View Details to the view.
     actionTitled(*menu, QStringLiteral("Activate"))->trigger();
     EXPECT_THAT(actions->requests, ElementsAre("activate glyphora/active [sans]"));
-    QMenu* info = actionTitled(*menu, QStringLiteral("Info"))->menu();
+    QMenu* info = openedSubmenu(*menu, QStringLiteral("Info"));
     ASSERT_TRUE(info);
     shoot(*info, QStringLiteral("font-menu-info"));
     info->actions().front()->trigger();
@@ -95,7 +105,7 @@ TEST_F(FontMenuViewTest, MultiFontMenuAndFamilies)
         fonts.push_back(font("f" + std::to_string(index), "Family " + std::to_string(100 + index)));
     QMenu* menu = menuFor(delegate->menus().menu(fonts, {Kind::targeted, {}}));
     shoot(*menu, QStringLiteral("font-menu-multi"));
-    QMenu* families = actionTitled(*menu, QStringLiteral("Families"))->menu();
+    QMenu* families = openedSubmenu(*menu, QStringLiteral("Families"));
     ASSERT_TRUE(families);
     shoot(*families, QStringLiteral("font-menu-families"));
     const QStringList texts = visibleTexts(*families);
@@ -110,7 +120,7 @@ TEST_F(FontMenuViewTest, ChangeMainPreviewSwitchesRowsWithoutClosing)
     for (const char* id : {"r", "b"})
         faces.push_back(font(id, "Book"));
     QMenu* menu = menuFor(delegate->menus().menu(faces, {Kind::family, {}}));
-    QMenu* family = actionTitled(*menu, QStringLiteral("Family"))->menu();
+    QMenu* family = openedSubmenu(*menu, QStringLiteral("Family"));
     ASSERT_TRUE(family);
     const QStringList before = visibleTexts(*family);
     EXPECT_EQ(before.count(QStringLiteral("Style r")), 1);
