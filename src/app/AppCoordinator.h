@@ -17,6 +17,7 @@
 #include "app/CoordinatorMembers.h"
 #include "app/DragTracker.h"
 #include "app/LocationFlows.h"
+#include "exchange/PreparedAutoBackup.h"
 #include "remote/RemoteImporter.h"
 #include "import/ImportSources.h"
 #include "foundation/Promise.h"
@@ -69,6 +70,13 @@ public:
         // windows keep answering while it reads the library and writes its
         // file; by default on the process's concurrent pool.
         std::function<void(std::function<void()>)> runBackup;
+        // The automatic backup kept ready while the program runs, made from
+        // these services once the start-up synchronisation has ended
+        // (exchange/PreparedAutoBackup): the quit then only writes it. It
+        // takes the place of autoBackup.
+        std::optional<exchange::PreparedAutoBackup::Services> preparedBackup;
+        // How long the library stays unchanged before its document is made.
+        std::chrono::milliseconds preparedBackupSettle{2000};
         // Where the coordinator posts and observes; the process-wide centre by default.
         NotificationCenter* center = nullptr;
     };
@@ -77,6 +85,9 @@ public:
     // Throws the store's Error<PersistentStore::StoreError>, or what the
     // storage manager throws when it cannot start; nothing is left built.
     static std::shared_ptr<AppCoordinator> make(Environment environment);
+    // The program's automatic backup: the whole library's document, written
+    // among the automatic backups (exchange/BackupExporter).
+    static exchange::PreparedAutoBackup::Services libraryBackupServices();
     ~AppCoordinator() override;
     AppCoordinator(const AppCoordinator&) = delete;
     AppCoordinator& operator=(const AppCoordinator&) = delete;
@@ -84,6 +95,8 @@ public:
     const std::shared_ptr<MainStorage>& storage() const { return storage_; }
     const std::shared_ptr<StorageManager>& storageManager() const { return storageManager_; }
     const std::shared_ptr<TagStorage>& tagStorage() const { return tagStorage_; }
+    // The automatic backup kept ready; none without Environment::preparedBackup.
+    const std::shared_ptr<exchange::PreparedAutoBackup>& preparedBackup() const { return preparedBackup_; }
 
     // --- Members built on first use
     std::shared_ptr<Router> router();
@@ -180,6 +193,7 @@ private:
     std::shared_ptr<MainStorage> storage_;
     std::shared_ptr<TagStorage> tagStorage_;
     std::shared_ptr<StorageManager> storageManager_;
+    std::shared_ptr<exchange::PreparedAutoBackup> preparedBackup_;
 
     std::shared_ptr<Router> router_;
     std::shared_ptr<MainWindowMember> mainWindowController_;
