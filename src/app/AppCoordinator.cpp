@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.h"
 #include "base/dispatch/DispatchQueue.h"
 
+#include "app/QuitEnd.h"
 #include "app/StorageServices.h"
 #include "exchange/BackupExporter.h"
 #include "exchange/StorageBackup.h"
@@ -76,7 +77,11 @@ std::shared_ptr<AppCoordinator> AppCoordinator::make(Environment environment)
     Environment& env = coordinator->environment_;
     if (env.preparedBackup) {
         coordinator->preparedBackup_ = exchange::PreparedAutoBackup::make(*env.preparedBackup, env.preparedBackupSettle);
-        env.autoBackup = [prepared = coordinator->preparedBackup_] { prepared->writeAtQuit(); };
+        // The writes queued before the quit end first: they are in the
+        // backup, and a document made before them is not taken for it.
+        env.autoBackup = [prepared = coordinator->preparedBackup_] {
+            prepared->writeAtQuit(quitend::drainWriteQueues(quitBackupWait));
+        };
     }
     std::shared_ptr<PersistentStore::Store> store = env.openStore();
     coordinator->storage_ = MainStorage::make(store);

@@ -51,6 +51,9 @@ public:
     // The same while the start-up synchronisation has not ended: a window
     // closed during the start ends the program within two seconds.
     static constexpr std::chrono::milliseconds startTerminationTimeout{1500};
+    // The longest the automatic backup at quit waits for the library writes
+    // queued before the quit.
+    static constexpr std::chrono::milliseconds quitBackupWait{1000};
 
     struct Environment {
         std::shared_ptr<CoordinatorFactory> factory;

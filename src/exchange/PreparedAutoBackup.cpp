@@ -94,7 +94,7 @@ bool PreparedAutoBackup::isReady() const
            ready_->pretty == services_.pretty();
 }
 
-void PreparedAutoBackup::writeAtQuit()
+void PreparedAutoBackup::writeAtQuit(bool settled)
 {
     std::optional<std::string> document;
     bool pretty = false;
@@ -104,7 +104,8 @@ void PreparedAutoBackup::writeAtQuit()
         if (pending_)
             pending_->cancel();
         pretty = services_.pretty();
-        if (ready_ && ready_->generation == generation_.load(std::memory_order_acquire) && ready_->pretty == pretty)
+        if (settled && ready_ && ready_->generation == generation_.load(std::memory_order_acquire) &&
+            ready_->pretty == pretty)
             document = std::move(ready_->document);
         ready_.reset();
     }

@@ -8,7 +8,9 @@
 // to the library (every commit the change bus announces, whatever thread made
 // it), so that a burst of writes costs one document. A document stays ready
 // for as long as no commit and no change of its form (`pretty`) came after
-// the moment its reading began.
+// the moment its reading began. A commit is heard once its write has ended:
+// the quit first lets the writes queued before it end (writeAtQuit's
+// `settled`).
 //
 // At the quit, writeAtQuit() writes the ready document, or, when none is
 // ready (a change just before the quit, a document still being made), one
@@ -55,8 +57,10 @@ public:
     // `settle` from now. Later calls do nothing.
     void start();
     // On any thread but the preparing queue: writes the backup (see above).
-    // Later calls write again, each from a document made there and then.
-    void writeAtQuit();
+    // `settled`: every write made before has been announced (false makes a
+    // document there and then). Later calls write again, each from a
+    // document made there and then.
+    void writeAtQuit(bool settled = true);
     // Whether a document is ready for the library as it is now, in the form
     // asked for now.
     bool isReady() const;

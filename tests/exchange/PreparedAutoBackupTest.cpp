@@ -82,6 +82,7 @@ TEST(PreparedAutoBackup, TheQuitWritesTheLibraryAsItIsAndReadsItOnlyWhenNothingI
         std::string written;
         std::size_t madeAtQuit; // documents the quit itself made
         int failures = 0;       // documents that cannot be made, from the first on
+        bool settled = true;    // the writes before the quit have ended
     };
     const auto waitReady = [](BackupRig&, PreparedAutoBackup& prepared) {
         ASSERT_TRUE(eventually([&] { return prepared.isReady(); }));
@@ -110,6 +111,8 @@ TEST(PreparedAutoBackup, TheQuitWritesTheLibraryAsItIsAndReadsItOnlyWhenNothingI
          },
          "v1 pretty", 1},
         {"a quit before the first document makes one", std::chrono::hours(1), {}, "v1 compact", 1},
+        {"writes still under way at the quit have it read the library again", 10ms, waitReady, "v1 compact", 1, 0,
+         false},
         {"a document that could not be made leaves the quit to make one", 10ms,
          [&](BackupRig& rig, PreparedAutoBackup& prepared) {
              ASSERT_TRUE(eventually([&] { return rig.failuresLeft.load() <= 0; }));
@@ -126,7 +129,7 @@ TEST(PreparedAutoBackup, TheQuitWritesTheLibraryAsItIsAndReadsItOnlyWhenNothingI
         if (c.beforeQuit)
             c.beforeQuit(rig, *prepared);
         const std::size_t before = rig.madeCount();
-        prepared->writeAtQuit();
+        prepared->writeAtQuit(c.settled);
         EXPECT_EQ(rig.madeCount() - before, c.madeAtQuit);
         ASSERT_EQ(rig.written.size(), 1u);
         EXPECT_EQ(rig.written.front(), c.written);

@@ -1,8 +1,10 @@
 // The real program's end after a quit: a folder handed over by a second start
 // just before the desktop's SIGTERM are stored, the day's backup is written,
 // and the library is left as one file, its log folded into it, for each way
-// a quit is asked for.
+// a quit is asked for. The window's frame, changed just before the quit,
+// is kept although the window is never destroyed.
 
+#include "AppLibraryWorld.h"
 #include "AppQtTestSupport.h"
 #include "ProgramWorld.h"
 #include "QuitSignalSupport.h"
@@ -64,6 +66,24 @@ TEST(QuitEnd, AFolderHandedOverJustBeforeTheQuitIsStoredAndTheLibraryIsLeftAsOne
     }
     EXPECT_EQ(queryNumber(world.library(), "SELECT COUNT(*) FROM \"font\""), faces) << log;
     EXPECT_EQ(filesIn(world.data() / "glyphora" / "backups").size(), 1u);
+}
+
+TEST(QuitEnd, TheWindowsFrameChangedJustBeforeTheQuitIsKept)
+{
+    AppLibraryWorld world;
+    MainWindow& window = world.window();
+    const QSize size = window.size() + QSize(37, 23);
+    window.resize(size);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.size() == size; }));
+    // The quit hides the windows and the process ends with them.
+    window.hide();
+    const auto stored = Preferences::shared().storage()->object(MainWindow::frameAutosaveName);
+    ASSERT_TRUE(stored && stored->data());
+    const auto& bytes = *stored->data();
+    QWidget restored;
+    ASSERT_TRUE(restored.restoreGeometry(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))));
+    EXPECT_EQ(restored.size(), size);
 }
 
 } // namespace
