@@ -26,11 +26,13 @@
 #include "window/qt/MainViewController.h"
 #include "window/qt/PreviewOptionsController.h"
 #include "window/qt/PreviewOptionsOverlay.h"
+#include "window/qt/RouteView.h"
 #include "window/qt/ToolsBar.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,17 @@ TEST_P(AppVariationKeys, TabReachesTheRowsSliderWhoseKeysSetTheValue)
     ASSERT_TRUE(testing::processEventsUntil([&] {
         const auto rows = tab->shownRows();
         return !rows.empty() && rows.front()->height() > 0 && !grid->gridView().isVisible();
+    }));
+    // The pane grows out of the cell: until its move ends, Tab does not
+    // reach the parts of it that lie outside the window.
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        const auto* routes = w.window().findChild<RouteView*>();
+        if (!routes)
+            return false;
+        for (const auto* move : routes->findChildren<QVariantAnimation*>())
+            if (move->state() == QAbstractAnimation::Running)
+                return false;
+        return true;
     }));
     QApplication::setActiveWindow(&w.window());
 

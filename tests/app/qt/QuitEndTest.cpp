@@ -22,6 +22,8 @@ namespace glyphora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::occurrences;
+using testing::queryNumber;
 using testing::ProgramWorld;
 using namespace testing::quitsignal;
 
