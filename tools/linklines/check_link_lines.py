@@ -83,7 +83,6 @@ MUTUAL_TODAY = {
     ("sidebar/qt/SuggestionsController", "sidebar/qt/TokenSuggestion"),
     ("sidebar/qt/TokenSearchField", "sidebar/qt/TokenSearchFieldAccessible"),
     ("ui/grid/qt/GridView", "ui/grid/qt/GridViewAccessible"),
-    ("ui/grid/qt/IndicatorHeaderAccessible", "ui/grid/qt/IndicatorHeaderView"),
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
