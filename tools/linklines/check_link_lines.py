@@ -82,7 +82,6 @@ MUTUAL_TODAY = {
     ("platform/facilities/fonts/TextLine", "platform/facilities/fonts/TextLineParts"),
     ("sidebar/qt/SuggestionsController", "sidebar/qt/TokenSuggestion"),
     ("sidebar/qt/TokenSearchField", "sidebar/qt/TokenSearchFieldAccessible"),
-    ("ui/grid/qt/GridView", "ui/grid/qt/GridViewAccessible"),
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
