@@ -81,7 +81,6 @@ MUTUAL_TODAY = {
     ("platform/facilities/fonts/FaceNames", "platform/facilities/fonts/FontFace"),
     ("platform/facilities/fonts/TextLine", "platform/facilities/fonts/TextLineParts"),
     ("sidebar/qt/SuggestionsController", "sidebar/qt/TokenSuggestion"),
-    ("sidebar/qt/TokenSearchField", "sidebar/qt/TokenSearchFieldAccessible"),
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
