@@ -76,7 +76,6 @@ MUTUAL_TODAY = {
     ("detail/qt/DetailTextController", "detail/qt/DetailTextView"),
     ("library/ListKeys", "library/Ordering"),
     ("lists/qt/FontTableCellDelegate", "lists/qt/FontTableOutlineDelegate"),
-    ("lists/qt/OutlineSelectionModel", "lists/qt/OutlineView"),
     ("platform/facilities/fonts/ColorGlyphPainter", "platform/facilities/fonts/ColorPaintGraph"),
     ("platform/facilities/fonts/FaceNames", "platform/facilities/fonts/FontFace"),
     ("platform/facilities/fonts/TextLine", "platform/facilities/fonts/TextLineParts"),
