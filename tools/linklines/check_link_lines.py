@@ -75,7 +75,6 @@ MUTUAL_TODAY = {
     ("app/qt/DesktopCoordinatorFactory", "app/qt/MainContentAnswers"),
     ("detail/qt/DetailTextController", "detail/qt/DetailTextView"),
     ("library/ListKeys", "library/Ordering"),
-    ("lists/qt/FontTableCellDelegate", "lists/qt/FontTableOutlineDelegate"),
     ("platform/facilities/fonts/ColorGlyphPainter", "platform/facilities/fonts/ColorPaintGraph"),
     ("platform/facilities/fonts/FaceNames", "platform/facilities/fonts/FontFace"),
     ("platform/facilities/fonts/TextLine", "platform/facilities/fonts/TextLineParts"),
