@@ -75,15 +75,9 @@ MUTUAL_TODAY = {
     ("app/qt/DesktopCoordinatorFactory", "app/qt/MainContentAnswers"),
     ("detail/qt/DetailTextController", "detail/qt/DetailTextView"),
     ("library/ListKeys", "library/Ordering"),
-    ("lists/qt/FontTableCellDelegate", "lists/qt/FontTableOutlineDelegate"),
-    ("lists/qt/OutlineSelectionModel", "lists/qt/OutlineView"),
     ("platform/facilities/fonts/ColorGlyphPainter", "platform/facilities/fonts/ColorPaintGraph"),
     ("platform/facilities/fonts/FaceNames", "platform/facilities/fonts/FontFace"),
     ("platform/facilities/fonts/TextLine", "platform/facilities/fonts/TextLineParts"),
-    ("sidebar/qt/SuggestionsController", "sidebar/qt/TokenSuggestion"),
-    ("sidebar/qt/TokenSearchField", "sidebar/qt/TokenSearchFieldAccessible"),
-    ("ui/grid/qt/GridView", "ui/grid/qt/GridViewAccessible"),
-    ("ui/grid/qt/IndicatorHeaderAccessible", "ui/grid/qt/IndicatorHeaderView"),
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

@@ -8,7 +8,6 @@
 #include "lists/TableViewBuilder.h"
 #include "lists/qt/ActivationButton.h"
 #include "lists/qt/FontTableModel.h"
-#include "lists/qt/FontTableOutlineDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,6 +18,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <utility>
 
 namespace glyphora {
 
@@ -75,14 +75,14 @@ QRect textArea(const QRect& cell) { return cell.adjusted(cellPadding, 0, -cellPa
 
 } // namespace
 
-FontTableCellDelegate::FontTableCellDelegate(FontTableOutlineDelegate& table, QObject* parent)
-    : QStyledItemDelegate(parent), table_(table)
+FontTableCellDelegate::FontTableCellDelegate(FontTableModel& model, OutlineView* view, BadgeClicks clicks)
+    : QStyledItemDelegate(view), model_(model), view_(view), clicks_(std::move(clicks))
 {
 }
 
 bool FontTableCellDelegate::isRightToLeft() const
 {
-    return table_.outlineView() && table_.outlineView()->layoutDirection() == Qt::RightToLeft;
+    return view_ && view_->layoutDirection() == Qt::RightToLeft;
 }
 
 QSize FontTableCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -114,7 +114,7 @@ GroupHeaderLayout::Frames FontTableCellDelegate::headerFrames(const QRect& cell,
     input.row = {double(cell.width()), double(cell.height())};
     input.title = textSize(Label::variantFont(Label::Variant::header), index.data(Qt::DisplayRole).toString());
     const QVariant supplement = index.data(FontTableModel::supplementRole);
-    const bool family = table_.model().repo()->grouping() == OutlineRepo::Grouping::family;
+    const bool family = model_.repo()->grouping() == OutlineRepo::Grouping::family;
     if (supplement.isValid())
         input.supplement =
             textSize(Label::variantFont(family ? Label::Variant::title : Label::Variant::regular), supplement.toString());
@@ -202,7 +202,7 @@ void FontTableCellDelegate::paintCell(QPainter& painter, const QRect& rect, cons
                                       bool selected) const
 {
     const QColor selectedText = toQColor(Theme::current().SelectionLabel);
-    const auto kind = table_.model().kind(index.column());
+    const auto kind = model_.kind(index.column());
     if (!kind)
         return;
     if (*kind == FontTableColumn::activation) {
@@ -269,7 +269,7 @@ bool FontTableCellDelegate::isTextCut(const QRect& cell, const QModelIndex& inde
 {
     if (index.data(FontTableModel::groupRole).toBool())
         return false;
-    const auto kind = table_.model().kind(index.column());
+    const auto kind = model_.kind(index.column());
     if (!kind || *kind == FontTableColumn::activation || *kind == FontTableColumn::quickCollection)
         return false;
     const QString text = index.data().toString();
@@ -296,7 +296,7 @@ bool FontTableCellDelegate::hitsContent(const QRect& cell, const QModelIndex& in
 {
     if (index.data(FontTableModel::groupRole).toBool())
         return true;
-    const auto kind = table_.model().kind(index.column());
+    const auto kind = model_.kind(index.column());
     if (!kind)
         return false;
     if (*kind == FontTableColumn::activation || *kind == FontTableColumn::quickCollection)
@@ -313,16 +313,16 @@ bool FontTableCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const bool header = index.data(FontTableModel::groupRole).toBool();
-        const bool activationCell = table_.model().kind(index.column()) == FontTableColumn::activation;
+        const bool activationCell = model_.kind(index.column()) == FontTableColumn::activation;
         if (mouse->button() == Qt::LeftButton && (header || activationCell) &&
             badgeRect(option.rect, index).contains(mouse->position().toPoint())) {
-            table_.toggleActivation(index);
+            clicks_.toggleActivation(index);
             return true;
         }
         if (mouse->button() == Qt::LeftButton && !header &&
-            table_.model().kind(index.column()) == FontTableColumn::quickCollection &&
+            model_.kind(index.column()) == FontTableColumn::quickCollection &&
             badgeRect(option.rect, index).contains(mouse->position().toPoint())) {
-            table_.toggleCollected(index);
+            clicks_.toggleCollected(index);
             return true;
         }
     }

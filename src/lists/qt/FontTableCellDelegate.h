@@ -11,11 +11,14 @@
 #include "ui/tables/IconLabelLayout.h"
 #include "lists/qt/OutlineView.h"
 
+#include <QPointer>
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 namespace glyphora {
 
-class FontTableOutlineDelegate;
+class FontTableModel;
 
 class FontTableCellDelegate : public QStyledItemDelegate, public CellContentHitTest {
     Q_OBJECT
@@ -25,8 +28,15 @@ public:
     static constexpr int headerRowHeight = 36;
     static constexpr int badgeSize = 16;
 
-    // The table delegate outlives the cell delegate (which belongs to its view).
-    FontTableCellDelegate(FontTableOutlineDelegate& table, QObject* parent = nullptr);
+    // What a click on a row's badge does: the table delegate's toggles.
+    struct BadgeClicks {
+        std::function<void(const QModelIndex& row)> toggleActivation;
+        std::function<void(const QModelIndex& row)> toggleCollected;
+    };
+
+    // The cell delegate belongs to the view it paints; the model and the
+    // table delegate behind the clicks outlive it.
+    FontTableCellDelegate(FontTableModel& model, OutlineView* view, BadgeClicks clicks);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -53,7 +63,9 @@ private:
     void paintHeader(QPainter& painter, const QRect& rect, const QModelIndex& index, bool selected) const;
     void paintCell(QPainter& painter, const QRect& rect, const QModelIndex& index, bool selected) const;
 
-    FontTableOutlineDelegate& table_;
+    FontTableModel& model_;
+    QPointer<OutlineView> view_;
+    BadgeClicks clicks_;
 };
 
 } // namespace glyphora

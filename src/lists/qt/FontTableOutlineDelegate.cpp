@@ -19,7 +19,9 @@ FontTableOutlineDelegate::FontTableOutlineDelegate(FontTableModel& model, QObjec
 {
     view_->setHeader(new TableHeaderView(Qt::Horizontal, view_));
     view_->setIndentation(outlineColumnWidth);
-    view_->setItemDelegate(new FontTableCellDelegate(*this, view_));
+    view_->setItemDelegate(new FontTableCellDelegate(
+        model_, view_, {[this](const QModelIndex& row) { toggleActivation(row); },
+                        [this](const QModelIndex& row) { toggleCollected(row); }}));
     view_->setOutlineDelegate(this);
     // The rows paint their own selection band (OutlineView::drawRow).
     QPalette palette = view_->palette();

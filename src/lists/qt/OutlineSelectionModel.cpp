@@ -1,7 +1,5 @@
 #include "lists/qt/OutlineSelectionModel.h"
 
-#include "lists/qt/OutlineView.h"
-
 #include <QSet>
 
 #include <algorithm>
@@ -9,8 +7,8 @@
 
 namespace glyphora {
 
-OutlineSelectionModel::OutlineSelectionModel(QAbstractItemModel* model, OutlineView& view)
-    : QItemSelectionModel(model, &view), view_(view)
+OutlineSelectionModel::OutlineSelectionModel(QAbstractItemModel* model, QObject* owner, Rule rule)
+    : QItemSelectionModel(model, owner), rule_(std::move(rule))
 {
 }
 
@@ -69,16 +67,15 @@ QItemSelection OutlineSelectionModel::runsOf(std::vector<QModelIndex> rows)
 
 void OutlineSelectionModel::select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command)
 {
-    OutlineViewDelegate* delegate = view_.outlineDelegate();
-    if (!delegate || filtering_ || !(command & (QItemSelectionModel::Select | QItemSelectionModel::Clear))) {
+    if (!rule_.isSet() || filtering_ || !(command & (QItemSelectionModel::Select | QItemSelectionModel::Clear))) {
         QItemSelectionModel::select(selection, command);
         return;
     }
-    const Qt::KeyboardModifiers keys = view_.modifiers_();
+    const Qt::KeyboardModifiers keys = rule_.modifiers();
     const bool modifying = !(command & QItemSelectionModel::Clear) || (keys & Qt::ShiftModifier) ||
                            ((keys & Qt::ControlModifier) && !inKeyPress_);
 
-    const std::vector<QModelIndex> rows = delegate->rowsToSelect(rowsIn(selection), modifying);
+    const std::vector<QModelIndex> rows = rule_.rowsToSelect(rowsIn(selection), modifying);
     // The rule may call back into the selection (reading it); it never
     // reaches this filter twice. The runs span whole rows already, so Qt
     // need not widen (and merge) them range by range.

@@ -1,25 +1,34 @@
 #pragma once
 // The selection model of the outline view: every change that selects rows
-// goes through the view's delegate (OutlineViewDelegate::rowsToSelect) before
-// it takes effect. A change counts as modifying when it extends the selection, or
+// goes through the view's rule (its delegate's OutlineViewDelegate::rowsToSelect)
+// before it takes effect. A change counts as modifying when it extends the selection, or
 // when Shift is held, or Ctrl outside a key press (Ctrl+A is no extension).
 // Clearing by a click on empty space arrives here as a selection of nothing.
 // Main thread only.
 
 #include <QItemSelectionModel>
 
+#include <functional>
 #include <vector>
 
 namespace glyphora {
-
-class OutlineView;
 
 class OutlineSelectionModel : public QItemSelectionModel {
     Q_OBJECT
 
 public:
-    // The view outlives the model: it owns it.
-    OutlineSelectionModel(QAbstractItemModel* model, OutlineView& view);
+    // What the model asks of the view that owns it (and outlives it).
+    struct Rule {
+        // Whether the view has a rule now; without one a change takes effect as asked.
+        std::function<bool()> isSet;
+        // The rows to select instead of the proposed ones; `modifying` when
+        // the user extends the selection.
+        std::function<std::vector<QModelIndex>(const std::vector<QModelIndex>& proposed, bool modifying)> rowsToSelect;
+        // The keys held now.
+        std::function<Qt::KeyboardModifiers()> modifiers;
+    };
+
+    OutlineSelectionModel(QAbstractItemModel* model, QObject* owner, Rule rule);
 
     using QItemSelectionModel::select;
     void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override;
@@ -37,7 +46,7 @@ public:
     static QItemSelection runsOf(std::vector<QModelIndex> rows);
 
 private:
-    OutlineView& view_;
+    Rule rule_;
     bool inKeyPress_ = false;
     bool filtering_ = false;
 };

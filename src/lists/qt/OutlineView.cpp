@@ -85,7 +85,13 @@ void OutlineView::setModel(QAbstractItemModel* model)
     // Every selection change, whoever asks for it, goes through the delegate's
     // rule: the plain selection model the view just made gives way to ours.
     QItemSelectionModel* plain = selectionModel();
-    setSelectionModel(new OutlineSelectionModel(model, *this));
+    setSelectionModel(new OutlineSelectionModel(
+        model, this,
+        {[this] { return delegate_ != nullptr; },
+         [this](const std::vector<QModelIndex>& proposed, bool modifying) {
+             return delegate_->rowsToSelect(proposed, modifying);
+         },
+         [this] { return modifiers_(); }}));
     if (plain)
         plain->deleteLater();
 }

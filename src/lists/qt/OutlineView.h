@@ -137,7 +137,6 @@ protected:
                                                          const QEvent* event = nullptr) const override;
 
 private:
-    friend class OutlineSelectionModel;
     bool isActivationColumn(int column) const;
     // Tells assistive technologies which rows on screen the change selected or deselected.
     void announceSelection(const QItemSelection& selected, const QItemSelection& deselected);

@@ -187,8 +187,14 @@ void SuggestionsController::showRowsInView()
     const int bottom = verticalScrollBar()->value() + viewport()->height() - edgeInset;
     const std::size_t begin = std::min(count, static_cast<std::size_t>(std::max(0, top / rowSpacing - 1)));
     const std::size_t end = std::max(begin, std::min(count, static_cast<std::size_t>(std::max(0, bottom / rowSpacing + 2))));
-    while (views_.size() < end - begin)
-        views_.push_back(new TokenSuggestionView(container_));
+    while (views_.size() < end - begin) {
+        auto* view = new TokenSuggestionView(container_);
+        view->onRowClick = [this](TokenSuggestion& token) {
+            if (onClick)
+                onClick(token);
+        };
+        views_.push_back(view);
+    }
     for (std::size_t k = 0; k < views_.size(); ++k) {
         TokenSuggestionView* view = views_[k];
         const std::size_t row = begin + k;

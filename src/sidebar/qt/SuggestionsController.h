@@ -36,13 +36,9 @@ public:
     explicit SuggestionsController(QWidget* parent = nullptr);
     ~SuggestionsController() override;
 
+    // A click on the list, with the token it acts on: the row clicked when
+    // its token does not take the click, else the selected one.
     std::function<void(TokenSuggestion&)> onClick;
-    // A row's click that its token did not take: onClick with that row's token.
-    void rowClicked(TokenSuggestion& token)
-    {
-        if (onClick)
-            onClick(token);
-    }
     std::function<void(TokenSuggestion*)> onSelection;
     std::function<bool(const TokenSuggestion&)> isHighlighted;
 

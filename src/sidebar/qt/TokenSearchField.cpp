@@ -2,7 +2,6 @@
 
 #include "sidebar/SearchFieldRules.h"
 #include "sidebar/qt/TagMimeData.h"
-#include "sidebar/qt/TokenSearchFieldAccessible.h"
 #include "ui/theme/Theme.h"
 #include "ui/controls/TextFieldGeometry.h"
 #include "ui/controls/qt/ColorButton.h"

@@ -35,6 +35,10 @@ class QDropEvent;
 
 namespace glyphora {
 
+// Installs the factory of the token fields' accessible interfaces
+// (TokenSearchFieldAccessible.cpp); once per process.
+void installTokenFieldAccessibility();
+
 class TokenSearchField;
 
 // Measures and draws the tokens of one field inside its text.

@@ -19,9 +19,6 @@ namespace glyphora {
 
 class TokenSearchField;
 
-// Installs the factory of the fields' interfaces; once per process.
-void installTokenFieldAccessibility();
-
 class TokenSearchFieldAccessible final : public QAccessibleWidget,
                                          public QAccessibleTextInterface,
                                          public QAccessibleEditableTextInterface {

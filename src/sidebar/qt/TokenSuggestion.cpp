@@ -1,7 +1,5 @@
 #include "sidebar/qt/TokenSuggestion.h"
 
-#include "sidebar/qt/SuggestionsController.h"
-
 #include "ui/theme/Theme.h"
 #include "ui/theme/qt/ColorResolution.h"
 #include "ui/theme/qt/KitFonts.h"
@@ -185,14 +183,10 @@ void TokenSuggestionView::mouseReleaseEvent(QMouseEvent* event)
     }
     // A click the token does not take is the list's: it acts on this row,
     // whichever row its selection holds.
-    if (event->button() == Qt::LeftButton && token_) {
-        for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
-            if (auto* list = dynamic_cast<SuggestionsController*>(up)) {
-                event->accept();
-                list->rowClicked(*token_);
-                return;
-            }
-        }
+    if (event->button() == Qt::LeftButton && token_ && onRowClick) {
+        event->accept();
+        onRowClick(*token_);
+        return;
     }
     event->ignore();
 }

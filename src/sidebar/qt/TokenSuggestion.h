@@ -126,6 +126,9 @@ public:
     TokenSuggestion* token() const { return token_; }
     // Shows the token (none: nothing); the token drawn before is let go.
     void setToken(TokenSuggestion* token);
+    // A left click the token does not take, with the token shown: the list
+    // that holds the row acts on it. Without it the click goes on to the parent.
+    std::function<void(TokenSuggestion&)> onRowClick;
 
     QSize sizeHint() const override;
 

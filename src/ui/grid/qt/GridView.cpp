@@ -9,7 +9,6 @@
 #include "ui/timing/qt/Animator.h"
 #include "ui/theme/qt/ColorResolution.h"
 #include "ui/theme/qt/FocusRing.h"
-#include "ui/grid/qt/GridViewAccessible.h"
 #include "ui/base/qt/WidgetOpacity.h"
 
 #include <QAccessible>

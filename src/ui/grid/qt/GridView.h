@@ -34,6 +34,10 @@ class QVariantAnimation;
 
 namespace glyphora {
 
+// Installs the factory of the grids' and cells' accessible interfaces
+// (GridViewAccessible.cpp); once per process.
+void installGridAccessibility();
+
 class GridView;
 
 // What a grid asks of its content. Every call receives the grid.

@@ -16,9 +16,6 @@ namespace glyphora {
 class GridCell;
 class GridView;
 
-// Installs the factory of the grids' and cells' interfaces; once per process.
-void installGridAccessibility();
-
 class GridViewAccessible final : public QAccessibleWidget {
 public:
     explicit GridViewAccessible(GridView* grid);

@@ -11,9 +11,6 @@ namespace glyphora {
 
 class IndicatorHeaderView;
 
-// Installs the factory of the headers' interfaces; once per process.
-void installIndicatorHeaderAccessibility();
-
 class IndicatorHeaderAccessible final : public QAccessibleWidget {
 public:
     explicit IndicatorHeaderAccessible(IndicatorHeaderView* header);

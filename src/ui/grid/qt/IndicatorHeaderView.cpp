@@ -3,7 +3,6 @@
 #include "ui/grid/CellConfig.h"
 #include "ui/theme/Theme.h"
 #include "ui/theme/qt/ColorResolution.h"
-#include "ui/grid/qt/IndicatorHeaderAccessible.h"
 #include "ui/controls/qt/Label.h"
 #include "ui/theme/qt/TemplateImages.h"
 

@@ -21,6 +21,10 @@ class QMouseEvent;
 
 namespace glyphora {
 
+// Installs the factory of the headers' accessible interfaces
+// (IndicatorHeaderAccessible.cpp); once per process.
+void installIndicatorHeaderAccessibility();
+
 class Label;
 
 class IndicatorHeaderView : public QWidget, public Hoverable {
