@@ -12,7 +12,7 @@ namespace glyphora {
 
 namespace {
 
-using Key = Ordering::Key;
+using Key = OrderingKey;
 using Descriptors = std::vector<SortDescriptor>;
 
 // The text after the last "/", or the whole text without one.
@@ -180,19 +180,9 @@ std::optional<PropSorter> ListKey::makeSorter(const SortContext& context) const
     return std::nullopt;
 }
 
-std::vector<SortDescriptor> ListKey::sortDescriptors(bool ascending, Ordering::Subordering subordering) const
-{
-    std::vector<SortDescriptor> descriptors = storeSort(ascending);
-    if (subordered) {
-        const auto sub = Ordering::suborderingSortDescriptors(subordering);
-        descriptors.insert(descriptors.end(), sub.begin(), sub.end());
-    }
-    return descriptors;
-}
-
 std::span<const ListKey> listKeys() noexcept { return rows; }
 
-const ListKey& listKey(Ordering::Key key)
+const ListKey& listKey(OrderingKey key)
 {
     const ListKey* row = byKey()[static_cast<std::size_t>(key)];
     if (!row)

@@ -12,9 +12,10 @@
 // constant and may be read from any thread, a sorter belongs to the thread
 // of the database it reads.
 
-#include "library/Ordering.h"
+#include "library/OrderingKey.h"
 #include "library/PropSorters.h"
 #include "library/Tag.h"
+#include "storage/ManagedFont.h"
 #include "storage/Query.h"
 
 #include <algorithm>
@@ -79,13 +80,13 @@ struct ListKey {
         sources = 2,
     };
 
-    Ordering::Key key;
+    OrderingKey key;
     // The stored form: the case name.
     std::string_view rawValue;
     // The localised title.
     std::string (*title)();
     // The store's sort descriptors for a direction; with `subordered` the
-    // family's subordering follows them.
+    // family's subordering follows them (Ordering::sortDescriptors).
     std::vector<SortDescriptor> (*storeSort)(bool ascending);
     bool subordered;
     // The store returns a list in this order: the list needs no in-memory order.
@@ -104,14 +105,12 @@ struct ListKey {
     bool isRandom() const { return !text && !sorter; }
     // The in-memory order; none for the random order.
     std::optional<PropSorter> makeSorter(const SortContext& context) const;
-    // The store's sort descriptors for an ordering of this key.
-    std::vector<SortDescriptor> sortDescriptors(bool ascending, Ordering::Subordering subordering) const;
 };
 
 // Every key, in the order of the View menu's Sort by.
 std::span<const ListKey> listKeys() noexcept;
 // The row of a key.
-const ListKey& listKey(Ordering::Key key);
+const ListKey& listKey(OrderingKey key);
 
 // Sorts items (stable) by a sorter, each item's property computed once from
 // the item's font alone; `fontOf` gives an item's font.

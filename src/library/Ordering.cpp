@@ -95,7 +95,13 @@ void Ordering::resetRandomSeedForTesting() { seed.store(0); }
 
 std::vector<SortDescriptor> Ordering::sortDescriptors(Subordering subordering) const
 {
-    return listKey(key).sortDescriptors(ascending, subordering);
+    const ListKey& row = listKey(key);
+    std::vector<SortDescriptor> descriptors = row.storeSort(ascending);
+    if (row.subordered) {
+        const auto sub = suborderingSortDescriptors(subordering);
+        descriptors.insert(descriptors.end(), sub.begin(), sub.end());
+    }
+    return descriptors;
 }
 
 std::vector<SortDescriptor> Ordering::suborderingSortDescriptors(Subordering subordering)

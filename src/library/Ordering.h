@@ -7,6 +7,7 @@
 // sorter of the font containers orders in memory. The storage facade names
 // this type as its own ordering.
 
+#include "library/OrderingKey.h"
 #include "storage/ManagedFamily.h"
 #include "storage/ManagedFont.h"
 #include "storage/Query.h"
@@ -24,33 +25,8 @@ namespace glyphora {
 class Database;
 
 struct Ordering {
-    // The stored form of a key is its name.
-    enum class Key : std::uint8_t {
-        activation,
-        name,
-        postScriptName,
-        fontVariant,
-        weight,
-        family,
-        manufacturer,
-        designer,
-        fontType,
-        version,
-        location,
-        file,
-        path,
-        imported,
-        lastActivated,
-        notes,
-        quickCollection,
-        random,
-    };
-
-    // The order of the styles inside one family.
-    enum class Subordering : std::uint8_t {
-        appearance = 0, // wider first, then lighter, then more upright, then by style name
-        neutral = 1,    // by the stored style-ordering value
-    };
+    using Key = OrderingKey;
+    using Subordering = OrderingSubordering;
 
     Key key = Key::name;
     bool ascending = true;
