@@ -16,7 +16,7 @@
 // itself is a cycle. Each of these ends the walk with a failure and draws
 // nothing. Internal to platform/facilities/fonts (it speaks FreeType).
 
-#include "foundation/SRGBColor.h"
+#include "platform/facilities/fonts/ColorGlyphWalk.h"
 #include "platform/facilities/fonts/RasterCanvas.h"
 
 #include <ft2build.h>
@@ -34,29 +34,9 @@ namespace glyphora {
 
 class ColorGlyphPainter {
 public:
-    enum class Failure {
-        cycle,         // a paint reached again from inside itself
-        tooDeep,       // more nested paints than the depth bound
-        tooManyPaints, // more paints visited than the count bound
-        tooLarge,      // more pixel memory, pixel visits or variation terms than the bounds
-        unreadable,    // a paint or an outline lies outside the table or is malformed
-    };
-    struct Limits {
-        std::size_t depth = 64;
-        std::size_t paints = 4096;
-        std::int64_t layerBytes = std::int64_t{256} << 20;
-        // Pixels visited by fills, clips and composites, all paints together.
-        std::int64_t pixelVisits = std::int64_t{1} << 26;
-        // Region weights and deltas read for variable paints, all together.
-        std::int64_t variationTerms = std::int64_t{1} << 22;
-    };
-    // The colours a graph names: the entries of the chosen palette (with the
-    // user's overrides already in them) and the text colour, for the entry
-    // 0xFFFF.
-    struct Colors {
-        std::span<const FT_Color> palette;
-        SRGBColor foreground;
-    };
+    using Failure = ColorGlyphFailure;
+    using Limits = ColorGlyphLimits;
+    using Colors = ColorGlyphColors;
 
     // The bytes of the face's 'COLR' table when it is of version 1 (and at
     // most 64 MiB); empty otherwise.

@@ -244,8 +244,8 @@ private:
 
 class Walker {
 public:
-    Walker(FT_Face face, const Table& table, const ColorGlyphPainter::Colors& colors,
-           const ColorGlyphPainter::Limits& limits, Variations& variations)
+    Walker(FT_Face face, const Table& table, const ColorGlyphColors& colors,
+           const ColorGlyphLimits& limits, Variations& variations)
         : face_(face), table_(table), colors_(colors), limits_(limits), variations_(variations)
     {
     }
@@ -501,8 +501,8 @@ private:
 
     FT_Face face_;
     const Table& table_;
-    const ColorGlyphPainter::Colors& colors_;
-    const ColorGlyphPainter::Limits& limits_;
+    const ColorGlyphColors& colors_;
+    const ColorGlyphLimits& limits_;
     Variations& variations_;
     std::size_t visited_ = 0;
     std::vector<std::size_t> path_;
@@ -522,8 +522,8 @@ bool hasRootPaint(std::span<const std::uint8_t> table, unsigned glyph)
 }
 
 std::optional<PaintGraph> readPaintGraph(FT_Face face, std::span<const std::uint8_t> bytes, unsigned glyph,
-                                         const Affine& toDevice, const ColorGlyphPainter::Colors& colors,
-                                         const ColorGlyphPainter::Limits& limits,
+                                         const Affine& toDevice, const ColorGlyphColors& colors,
+                                         const ColorGlyphLimits& limits,
                                          const std::vector<double>& coordinates)
 {
     const Table table(bytes);

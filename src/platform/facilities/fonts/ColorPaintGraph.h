@@ -6,7 +6,7 @@
 // painter renders the nodes. A failure of the walk is thrown as a Stop.
 // Internal to platform/facilities/fonts (it speaks FreeType).
 
-#include "platform/facilities/fonts/ColorGlyphPainter.h"
+#include "platform/facilities/fonts/ColorGlyphWalk.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +19,7 @@
 
 namespace glyphora::colr {
 
-using Failure = ColorGlyphPainter::Failure;
+using Failure = ColorGlyphFailure;
 
 struct Stop : std::exception {
     explicit Stop(Failure failure) : failure(failure) { }
@@ -145,8 +145,8 @@ bool hasRootPaint(std::span<const std::uint8_t> table, unsigned glyph);
 // axis values `coordinates`; none when the table has no paint for it.
 // Throws Stop when the walk meets a bound, a cycle or unreadable bytes.
 std::optional<PaintGraph> readPaintGraph(FT_Face face, std::span<const std::uint8_t> table, unsigned glyph,
-                                         const Affine& toDevice, const ColorGlyphPainter::Colors& colors,
-                                         const ColorGlyphPainter::Limits& limits,
+                                         const Affine& toDevice, const ColorGlyphColors& colors,
+                                         const ColorGlyphLimits& limits,
                                          const std::vector<double>& coordinates);
 
 } // namespace glyphora::colr
