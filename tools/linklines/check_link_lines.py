@@ -74,7 +74,6 @@ UPWARD_TODAY = set()
 MUTUAL_TODAY = {
     ("app/qt/DesktopCoordinatorFactory", "app/qt/MainContentAnswers"),
     ("detail/qt/DetailTextController", "detail/qt/DetailTextView"),
-    ("platform/facilities/fonts/FaceNames", "platform/facilities/fonts/FontFace"),
     ("platform/facilities/fonts/TextLine", "platform/facilities/fonts/TextLineParts"),
 }
 
