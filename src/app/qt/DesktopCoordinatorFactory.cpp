@@ -1,7 +1,6 @@
 #include "app/qt/DesktopCoordinatorFactory.h"
 #include "app/qt/BackupRestore.h"
 #include "app/qt/FontDelegateDuplicates.h"
-#include "app/qt/MainContentAnswers.h"
 #include "app/qt/TellingReveal.h"
 
 #include "app/DelegateFontActions.h"
@@ -628,7 +627,7 @@ std::shared_ptr<SidebarMember> DesktopCoordinatorFactory::makeSidebarCoordinator
     tools.quickCollectionToggle()->setContainer(storage->makeContainer(Tag::quickCollection()));
     // The toggle is the main content's Quick Collection action, which asks
     // the coordinator's side to switch the view.
-    contentAnswers_ = std::make_unique<MainContentAnswers>(*this);
+    contentAnswers_ = makeContentAnswers();
     MainContentActions* actions = &mainWindow_->contentMenus().actions();
     actions->setDelegate(contentAnswers_.get());
     tools.onToggleQuickCollection = [actions] {

@@ -30,6 +30,7 @@ class AppCoordinator;
 class DuplicateFinder;
 class FamilyEditor;
 class HelpCenter;
+class MainContentDelegate;
 
 class PairingStudio;
 class ThemeManager;
@@ -156,10 +157,12 @@ private:
     // actions, answered by the members this factory made.
     class MainContentAnswers;
     friend class MainContentAnswers;
+    // Made in MainContentAnswers.cpp, the one file that needs their class.
+    std::unique_ptr<MainContentDelegate> makeContentAnswers();
 
     std::shared_ptr<Router> router_;
     // Goes after the window, which holds it weakly (the destructor unsets it).
-    std::unique_ptr<MainContentAnswers> contentAnswers_;
+    std::unique_ptr<MainContentDelegate> contentAnswers_;
     std::shared_ptr<ShellMainWindow> mainWindow_;
     // Goes before the window, whose toolbar holds its field.
     std::unique_ptr<ToolbarSearch> search_;
