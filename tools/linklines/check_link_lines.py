@@ -72,7 +72,6 @@ UPWARD_TODAY = set()
 # Units that each need the other today, as (unit, unit) in name order: each is
 # a knot still to untie, not a pattern to follow. Any other such pair fails.
 MUTUAL_TODAY = {
-    ("detail/qt/DetailTextController", "detail/qt/DetailTextView"),
     ("platform/facilities/fonts/TextLine", "platform/facilities/fonts/TextLineParts"),
 }
 

@@ -14,6 +14,7 @@
 
 #include "detail/DetailControlling.h"
 #include "detail/TextTabRules.h"
+#include "detail/qt/DetailTextView.h"
 #include "foundation/Alerting.h"
 #include "foundation/IndexSelection.h"
 #include "foundation/Preferences.h"
@@ -43,12 +44,11 @@ class QVBoxLayout;
 namespace glyphora {
 
 class ContainerView;
-class DetailTextView;
 class FontItem;
 
 class DetailTextController : public DetailContentControlling,
                                    public Magnifyable,
-                                   public ContentResponder,
+                                   public DetailTextViewTab,
                                    public TextBlockControllerDelegate {
 public:
     using OnShowPairingStudio = std::function<void(const std::shared_ptr<TextLayoutModel>&, QWidget* window)>;
@@ -92,7 +92,7 @@ public:
     // Gives views to the blocks near the visible part of a long layout and
     // takes them from the others, keeping the block at the visible top in
     // its place; nothing for a short layout. Called on scrolls and resizes.
-    void updateBlockWindow();
+    void updateBlockWindow() override;
     QWidget* view() const;
     QWidget* list() const;
     QToolButton* widthLock() const { return widthLock_; }
@@ -101,12 +101,12 @@ public:
 
     // The cap of the list's width: the stored value with a key, else the
     // tab's own; 99999 is no cap.
-    int maxWidth() const;
+    int maxWidth() const override;
 
     // Room around the column of blocks, and the inset of the coloured
     // backing from the view's edges.
-    const QMargins& margins() const { return margins_; }
-    const QMargins& backgroundMargins() const { return backgroundMargins_; }
+    const QMargins& margins() const override { return margins_; }
+    const QMargins& backgroundMargins() const override { return backgroundMargins_; }
     void setMargins(const QMargins& margins, const QMargins& backgroundMargins);
     void toggleWidthLock();
 
@@ -126,7 +126,7 @@ public:
 
     // Blocks and commands.
     void reloadBlocks();
-    QMenu* addBlockMenu(const TextLayoutModel::BlockPtr& target);
+    QMenu* addBlockMenu(const TextLayoutModel::BlockPtr& target) override;
     enum class Command { edit, addNew, duplicate, cut, copy, paste, remove };
     // Runs a command for the target (none: the background or the menu bar).
     void perform(Command command, const TextLayoutModel::BlockPtr& target);
@@ -143,12 +143,12 @@ public:
     void performAction(ViewAction action, ActionSender& sender) override;
 
     // Size and line-height drags, pinches, badges.
-    void beginDrag(QPointF point, Qt::KeyboardModifiers modifiers);
-    void dragTo(QPointF point);
-    void endDrag();
-    void setInfoVisible(TextBlockInfoDisplay display);
+    void beginDrag(QPointF point, Qt::KeyboardModifiers modifiers) override;
+    void dragTo(QPointF point) override;
+    void endDrag() override;
+    void setInfoVisible(TextBlockInfoDisplay display) override;
     bool allowDragMagnification = true;
-    bool isEditingBlock() const { return isEditingBlock_; }
+    bool isEditingBlock() const override { return isEditingBlock_; }
 
     // Navigation.
     void scrollToBlock(std::size_t index);
@@ -171,6 +171,7 @@ public:
     void magnify(double magnification) override;
     void step(int steps) override;
     bool pinchOnLineHeight = false;
+    void setPinchOnLineHeight(bool onLineHeight) override { pinchOnLineHeight = onLineHeight; }
 
     // TextBlockControllerDelegate.
     void selectBlock(const TextLayoutModel::BlockPtr& block, Qt::KeyboardModifiers modifiers) override;

@@ -1,6 +1,5 @@
 #include "detail/qt/DetailTextView.h"
 
-#include "detail/qt/DetailTextController.h"
 #include "ui/base/qt/ContainerView.h"
 
 #include <QApplication>
@@ -15,7 +14,7 @@
 
 namespace glyphora {
 
-DetailTextView::DetailTextView(DetailTextController& tab) : tab_(tab)
+DetailTextView::DetailTextView(DetailTextViewTab& tab) : tab_(tab)
 {
     setObjectName("DetailTextTab");
 }
@@ -73,7 +72,7 @@ bool DetailTextView::event(QEvent* event)
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            tab_.pinchOnLineHeight = gesture->modifiers().testFlag(Qt::AltModifier);
+            tab_.setPinchOnLineHeight(gesture->modifiers().testFlag(Qt::AltModifier));
             if (!tab_.isEditingBlock())
                 tab_.magnify(gesture->value());
             return true;
@@ -130,7 +129,7 @@ void DetailTextView::mouseReleaseEvent(QMouseEvent* event)
 void DetailTextView::wheelEvent(QWheelEvent* event)
 {
     if (event->modifiers().testFlag(Qt::ControlModifier) && !tab_.isEditingBlock()) {
-        tab_.pinchOnLineHeight = event->modifiers().testFlag(Qt::AltModifier);
+        tab_.setPinchOnLineHeight(event->modifiers().testFlag(Qt::AltModifier));
         tab_.magnify(event->angleDelta().y() / 120.0 * 0.1);
         tab_.setInfoVisible(TextBlockInfoDisplay::none);
         event->accept();

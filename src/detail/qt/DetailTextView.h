@@ -6,20 +6,43 @@
 // while the focus is inside. Main thread only.
 
 #include "navigation/ViewAction.h"
+#include "preview/TextBlockInfoDisplay.h"
+#include "preview/TextLayoutModel.h"
 
+#include <QMargins>
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
+class QMenu;
 class QScrollBar;
 
 namespace glyphora {
 
 class ContainerView;
-class DetailTextController;
+// What the view asks of the tab that owns it.
+class DetailTextViewTab : public ContentResponder {
+public:
+    virtual const QMargins& margins() const = 0;
+    virtual const QMargins& backgroundMargins() const = 0;
+    virtual int maxWidth() const = 0;
+    virtual bool isEditingBlock() const = 0;
+    // The blocks in sight get their views.
+    virtual void updateBlockWindow() = 0;
+    virtual QMenu* addBlockMenu(const TextLayoutModel::BlockPtr& target) = 0;
+    // A drag on the background sizes the blocks.
+    virtual void beginDrag(QPointF point, Qt::KeyboardModifiers modifiers) = 0;
+    virtual void dragTo(QPointF point) = 0;
+    virtual void endDrag() = 0;
+    // A pinch or Ctrl+wheel magnifies; with Alt held it sets the line height.
+    virtual void setPinchOnLineHeight(bool onLineHeight) = 0;
+    virtual void magnify(double magnification) = 0;
+    virtual void setInfoVisible(TextBlockInfoDisplay display) = 0;
+};
 
 class DetailTextView : public QWidget, public ContentResponder {
 public:
-    explicit DetailTextView(DetailTextController& tab);
+    explicit DetailTextView(DetailTextViewTab& tab);
 
     bool handlesAction(ViewAction action) const override;
     bool validateAction(ViewAction action) const override;
@@ -50,7 +73,7 @@ private:
     // A long layout gives views to the blocks that scroll into sight.
     void followScrolling();
 
-    DetailTextController& tab_;
+    DetailTextViewTab& tab_;
     QPointer<QScrollBar> followed_;
 };
 
