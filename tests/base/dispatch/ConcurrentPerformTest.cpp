@@ -83,6 +83,12 @@ TEST(ConcurrentPerform, ARunInsideAnIterationGetsThreadsBeforeTheOuterRunEnds)
     std::atomic<std::size_t> outerStarted{0};
     std::atomic<bool> secondStarted{false};
     std::atomic<std::size_t> outerStartedThen{outerCount};
+    // The outer iterations hold until the nested run is about to start: on a
+    // loaded machine the last pool thread can wake so late that the others
+    // have taken every outer iteration by then, which would say nothing of
+    // how the nested run is served.
+    std::atomic<bool> nestedStarting{false};
+    const auto deadline = std::chrono::steady_clock::now() + hangGuard;
     concurrentPerform(outerCount, [&](std::size_t i) {
         if (std::this_thread::get_id() != mainThread) {
             std::lock_guard lock(mutex);
@@ -90,10 +96,11 @@ TEST(ConcurrentPerform, ARunInsideAnIterationGetsThreadsBeforeTheOuterRunEnds)
         }
         ++outerStarted;
         if (i != 0) {
+            while (!nestedStarting.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(100us);
             std::this_thread::sleep_for(100us);
             return;
         }
-        const auto deadline = std::chrono::steady_clock::now() + hangGuard;
         auto allEngaged = [&] {
             std::lock_guard lock(mutex);
             return engaged.size() >= ConcurrentRun::poolThreadCount();
@@ -101,6 +108,7 @@ TEST(ConcurrentPerform, ARunInsideAnIterationGetsThreadsBeforeTheOuterRunEnds)
         while (!allEngaged() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(100us);
         const auto caller = std::this_thread::get_id();
+        nestedStarting = true;
         concurrentPerform(2, [&](std::size_t nested) {
             if (nested == 1) {
                 if (std::this_thread::get_id() != caller)
