@@ -71,9 +71,7 @@ FLOORS = [
 UPWARD_TODAY = set()
 # Units that each need the other today, as (unit, unit) in name order: each is
 # a knot still to untie, not a pattern to follow. Any other such pair fails.
-MUTUAL_TODAY = {
-    ("platform/facilities/fonts/TextLine", "platform/facilities/fonts/TextLineParts"),
-}
+MUTUAL_TODAY = set()
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)

@@ -1,6 +1,6 @@
 #include "platform/facilities/fonts/TextLine.h"
 
-#include "platform/facilities/fonts/TextLineParts.h"
+#include "platform/facilities/fonts/TextLineState.h"
 
 #include "foundation/UnicodeScalars.h"
 #include "platform/facilities/fonts/ColorGlyphPainter.h"
@@ -84,7 +84,7 @@ bool isIgnorable(char32_t scalar)
 
 } // namespace
 
-TextLine::TextLine(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+TextLine::TextLine(std::unique_ptr<TextLineState> impl) : impl_(std::move(impl)) {}
 TextLine::~TextLine() = default;
 TextLine::TextLine(TextLine&&) noexcept = default;
 TextLine& TextLine::operator=(TextLine&&) noexcept = default;
@@ -102,7 +102,7 @@ std::optional<TextLine> TextLine::shape(const SystemFonts::FaceLocation& locatio
     auto primary = openLineFace(location);
     if (!primary || !(pointSize > 0))
         return std::nullopt;
-    auto impl = Impl::make(*primary, pointSize, settings);
+    auto impl = TextLineState::make(*primary, pointSize, settings);
 
     // Which face sets each character: 0 the line's own, 1... the cascade's;
     // -1 a box, -2 a gap, -3 nothing.
@@ -230,7 +230,7 @@ std::optional<TextLine> TextLine::glyphs(const SystemFonts::FaceLocation& locati
     auto face = openLineFace(location);
     if (!face || !(pointSize > 0))
         return std::nullopt;
-    auto impl = Impl::make(*face, pointSize, settings);
+    auto impl = TextLineState::make(*face, pointSize, settings);
     face->applyVariations(settings.variations);
     const auto glyphCount = static_cast<unsigned>(std::max<FT_Long>(face->face->num_glyphs, 0));
     std::uint32_t cluster = 0;

@@ -11,6 +11,7 @@
 #include "foundation/SRGBColor.h"
 #include "platform/facilities/fonts/RasterCanvas.h"
 #include "platform/facilities/fonts/SystemFonts.h"
+#include "platform/facilities/fonts/TextLineTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,53 +23,16 @@
 
 namespace glyphora {
 
+// What shaping made of a line, shared by its shaping and its painting.
+struct TextLineState;
+
 class TextLine {
 public:
-    // What becomes of characters the face lacks.
-    enum class Fallback {
-        // The faces of the cascade list, in order; a character none of them
-        // has is drawn as a box.
-        cascade,
-        // A box (an outlined rectangle) in its place.
-        box,
-        // Empty space in its place.
-        gap,
-        // Nothing: no space, no ink.
-        skip,
-    };
+    using Fallback = TextLineFallback;
+    using Settings = TextLineSettings;
+    using Glyph = TextLineGlyph;
+    using Run = TextLineRun;
 
-    struct Settings {
-        // OpenType feature tags with their values (1 on, 0 off; an
-        // alternate's number), applied to the whole line.
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> features;
-        // Axis tag and position.
-        std::vector<std::pair<std::uint32_t, double>> variations;
-        // A BCP 47 language tag for the shaper; empty for none.
-        std::string language;
-        // The colour palette of colour glyphs: an index into the font's
-        // palettes, and colours that replace the palette's first entries.
-        std::optional<unsigned> paletteIndex;
-        std::vector<SRGBColor> paletteColors;
-        Fallback fallback = Fallback::cascade;
-        std::vector<SystemFonts::FaceLocation> cascade;
-    };
-
-    struct Glyph {
-        unsigned id = 0;
-        double x = 0; // origin from the line's origin
-        double y = 0;
-        double advance = 0;
-    };
-    struct Run {
-        enum class Kind { glyphs, box, gap };
-        Kind kind = Kind::glyphs;
-        // Set in a face other than the line's own, or replaced by a box or a gap.
-        bool isFallback = false;
-        std::size_t firstGlyph = 0; // into glyphs()
-        std::size_t glyphCount = 0;
-        double x = 0;     // start of the run from the line's origin
-        double width = 0; // its advance
-    };
     struct Bounds {
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
         double width() const { return maxX - minX; }
@@ -122,11 +86,9 @@ public:
     // points from the canvas's top-left corner.
     void draw(RasterCanvas& canvas, double x, double baseline, const DrawStyle& style) const;
 
-    struct Impl;
-
 private:
-    explicit TextLine(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+    explicit TextLine(std::unique_ptr<TextLineState> impl);
+    std::unique_ptr<TextLineState> impl_;
 };
 
 } // namespace glyphora

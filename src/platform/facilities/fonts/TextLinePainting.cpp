@@ -1,4 +1,6 @@
-#include "platform/facilities/fonts/TextLineParts.h"
+#include "platform/facilities/fonts/TextLine.h"
+
+#include "platform/facilities/fonts/TextLineState.h"
 
 #include "platform/facilities/fonts/ColorGlyphPainter.h"
 

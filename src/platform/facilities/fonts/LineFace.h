@@ -1,13 +1,11 @@
 #pragma once
-// The parts of a TextLine that its three files share: the faces a line is
-// set in, opened per thread and kept in a small cache of that thread
-// (TextLineFaces.cpp), and the line itself as shaping makes it (TextLine.cpp)
-// and painting draws it (TextLinePainting.cpp). Internal to
+// The faces a TextLine is set in, opened per thread and kept in a small
+// cache of that thread, as shaping and painting use them. Internal to
 // platform/facilities/fonts (it speaks FreeType and HarfBuzz).
 
 #include "platform/facilities/fonts/FreeTypeLibrary.h"
 #include "platform/facilities/fonts/HarfBuzzTables.h"
-#include "platform/facilities/fonts/TextLine.h"
+#include "platform/facilities/fonts/SystemFonts.h"
 
 #include FT_MULTIPLE_MASTERS_H
 
@@ -22,10 +20,6 @@
 #include <vector>
 
 namespace glyphora {
-
-// The advance of a box or a gap, and the box's height, in ems.
-inline constexpr double boxAdvance = 0.6;
-inline constexpr double boxHeight = 0.7;
 
 inline FT_Pos to26Dot6(double value) { return static_cast<FT_Pos>(std::lround(value * 64)); }
 
@@ -129,59 +123,5 @@ struct LineFace {
 // The face at `location`, open on this thread: from the thread's cache, or
 // opened and put in it; none when FreeType cannot open it.
 std::shared_ptr<LineFace> openLineFace(const SystemFonts::FaceLocation& location);
-
-struct TextLine::Impl {
-    struct Piece {
-        std::shared_ptr<LineFace> face; // null for a box or a gap
-        Run run;
-    };
-    double pointSize = 0;
-    std::vector<std::pair<std::uint32_t, double>> variations;
-    std::optional<unsigned> paletteIndex;
-    std::vector<SRGBColor> paletteColors;
-    std::vector<Glyph> glyphs;
-    std::vector<std::uint32_t> clusters; // beside glyphs: the character each belongs to
-    std::vector<Run> runs;
-    std::vector<std::shared_ptr<LineFace>> runFaces; // beside runs
-    double width = 0;
-    double ascender = 0;
-    double descender = 0;
-
-    // A line in `face` at the size, with the settings' axes and palette.
-    static std::unique_ptr<Impl> make(const LineFace& face, double pointSize, const Settings& settings)
-    {
-        auto impl = std::make_unique<Impl>();
-        impl->pointSize = pointSize;
-        impl->variations = settings.variations;
-        impl->paletteIndex = settings.paletteIndex;
-        impl->paletteColors = settings.paletteColors;
-        impl->noteFace(face);
-        return impl;
-    }
-
-    double points(double units, const LineFace& face) const { return units * pointSize / face.upem; }
-
-    void noteFace(const LineFace& face)
-    {
-        ascender = std::max(ascender, points(face.ascender, face));
-        descender = std::min(descender, points(face.descender, face));
-    }
-
-    void addReplacement(Run::Kind kind, std::uint32_t cluster)
-    {
-        const double advance = boxAdvance * pointSize;
-        if (!runs.empty() && runs.back().kind == kind && !runFaces.back()) {
-            runs.back().glyphCount += 1;
-            runs.back().width += advance;
-        } else {
-            runs.push_back(Run{kind, true, glyphs.size(), 1, width, advance});
-            runFaces.push_back(nullptr);
-        }
-        glyphs.push_back(Glyph{0, width, 0, advance});
-        clusters.push_back(cluster);
-        width += advance;
-        ascender = std::max(ascender, boxHeight * pointSize);
-    }
-};
 
 } // namespace glyphora

@@ -1,4 +1,4 @@
-#include "platform/facilities/fonts/TextLineParts.h"
+#include "platform/facilities/fonts/LineFace.h"
 
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
