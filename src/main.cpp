@@ -3,11 +3,20 @@
 #include "foundation/Support.h"
 #include "support/Tracker.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
+    // A worker's heap grows by the request and this pad at a time, each step a
+    // change of the process's mappings that stops every other thread's page
+    // faults: the start's parallel read of a library of 100,000 faces grew
+    // its heaps in thousands of 128 KiB steps (glibc's default) and spent a
+    // third of its time waiting on the mapping lock. Untouched pages of the
+    // pad cost no memory.
+    mallopt(M_TOP_PAD, 64 << 20);
     // The preferences and the logger come first: everything after them logs.
     glyphora::Support::logger().info({"Glyphora starting"});
     // The issue tracker before anything else runs: it counts the launch,

@@ -436,8 +436,16 @@ struct LiveCollection::Inbox final : NotifierThread::Job {
     {
         if (!plan->followsRows)
             return plan->fetch(db);
+        // A whole read needs only the keys: the rows' sort values, which place
+        // changed rows in memory, are read with the next change, if one comes.
+        // Read with the first result they held a list of 100,000 fonts back at
+        // its start, and most lists never see a change.
+        if (whole) {
+            ordered.reset();
+            return plan->fetch(db);
+        }
         // Placing many rows one by one costs more than reading the result again.
-        if (whole || !ordered || changed.size() > ordered->size() / 4) {
+        if (!ordered || changed.size() > ordered->size() / 4) {
             ordered.emplace(plan->ascending);
             ordered->assign(plan->orderedRows(db, nullptr));
         } else if (!changed.empty()) {

@@ -9,6 +9,8 @@
 #include "StoreTestSupport.h"
 #include "storage/FileIntegrity.h"
 #include "storage/ManagedTag.h"
+#include "storage/SanitizedTag.h"
+#include "storage/repos/TagRepo.h"
 #include "storage/migrations/PersistentStore.h"
 
 #include <gmock/gmock.h>
@@ -292,6 +294,43 @@ TEST(LibraryFile, ReadsGoAheadWhileTheCheckRunsAndWritesWaitForIt)
         });
         opener.join();
     }
+}
+
+// Tags that are all stored already (the program's own, at every start) are
+// read, not written: their creation does not wait for the file's check, which
+// takes a second at 100,000 faces. A tag still missing is made, once the
+// check has ended.
+TEST(LibraryFile, CreatingTagsThatAreAllStoredDoesNotWaitForTheCheck)
+{
+    LibraryFixture fixture;
+    makeLibrary(fixture.file);
+    const std::vector<SanitizedTag> stored{{"First", false}, {"Second", false}};
+    {
+        auto opened = fixture.store.create();
+        TagRepo(opened->db()).create(stored);
+    }
+    HeldCheck held;
+    auto opened = fixture.store.create();
+    held.awaitStart();
+    // On a worker, so that a creation that waits for the held check fails
+    // the test instead of holding it.
+    auto created = std::async(std::launch::async, [&] {
+        std::vector<std::string> names;
+        for (const auto& tag : TagRepo(Database::open(fixture.configuration())).create(stored))
+            names.push_back(tag.name);
+        return names;
+    });
+    const bool ended = created.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    held.release();
+    EXPECT_TRUE(ended) << "the creation of stored tags waited for the check";
+    EXPECT_THAT(created.get(), ::testing::ElementsAre("First", "Second"));
+
+    const auto before = opened->db()->count<ManagedTag>();
+    const auto withNew = TagRepo(opened->db()).create({{"Second", false}, {"Third", false}});
+    ASSERT_EQ(withNew.size(), 2u);
+    EXPECT_EQ(withNew[0].name, "Second");
+    EXPECT_EQ(withNew[1].name, "Third");
+    EXPECT_EQ(opened->db()->count<ManagedTag>(), before + 1);
 }
 
 // The library closes while its check may still run: the check stops (or

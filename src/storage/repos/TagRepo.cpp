@@ -109,6 +109,19 @@ void TagRepo::collectDescendants(ObjectKey tag, bool recursive, std::vector<Mana
 std::vector<ManagedTag> TagRepo::create(const std::vector<SanitizedTag>& values)
 {
     std::vector<ManagedTag> tags;
+    // Tags that are all stored already (the program's own, at every start)
+    // are read without a write: a write waits for the file's check, a second
+    // or so for a library of 100,000 faces, and the start waited with it.
+    tags.reserve(values.size());
+    for (const auto& value : values) {
+        auto stored = tag(value.name);
+        if (!stored)
+            break;
+        tags.push_back(std::move(*stored));
+    }
+    if (tags.size() == values.size())
+        return tags;
+    tags.clear();
     db_->write([&] {
         TagCreator creator(*this);
         for (const auto& value : values)
