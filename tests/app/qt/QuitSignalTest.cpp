@@ -16,6 +16,7 @@
 #include "storage/DatabaseConfiguration.h"
 #include "storage/LibrarySchema.h"
 #include "storage/migrations/DataMigrator.h"
+#include "storage/migrations/PersistentStore.h"
 #include "storage/repos/TagRepo.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,19 @@ TEST(QuitSignal, SigtermAtRandomMomentsOfTheLongestWorkEndsTheProgramSoonAndLeav
          }},
     };
 
+    // The next start in the world ends in the state after all of the work.
+    const auto finishesAtNextStart = [](ProgramWorld& world, const LibraryState& after) {
+        const LibraryState left = stateOf(world.library());
+        const std::size_t synchronized = world.logged("Synchronizing done");
+        QProcess& again = world.start();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return world.logged("Synchronizing done") > synchronized; }))
+            << world.log();
+        again.terminate();
+        ASSERT_TRUE(again.waitForFinished(20000));
+        EXPECT_EQ(stateOf(world.library()), after) << "the next start did not finish " << left;
+        EXPECT_EQ(dataVersion(world.library()), DataMigrator::currentDataVersion);
+    };
+
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
     for (const Work& work : works) {
@@ -136,6 +150,19 @@ TEST(QuitSignal, SigtermAtRandomMomentsOfTheLongestWorkEndsTheProgramSoonAndLeav
                 ASSERT_EQ(dataVersion(world.library()), DataMigrator::currentDataVersion) << world.log();
             }
         }
+        if (work.resumes) {
+            // The earliest such state: the schema brought up to date as the
+            // program opens the library, and the program ended before the
+            // data's first step.
+            ProgramWorld world("quit-signal-opened");
+            work.prepare(world);
+            const DatabaseConfiguration previous = DatabaseConfiguration::defaultConfiguration();
+            PersistentStore(std::nullopt, world.library()).create().reset();
+            DatabaseConfiguration::setDefaultConfiguration(previous);
+            const LibraryState opened = stateOf(world.library());
+            ASSERT_TRUE(work.resumes(world.library(), opened, after)) << opened;
+            finishesAtNextStart(world, after);
+        }
         for (int round = 0; round < work.rounds; ++round) {
             ProgramWorld world("quit-signal-round");
             work.prepare(world);
@@ -157,17 +184,7 @@ TEST(QuitSignal, SigtermAtRandomMomentsOfTheLongestWorkEndsTheProgramSoonAndLeav
             const bool none = state == before || (before.version < 0 && state.fonts == 0);
             const bool whole = none || state == after || (work.between && work.between(state, after));
             if (!whole && work.resumes && work.resumes(world.library(), state, after)) {
-                const std::size_t synchronized = world.logged("Synchronizing done");
-                QProcess& again = world.start();
-                ASSERT_TRUE(testing::processEventsUntil(
-                    [&] { return world.logged("Synchronizing done") > synchronized; }))
-                    << world.log();
-                again.terminate();
-                ASSERT_TRUE(again.waitForFinished(20000));
-                EXPECT_EQ(stateOf(world.library()), after)
-                    << "round " << round << ", SIGTERM " << wait << " ms after the start left " << state
-                    << ", which the next start did not finish";
-                EXPECT_EQ(dataVersion(world.library()), DataMigrator::currentDataVersion);
+                finishesAtNextStart(world, after);
                 continue;
             }
             EXPECT_TRUE(whole) << "round " << round << ", SIGTERM " << wait << " ms after the start: " << state
