@@ -27,6 +27,12 @@ const DispatchQueue& registryQueue()
     return queue;
 }
 
+} // namespace
+
+const DispatchQueue& Registrar::queue() { return registryQueue(); }
+
+namespace {
+
 std::string describe(const SystemError& error)
 {
     std::string text = std::string(FontRegistry::describe(error.code));

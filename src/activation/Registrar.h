@@ -21,6 +21,7 @@
 
 #include "activation/ActivationsProvider.h"
 #include "activation/Registering.h"
+#include "base/dispatch/DispatchQueue.h"
 
 #include <functional>
 #include <memory>
@@ -85,6 +86,8 @@ public:
     bool isInFontFolder(const std::filesystem::path& url) override;
     void extendSandbox(const std::vector<std::filesystem::path>& urls) override;
 
+    // The queue the registry's work runs on, one registration after another.
+    static const DispatchQueue& queue();
     // The files named by the errors, in order. Errors that name none are
     // logged once per call ("Unexpected errors while extracting failed urls
     // from register results").

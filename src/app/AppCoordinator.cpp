@@ -1,8 +1,10 @@
 #include "app/AppCoordinator.h"
 #include "base/dispatch/DispatchQueue.h"
 
+#include "app/QuitEnd.h"
 #include "app/StorageServices.h"
 #include "exchange/BackupExporter.h"
+#include "exchange/StorageBackup.h"
 #include "fileops/DragStaging.h"
 #include "fileops/TagDispatch.h"
 #include "foundation/Error.h"
@@ -40,6 +42,17 @@ AppCoordinator::AppCoordinator(Environment environment)
 
 AppCoordinator::~AppCoordinator() = default;
 
+exchange::PreparedAutoBackup::Services AppCoordinator::libraryBackupServices()
+{
+    exchange::PreparedAutoBackup::Services services;
+    services.document = [](bool pretty) { return exchange::StorageBackup().backup().encoded(pretty); };
+    services.pretty = [] { return Preferences::shared().boolValue(Preferences::prettyTagExport()); };
+    services.write = [](const std::string& document) {
+        exchange::BackupExporter(false, std::make_shared<exchange::StorageBackup>()).autoBackup(document);
+    };
+    return services;
+}
+
 std::shared_ptr<AppCoordinator> AppCoordinator::make(Environment environment)
 {
     if (!environment.openStore)
@@ -62,6 +75,14 @@ std::shared_ptr<AppCoordinator> AppCoordinator::make(Environment environment)
             DispatchQueue::main().async([ended] { delete ended; });
     });
     Environment& env = coordinator->environment_;
+    if (env.preparedBackup) {
+        coordinator->preparedBackup_ = exchange::PreparedAutoBackup::make(*env.preparedBackup, env.preparedBackupSettle);
+        // The writes queued before the quit end first: they are in the
+        // backup, and a document made before them is not taken for it.
+        env.autoBackup = [prepared = coordinator->preparedBackup_] {
+            prepared->writeAtQuit(quitend::drainWriteQueues(quitBackupWait));
+        };
+    }
     std::shared_ptr<PersistentStore::Store> store = env.openStore();
     coordinator->storage_ = MainStorage::make(store);
     coordinator->tagStorage_ = coordinator->factory_->makeTagStorage(*store);
@@ -375,8 +396,13 @@ Promise<Void> AppCoordinator::synchronize()
         DispatchQueue::main(),
         [weak](const Void&) {
             Support::logger().info({"Synchronizing done"});
-            if (auto self = weak.lock())
+            if (auto self = weak.lock()) {
                 self->synchronizing_ = false;
+                // The start's own writes have ended: from now on the
+                // automatic backup's document is kept ready.
+                if (self->preparedBackup_)
+                    self->preparedBackup_->start();
+            }
         },
         [weak](std::exception_ptr error) {
             Support::logger().warning({"Could not bootstrap storage", errorDescription(error)});

@@ -17,6 +17,7 @@
 #include "app/CoordinatorMembers.h"
 #include "app/DragTracker.h"
 #include "app/LocationFlows.h"
+#include "exchange/PreparedAutoBackup.h"
 #include "remote/RemoteImporter.h"
 #include "import/ImportSources.h"
 #include "foundation/Promise.h"
@@ -51,6 +52,9 @@ public:
     // fill has not ended: a window closed during the start ends the program
     // within two seconds.
     static constexpr std::chrono::milliseconds startTerminationTimeout{1500};
+    // The longest the automatic backup at quit waits for the library writes
+    // queued before the quit.
+    static constexpr std::chrono::milliseconds quitBackupWait{1000};
 
     struct Environment {
         std::shared_ptr<CoordinatorFactory> factory;
@@ -70,6 +74,13 @@ public:
         // windows keep answering while it reads the library and writes its
         // file; by default on the process's concurrent pool.
         std::function<void(std::function<void()>)> runBackup;
+        // The automatic backup kept ready while the program runs, made from
+        // these services once the start-up synchronisation has ended
+        // (exchange/PreparedAutoBackup): the quit then only writes it. It
+        // takes the place of autoBackup.
+        std::optional<exchange::PreparedAutoBackup::Services> preparedBackup;
+        // How long the library stays unchanged before its document is made.
+        std::chrono::milliseconds preparedBackupSettle{2000};
         // Where the coordinator posts and observes; the process-wide centre by default.
         NotificationCenter* center = nullptr;
     };
@@ -78,6 +89,9 @@ public:
     // Throws the store's Error<PersistentStore::StoreError>, or what the
     // storage manager throws when it cannot start; nothing is left built.
     static std::shared_ptr<AppCoordinator> make(Environment environment);
+    // The program's automatic backup: the whole library's document, written
+    // among the automatic backups (exchange/BackupExporter).
+    static exchange::PreparedAutoBackup::Services libraryBackupServices();
     ~AppCoordinator() override;
     AppCoordinator(const AppCoordinator&) = delete;
     AppCoordinator& operator=(const AppCoordinator&) = delete;
@@ -85,6 +99,8 @@ public:
     const std::shared_ptr<MainStorage>& storage() const { return storage_; }
     const std::shared_ptr<StorageManager>& storageManager() const { return storageManager_; }
     const std::shared_ptr<TagStorage>& tagStorage() const { return tagStorage_; }
+    // The automatic backup kept ready; none without Environment::preparedBackup.
+    const std::shared_ptr<exchange::PreparedAutoBackup>& preparedBackup() const { return preparedBackup_; }
 
     // --- Members built on first use
     std::shared_ptr<Router> router();
@@ -181,6 +197,7 @@ private:
     std::shared_ptr<MainStorage> storage_;
     std::shared_ptr<TagStorage> tagStorage_;
     std::shared_ptr<StorageManager> storageManager_;
+    std::shared_ptr<exchange::PreparedAutoBackup> preparedBackup_;
 
     std::shared_ptr<Router> router_;
     std::shared_ptr<MainWindowMember> mainWindowController_;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 
 namespace glyphora::exchange {
 
@@ -68,6 +69,21 @@ void writeReplacing(const fs::path& target, const std::string& bytes)
         ::unlink(temporary.c_str());
         raiseFileError(code, "Could not move the backup to " + target.string());
     }
+}
+
+// Whether the file holds the encoded document apart from its date. A file
+// that cannot be read, or is much longer than the document, holds another.
+bool holdsDocument(const fs::path& file, const std::string& document)
+{
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    if (error || size > document.size() + 64)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        return false;
+    return TagBackup::sameApartFromDate(bytes, document);
 }
 
 bool sameLocalDay(std::time_t a, std::time_t b)
@@ -150,12 +166,41 @@ fs::path BackupExporter::autoBackupDirectory()
 
 fs::path BackupExporter::autoBackup()
 {
-    const std::string date = dateString(now_());
+    Logger::info({"Export backup"});
+    return autoBackup(dataProvider_->backup().encoded(prettyExport_));
+}
+
+fs::path BackupExporter::autoBackup(const std::string& document)
+{
+    const auto now = now_();
     const fs::path folder = autoBackupDirectory();
-    const fs::path file = folder / (autoBackupPrefix_ + date + backupSuffix);
-    write(file);
+    if (const auto today = todaysAutoBackup(folder); today && holdsDocument(*today, document)) {
+        Logger::info({"The backup of today holds the library as it is", today->string()});
+        pruneAutoBackups(folder, autoBackupsKept - 1, *today);
+        return *today;
+    }
+    const fs::path file = folder / (autoBackupPrefix_ + dateString(now) + backupSuffix);
+    writeReplacing(file, TagBackup::redated(document, now));
+    Logger::info({"Exported", file.string()});
     pruneAutoBackups(folder, autoBackupsKept - 1, file);
     return file;
+}
+
+std::optional<fs::path> BackupExporter::todaysAutoBackup(const fs::path& folder)
+{
+    const std::time_t today = std::chrono::system_clock::to_time_t(now_());
+    std::optional<fs::path> newest;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file(error) || !isAutoBackupName(entry.path().filename().string()))
+            continue;
+        struct stat info {};
+        if (::stat(entry.path().c_str(), &info) != 0 || !sameLocalDay(info.st_mtim.tv_sec, today))
+            continue;
+        if (!newest || entry.path().filename() > newest->filename())
+            newest = entry.path();
+    }
+    return newest;
 }
 
 std::vector<fs::path> BackupExporter::autoBackups(const fs::path& folder)

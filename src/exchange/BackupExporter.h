@@ -44,9 +44,15 @@ public:
 
     // The folder of automatic backups, created (0700) when missing.
     virtual std::filesystem::path autoBackupDirectory();
-    // Writes one automatic backup, then prunes; returns its path. Throws
-    // Error<BackupError> or the provider's error; nothing is pruned after a failure.
+    // Writes one automatic backup of the provider's document, then prunes;
+    // returns its path. Throws Error<BackupError> or the provider's error;
+    // nothing is pruned after a failure.
     virtual std::filesystem::path autoBackup();
+    // The same for a document encoded before (TagBackup::encoded), its date
+    // set to now. When the newest automatic backup of the current day already
+    // holds the same document apart from its date, nothing is written: that
+    // backup stays the day's one and its path is returned.
+    virtual std::filesystem::path autoBackup(const std::string& document);
     // The files ending in ".glyphora-backup" in the folder, newest first (by name).
     virtual std::vector<std::filesystem::path> autoBackups(const std::filesystem::path& folder);
     // The date in an automatic backup's name; none for another name.
@@ -68,6 +74,9 @@ public:
 
 private:
     bool isAutoBackupName(const std::string& fileName) const;
+    // The automatic backup in the folder last named among those modified on
+    // the current day; none when there is none.
+    std::optional<std::filesystem::path> todaysAutoBackup(const std::filesystem::path& folder);
 
     bool prettyExport_;
     std::shared_ptr<BackupDataProviding> dataProvider_;

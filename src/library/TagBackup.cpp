@@ -10,10 +10,13 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 namespace glyphora {
 
@@ -235,6 +238,62 @@ std::string TagBackup::encoded(bool pretty) const
     // failing the whole backup.
     return pretty ? out.dump(2, ' ', false, json::error_handler_t::replace)
                   : out.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+namespace {
+
+// Where the value of the date begins and ends in encoded bytes. The keys of
+// both forms are in ascending order (nlohmann::json's objects), so the date
+// is the first member; anything else has no span.
+std::optional<std::pair<std::size_t, std::size_t>> dateValueSpan(std::string_view bytes)
+{
+    std::size_t at = 0;
+    const auto skipSpace = [&] {
+        while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == '\t'))
+            ++at;
+    };
+    const auto expect = [&](std::string_view text) {
+        skipSpace();
+        if (bytes.substr(at, text.size()) != text)
+            return false;
+        at += text.size();
+        return true;
+    };
+    if (!expect("{") || !expect("\"date\"") || !expect(":"))
+        return std::nullopt;
+    skipSpace();
+    const std::size_t begin = at;
+    while (at < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[at])) || bytes[at] == '.' ||
+                                 bytes[at] == '-' || bytes[at] == '+' || bytes[at] == 'e' || bytes[at] == 'E'))
+        ++at;
+    if (at == begin)
+        return std::nullopt;
+    return std::pair{begin, at};
+}
+
+} // namespace
+
+std::string TagBackup::redated(std::string_view encoded, std::chrono::system_clock::time_point date)
+{
+    const auto span = dateValueSpan(encoded);
+    if (!span)
+        return std::string(encoded);
+    std::string bytes;
+    const std::string value = json(secondsSince1970(date)).dump();
+    bytes.reserve(encoded.size() + value.size());
+    bytes.append(encoded.substr(0, span->first));
+    bytes.append(value);
+    bytes.append(encoded.substr(span->second));
+    return bytes;
+}
+
+bool TagBackup::sameApartFromDate(std::string_view a, std::string_view b)
+{
+    const auto spanA = dateValueSpan(a);
+    const auto spanB = dateValueSpan(b);
+    if (!spanA || !spanB)
+        return a == b;
+    return a.substr(0, spanA->first) == b.substr(0, spanB->first) && a.substr(spanA->second) == b.substr(spanB->second);
 }
 
 TagBackup TagBackup::decoded(std::string_view bytes)

@@ -102,6 +102,14 @@ struct TagBackup {
     std::string encoded(bool pretty) const;
     // Reads a document; throws Error<ReadError>.
     static TagBackup decoded(std::string_view bytes);
+    // Encoded bytes (either form) with their date replaced by `date`; bytes
+    // that do not begin with their date (the first of the sorted keys) are
+    // returned as they are.
+    static std::string redated(std::string_view encoded, std::chrono::system_clock::time_point date);
+    // Whether two encoded documents are the same apart from their dates: equal
+    // bytes outside the dates' values (documents without a leading date:
+    // equal bytes).
+    static bool sameApartFromDate(std::string_view a, std::string_view b);
     // A copy whose lists are in their canonical order (stable sorts): each
     // tag's fonts and the tags by Tag's order, the families' fonts and the
     // families by name, main fonts and font data by name then digest, and the

@@ -22,6 +22,7 @@
 #include "storage/Query.h"
 #include "storage/StoredObject.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -74,6 +75,21 @@ public:
     // schema; a file of an older schema version is brought up to date first.
     static std::shared_ptr<Database> open();
     static std::shared_ptr<Database> open(const DatabaseConfiguration& configuration);
+
+    // For a process about to end without destroying the objects that hold
+    // its stores: closes the calling thread's instances now, whoever still
+    // holds them (their notifier threads stop, then their connections
+    // close), and from then on an opening on any thread waits, never
+    // returning, for the process to end, so that no new connection makes the
+    // log again. No write of the calling thread is open. A closed instance is
+    // not to be used again (what checks its thread throws openFailed).
+    static void closeForExit();
+    // Tests only: openings go ahead again after closeForExit().
+    static void resetClosedForExit();
+    // Waits until every connection of the process (any thread's, read-only
+    // ones too) has closed, or until the deadline; true when all have. The
+    // last read-write one to close folds the log into the file and removes it.
+    static bool waitUntilAllClosed(std::chrono::steady_clock::time_point deadline);
 
     ~Database();
     Database(const Database&) = delete;

@@ -8,7 +8,10 @@
 #include "storage/NotifierThread.h"
 #include "storage/PredicateCompiler.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <map>
 
 namespace glyphora {
@@ -67,7 +70,22 @@ bool isSearchQueue(const char* table)
 
 } // namespace
 
-Database::Impl::~Impl()
+Database::Impl::~Impl() { prepareClose(); }
+
+void Database::Impl::close()
+{
+    if (!connection)
+        return;
+    // The notifier's own connection first, so that this one, closing last,
+    // folds the log into the file.
+    notifier.reset();
+    prepareClose();
+    integrity.reset();
+    connection.reset();
+    closed = true;
+}
+
+void Database::Impl::prepareClose()
 {
     if (!connection)
         return;
@@ -171,6 +189,33 @@ thread_local std::map<fs::path, std::weak_ptr<Database>> threadInstances;
 
 } // namespace
 
+namespace {
+
+// Set by closeForExit(): openings wait for the end of the process.
+struct ExitGate {
+    std::mutex mutex;
+    std::condition_variable reopened;
+    std::atomic<bool> closed{false}; // changed under the mutex
+};
+
+ExitGate& exitGate()
+{
+    // Never destroyed: a worker may wait at it while the process exits.
+    static auto* gate = new ExitGate();
+    return *gate;
+}
+
+void waitUnlessOpen()
+{
+    ExitGate& gate = exitGate();
+    if (!gate.closed.load(std::memory_order_acquire))
+        return;
+    std::unique_lock lock(gate.mutex);
+    gate.reopened.wait(lock, [&] { return !gate.closed.load(); });
+}
+
+} // namespace
+
 Database::Database(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Database::~Database() = default;
@@ -186,6 +231,7 @@ std::shared_ptr<Database> Database::open(const DatabaseConfiguration& configurat
         if (auto existing = found->second.lock())
             return existing;
     }
+    waitUnlessOpen();
 
     auto impl = std::make_unique<Impl>();
     impl->configuration = configuration;
@@ -211,6 +257,32 @@ std::shared_ptr<Database> Database::open(const DatabaseConfiguration& configurat
     std::erase_if(threadInstances, [](const auto& entry) { return entry.second.expired(); });
     threadInstances[file] = database;
     return database;
+}
+
+
+void Database::closeForExit()
+{
+    {
+        std::lock_guard lock(exitGate().mutex);
+        exitGate().closed = true;
+    }
+    for (auto& [file, instance] : threadInstances)
+        if (auto database = instance.lock())
+            database->impl_->close();
+    threadInstances.clear();
+}
+
+void Database::resetClosedForExit()
+{
+    ExitGate& gate = exitGate();
+    std::lock_guard lock(gate.mutex);
+    gate.closed = false;
+    gate.reopened.notify_all();
+}
+
+bool Database::waitUntilAllClosed(std::chrono::steady_clock::time_point deadline)
+{
+    return sqlite::Connection::waitUntilAllClosed(deadline);
 }
 
 sqlite::Connection& Database::connection()

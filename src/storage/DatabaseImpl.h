@@ -134,14 +134,24 @@ struct Database::Impl {
 
     // Whether this connection's list triggers are installed (installListTriggers).
     bool listTriggers = false;
+    // close() has ended the connection.
+    bool closed = false;
 
     // DatabaseConnection.cpp
     ~Impl();
+    // Stops the notifier thread and closes the connection (see closeForExit).
+    void close();
+    // What the end of the connection needs first: a check under way ended
+    // when this is the file's last connection, a refused or damaged file left
+    // with its log as it is.
+    void prepareClose();
 
     void checkThread() const
     {
         if (std::this_thread::get_id() != owner)
             raise(DatabaseError::wrongThread, "the library store of another thread was used");
+        if (closed)
+            raise(DatabaseError::openFailed, "the library store was closed");
     }
 
     // Change capture and the SQL functions of this connection.

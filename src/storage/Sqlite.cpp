@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <mutex>
 
 namespace glyphora::sqlite {
@@ -211,6 +212,42 @@ std::int64_t Statement::columnInt(int index) const { return sqlite3_column_int64
 
 // --- Connection
 
+namespace {
+
+// The connections open in the process, on every thread.
+struct OpenConnections {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t count = 0;
+};
+
+OpenConnections& openConnections()
+{
+    // Never destroyed: a worker's connection may close while the process exits.
+    static auto* open = new OpenConnections();
+    return *open;
+}
+
+void countConnection(bool opened)
+{
+    OpenConnections& open = openConnections();
+    std::lock_guard lock(open.mutex);
+    if (opened)
+        ++open.count;
+    else
+        --open.count;
+    open.changed.notify_all();
+}
+
+} // namespace
+
+bool Connection::waitUntilAllClosed(std::chrono::steady_clock::time_point deadline)
+{
+    OpenConnections& open = openConnections();
+    std::unique_lock lock(open.mutex);
+    return open.changed.wait_until(lock, deadline, [&] { return open.count == 0; });
+}
+
 Connection::Connection(const std::filesystem::path& file, Mode mode)
 {
     configureOnce();
@@ -224,6 +261,7 @@ Connection::Connection(const std::filesystem::path& file, Mode mode)
         db_ = nullptr;
         raiseFailure(failure == Failure::failed ? Failure::cannotOpen : failure);
     }
+    countConnection(true);
     // A library file may come from anywhere: what its schema holds (a
     // trigger, a view, a default or a check) may not call the program's SQL
     // functions, nor any of SQLite's that are not free of side effects, nor
@@ -232,6 +270,7 @@ Connection::Connection(const std::filesystem::path& file, Mode mode)
     if (sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) != SQLITE_OK || trusted != 0) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        countConnection(false);
         raiseFailure(Failure::cannotOpen);
     }
 }
@@ -241,6 +280,7 @@ Connection::~Connection()
     for (auto& [sql, entry] : cache_)
         sqlite3_finalize(entry->statement);
     sqlite3_close_v2(db_);
+    countConnection(false);
 }
 
 Statement Connection::prepare(std::string_view sql)

@@ -65,6 +65,9 @@ public:
 
     Connection(const std::filesystem::path& file, Mode mode);
     ~Connection();
+    // Waits until no connection is open in the process any more, on any
+    // thread, or until the deadline; true when none is.
+    static bool waitUntilAllClosed(std::chrono::steady_clock::time_point deadline);
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 

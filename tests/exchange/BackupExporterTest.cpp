@@ -31,12 +31,13 @@ public:
         if (fails)
             throw std::runtime_error("library unavailable");
         TagBackup document;
-        document.tags = {{Tag::custom("Serif"), {"A"}}};
+        document.tags = {{Tag::custom(tagName), {"A"}}};
         document.locations = std::vector<std::string>{"/home/a/Fonts"};
         return document;
     }
     int calls = 0;
     bool fails = false;
+    std::string tagName = "Serif";
 };
 
 std::chrono::system_clock::time_point localTime(int year, int month, int day, int hour, int minute, int second = 0)
@@ -55,6 +56,13 @@ std::chrono::system_clock::time_point localTime(int year, int month, int day, in
 void touchBackupFile(const fs::path& file, std::chrono::system_clock::time_point modified)
 {
     std::ofstream(file) << "{}";
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(modified);
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+void setModified(const fs::path& file, std::chrono::system_clock::time_point modified)
+{
     const std::time_t seconds = std::chrono::system_clock::to_time_t(modified);
     const timespec times[2] = {{seconds, 0}, {seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
@@ -87,6 +95,7 @@ TEST(BackupExporterAuto, TwoQuitsOnOneDayKeepTheLaterBackup)
     // Give the first file the modification time of the rig's clock.
     touchBackupFile(first, rig.now);
     rig.now = localTime(2026, 3, 10, 21, 5, 9);
+    rig.data->tagName = "Sans";
     const fs::path second = rig.exporter().autoBackup();
     EXPECT_EQ(rig.names(), (std::vector<std::string>{"backup-26-03-10-210509.glyphora-backup"}));
     EXPECT_EQ(TagBackup::decoded(glyphora::testing::readFile(second)).tags.size(), 1u);
@@ -96,6 +105,61 @@ TEST(BackupExporterAuto, TwoQuitsOnOneDayKeepTheLaterBackup)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(rig.folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// A document made before the quit, written at the quit: nothing is written
+// when the day's backup already holds it, whatever its date says.
+TEST(BackupExporterAuto, ADocumentMadeBeforeIsWrittenUnlessTodaysBackupHoldsIt)
+{
+    enum class Earlier { none, today, yesterday };
+    struct Case {
+        const char* name;
+        Earlier earlier;
+        const char* earlierTag; // the earlier backup's library
+        bool earlierPretty;
+        bool written;
+    };
+    const Case cases[] = {
+        {"the first backup of the day is written", Earlier::none, "", false, true},
+        {"today's backup of the same library stays as it is", Earlier::today, "Serif", false, false},
+        {"today's backup of another library is replaced", Earlier::today, "Sans", false, true},
+        {"yesterday's backup of the same library leaves today's to write", Earlier::yesterday, "Serif", false, true},
+        {"the same library written in the other form is written again", Earlier::today, "Serif", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExporterRig rig;
+        std::optional<fs::path> earlier;
+        std::string earlierBytes;
+        if (c.earlier != Earlier::none) {
+            rig.now = c.earlier == Earlier::today ? localTime(2026, 3, 10, 8, 15) : localTime(2026, 3, 9, 22, 0);
+            rig.data->tagName = c.earlierTag;
+            earlier = rig.exporter(c.earlierPretty).autoBackup();
+            earlierBytes = glyphora::testing::readFile(*earlier);
+            setModified(*earlier, rig.now);
+        }
+        rig.now = localTime(2026, 3, 10, 21, 5, 9);
+        rig.data->tagName = "Serif";
+        // Made an hour before the quit: its own date is that hour's.
+        TagBackup made = rig.data->backup();
+        made.date = localTime(2026, 3, 10, 20, 5);
+        const fs::path result = rig.exporter().autoBackup(made.encoded(false));
+
+        if (c.written) {
+            EXPECT_EQ(result.filename(), "backup-26-03-10-210509.glyphora-backup");
+            const TagBackup stored = TagBackup::decoded(glyphora::testing::readFile(result));
+            EXPECT_EQ(stored.date, rig.now) << "the date is the quit's";
+            ASSERT_EQ(stored.tags.size(), 1u);
+            EXPECT_EQ(stored.tags.front().tag, Tag::custom("Serif"));
+        } else {
+            ASSERT_TRUE(earlier);
+            EXPECT_EQ(result, *earlier);
+            EXPECT_EQ(glyphora::testing::readFile(result), earlierBytes);
+        }
+        // One a day: yesterday's stays beside today's, an earlier one of today goes.
+        const std::size_t expected = c.earlier == Earlier::yesterday ? 2u : 1u;
+        EXPECT_EQ(rig.names().size(), expected);
+    }
 }
 
 TEST(BackupExporterAuto, ElevenOlderBackupsLeaveTenAndOtherFilesStay)

@@ -3,6 +3,7 @@
 #include "app/AppCoordinator.h"
 #include "app/AppDelegate.h"
 #include "app/SupportToolsCoordinator.h"
+#include "app/QuitEnd.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
 #include "app/qt/ApplicationTheme.h"
 #include "app/qt/DesktopShell.h"
@@ -12,8 +13,6 @@
 #include "app/qt/SupportToolsProgram.h"
 #include "app/qt/QuitSources.h"
 #include "app/qt/SleepAnnouncements.h"
-#include "exchange/BackupExporter.h"
-#include "exchange/StorageBackup.h"
 #include "settings/PreferenceMigrator.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/base/qt/UiText.h"
@@ -45,6 +44,7 @@
 #include "window/qt/StatusItem.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
@@ -94,6 +94,8 @@ private:
 // From a quit signal to the end of the process, at most: within the two
 // seconds a desktop waits before it kills a program, under load too.
 constexpr std::chrono::milliseconds signalQuitGrace{1500};
+// The longest the end of a quit waits for library work it queued.
+constexpr std::chrono::milliseconds quitWriteLimit{1000};
 
 // Another program holds the library and answered no hand-over in time: it
 // hangs, or takes long to start or to end. Said on the terminal, in the log
@@ -226,11 +228,7 @@ int runApplication(int argc, char** argv)
                       .toStdString());
         AppCoordinator::Environment coordinatorEnvironment;
         coordinatorEnvironment.factory = factory;
-        coordinatorEnvironment.autoBackup = [] {
-            exchange::BackupExporter exporter(Preferences::shared().boolValue(Preferences::prettyTagExport()),
-                                              std::make_shared<exchange::StorageBackup>());
-            exporter.autoBackup();
-        };
+        coordinatorEnvironment.preparedBackup = AppCoordinator::libraryBackupServices();
         auto coordinator = AppCoordinator::make(std::move(coordinatorEnvironment));
         factory->connectImports(coordinator);
         factory->connectSettings(coordinator);
@@ -318,6 +316,19 @@ int runApplication(int argc, char** argv)
         delegate.didFinishLaunching();
     });
     const int status = application.exec();
+    // The quit's clean-up has ended: what it queued is written, the store
+    // closed, and the process ends here, without tearing down the windows,
+    // coordinators and caches that its end frees at once. Data of ours on the
+    // clipboard is handed to the desktop's clipboard manager by Qt's own end,
+    // so that it outlasts the program: then the teardown runs as before (the
+    // selection of a text is never handed over, and ends with the program).
+    if (delegate.isTerminating()) {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard && clipboard->ownsClipboard())
+            Support::logger().info({"Quit: the clipboard holds our data, handed over as the program ends"});
+        else
+            quitend::endProcess(status, quitWriteLimit);
+    }
     Tracker::shared()->setIssueReportHandler(nullptr);
     AttentionManager::shared().setStatusItemGetter(nullptr);
     statusItem.reset();

@@ -306,6 +306,15 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     scheduleFrameSave();
 }
 
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    // A quit hides the window and ends the process without destroying it: a
+    // move or resize just before is saved now.
+    if (frameSaveTimer_.isActive())
+        saveFrame();
+    QMainWindow::hideEvent(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     saveFrame();

@@ -18,6 +18,9 @@
 #include "backups/qt/ListCheckbox.h"
 #include "window/MenuCommand.h"
 #include "window/qt/MainMenu.h"
+#include "base/paths/Paths.h"
+#include "library/TagBackup.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -72,6 +75,88 @@ void accept(QFileDialog& panel)
                 return;
             }
     ADD_FAILURE() << "the panel has no accept button";
+}
+
+// The program's quit clean-up, as a quit asks for it; true once it has ended.
+bool quit(AppLibraryWorld& world)
+{
+    bool ended = false;
+    if (world.coordinator->shouldAppTerminate([&] { ended = true; }) == TerminateReply::now)
+        ended = true;
+    return testing::processEventsUntil([&] { return ended; }, 20000);
+}
+
+std::vector<fs::path> automaticBackups()
+{
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(paths::applicationSupport() / "backups", error))
+        files.push_back(entry.path());
+    return files;
+}
+
+// The fonts of the tag in the only automatic backup.
+std::optional<std::vector<std::string>> backedUpFonts(const Tag& tag)
+{
+    const auto files = automaticBackups();
+    if (files.size() != 1)
+        return std::nullopt;
+    for (const TagDescriptor& descriptor : TagBackup::decoded(testing::readFile(files.front())).tags)
+        if (descriptor.tag == tag)
+            return descriptor.fonts;
+    return std::vector<std::string>{};
+}
+
+// The automatic backup at quit is made while the program runs: a quit with
+// the library unchanged since then only writes it, a second quit of the day
+// writes nothing, and a change just before the quit is in the backup all the
+// same.
+TEST(AppBackups, TheQuitWritesTheBackupMadeBeforeItOrNothingWhenTodaysHoldsTheLibrary)
+{
+    std::error_code ignored;
+    fs::remove_all(paths::applicationSupport() / "backups", ignored);
+    AppLibraryWorld world(testing::TemporaryLibrary::defaultFonts(), nullptr, {},
+                          [](AppCoordinator::Environment& environment) {
+                              environment.preparedBackup = AppCoordinator::libraryBackupServices();
+                              environment.preparedBackupSettle = std::chrono::milliseconds(50);
+                          });
+    const auto ready = [&] {
+        return testing::processEventsUntil(
+            [&] { return world.coordinator->preparedBackup() && world.coordinator->preparedBackup()->isReady(); },
+            20000);
+    };
+    const Tag clients = Tag::custom("Clients");
+    const std::string id = world.library.fonts().front().id;
+    const std::string name = world.library.fonts().front().name;
+    world.coordinator->tagStorage()->importTagDescriptors({TagDescriptor{clients, {}}});
+    world.coordinator->fontDelegate()->apply(clients, std::vector<std::string>{id});
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return testing::taggedFontIDs(world.library.configuration(), clients).contains(id); }));
+    ASSERT_TRUE(ready());
+
+    const std::size_t madeBefore = world.log.count("Export backup");
+    ASSERT_TRUE(quit(world));
+    EXPECT_EQ(world.log.count("Export backup"), madeBefore) << "the quit read the library again";
+    EXPECT_EQ(backedUpFonts(clients), std::vector<std::string>{name});
+    const auto first = automaticBackups();
+    ASSERT_EQ(first.size(), 1u);
+    const std::string firstBytes = testing::readFile(first.front());
+
+    world.restart();
+    ASSERT_TRUE(ready());
+    ASSERT_TRUE(quit(world));
+    EXPECT_EQ(automaticBackups(), first);
+    EXPECT_EQ(testing::readFile(first.front()), firstBytes);
+    EXPECT_EQ(world.log.count("The backup of today holds the library as it is"), 1u);
+
+    // The font leaves the tag just before the quit.
+    world.restart();
+    ASSERT_TRUE(ready());
+    world.coordinator->fontDelegate()->removeFromFontIDs(clients, std::vector<std::string>{id});
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return testing::taggedFontIDs(world.library.configuration(), clients).empty(); }));
+    ASSERT_TRUE(quit(world));
+    EXPECT_EQ(backedUpFonts(clients), std::vector<std::string>{}) << "one backup a day, holding the change";
 }
 
 TEST(AppBackups, CreateBackupSaysItIsDoneAndWhereItWroteTheFile)

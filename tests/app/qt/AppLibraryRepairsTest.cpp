@@ -24,6 +24,8 @@
 
 #include <QApplication>
 
+#include <chrono>
+
 namespace glyphora {
 namespace {
 
@@ -75,6 +77,10 @@ TEST(AppLibraryRepairs, AStartOverALibraryHoldingWhatTheProgramDidNotMakeRemoves
         // The library works without them: the start's own tags are all there.
         {
             sqlite::Connection raw(file, sqlite::Connection::Mode::readOnly);
+            // The start goes on meanwhile: a connection of one of its threads
+            // that closes folds the log into the file under a lock for a
+            // moment, which this read waits for, as the program's own do.
+            raw.setBusyTimeout(std::chrono::seconds(10));
             EXPECT_EQ(std::get<std::int64_t>(raw.queryValue(
                           "SELECT count(*) FROM sqlite_schema WHERE name IN ('planted_wipe', 'planted_view')")),
                       0);

@@ -33,9 +33,11 @@ struct AppLibraryWorld {
     std::shared_ptr<AppCoordinator> coordinator;
 
     // `prepare` runs before the program starts (preferences it reads at start).
+    // `configure` completes the coordinator's environment at each start.
     explicit AppLibraryWorld(const std::vector<std::string>& fonts = testing::TemporaryLibrary::defaultFonts(),
-                             std::shared_ptr<ThemeManager> themes = nullptr, const std::function<void()>& prepare = {})
-        : library(fonts)
+                             std::shared_ptr<ThemeManager> themes = nullptr, const std::function<void()>& prepare = {},
+                             std::function<void(AppCoordinator::Environment&)> configure = {})
+        : library(fonts), configure_(std::move(configure))
     {
         this->themes = std::move(themes);
         factory->setThemeManager(this->themes);
@@ -64,6 +66,8 @@ struct AppLibraryWorld {
         environment.factory = factory;
         const std::filesystem::path file = library.configuration().file;
         environment.openStore = [file] { return PersistentStore(std::nullopt, file).create(); };
+        if (configure_)
+            configure_(environment);
         coordinator = AppCoordinator::make(std::move(environment));
         // The imports and the settings join the window as the application joins them.
         factory->connectImports(coordinator);
@@ -97,6 +101,7 @@ struct AppLibraryWorld {
         std::filesystem::remove(locations.configFile, ignored);
     }
     std::shared_ptr<ThemeManager> themes;
+    std::function<void(AppCoordinator::Environment&)> configure_;
 
     MainWindow& window() const { return *factory->mainWindow()->widget(); }
     SidebarOutlineView& outline() const { return factory->sidebarPane()->outline(); }

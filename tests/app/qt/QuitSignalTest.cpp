@@ -3,7 +3,8 @@
 // start's import of a few hundred faces and the migration of an older
 // library (a restore, which needs its question answered by a key, is in
 // tests/x11/app). Each time it ends within two seconds, and the library is
-// sound and holds either all of the work or none of it. And a library beyond
+// sound and holds either all of the work or none of it, or, for the
+// migration, whole steps of it that the next start completes. And a library beyond
 // the program's bounds is refused at once with its reason.
 
 #include "AppQtTestSupport.h"
@@ -13,6 +14,9 @@
 #include "foundation/TextBounds.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
+#include "storage/LibrarySchema.h"
+#include "storage/migrations/DataMigrator.h"
+#include "storage/migrations/PersistentStore.h"
 #include "storage/repos/TagRepo.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +45,18 @@ struct Work {
     int rounds;
     // A state between its steps, each of them whole (given the state after all).
     std::function<bool(const LibraryState& state, const LibraryState& after)> between = {};
+    // Whether the library is one the next start takes the work up again
+    // from: it then ends in the state after all.
+    std::function<bool(const fs::path& library, const LibraryState& state, const LibraryState& after)> resumes = {};
 };
+
+// The data version the library holds; 0 when it holds none.
+std::int64_t dataVersion(const fs::path& library)
+{
+    const std::string sql = "SELECT coalesce((SELECT value FROM " + std::string(LibrarySchema::valuesTable) +
+                            " WHERE name = '" + DataMigrator::libraryVersionName + "'), 0)";
+    return queryNumber(library, sql.c_str());
+}
 
 TEST(QuitSignal, SigtermAtRandomMomentsOfTheLongestWorkEndsTheProgramSoonAndLeavesNothingHalfDone)
 {
@@ -86,7 +101,28 @@ TEST(QuitSignal, SigtermAtRandomMomentsOfTheLongestWorkEndsTheProgramSoonAndLeav
              fs::copy_file(testing::fixture("libraries/version15.sqlite"), world.library());
              addTags(world.library(), 30'000);
          },
-         6},
+         6,
+         {},
+         // The data's migration is steps of their own, each whole, and its
+         // version is stored after the last: a library whose schema is
+         // brought up to date but whose data version is older has the steps
+         // run again at the next start.
+         [](const fs::path& library, const LibraryState& state, const LibraryState& after) {
+             return state.version == after.version && dataVersion(library) < DataMigrator::currentDataVersion;
+         }},
+    };
+
+    // The next start in the world ends in the state after all of the work.
+    const auto finishesAtNextStart = [](ProgramWorld& world, const LibraryState& after) {
+        const LibraryState left = stateOf(world.library());
+        const std::size_t synchronized = world.logged("Synchronizing done");
+        QProcess& again = world.start();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return world.logged("Synchronizing done") > synchronized; }))
+            << world.log();
+        again.terminate();
+        ASSERT_TRUE(again.waitForFinished(20000));
+        EXPECT_EQ(stateOf(world.library()), after) << "the next start did not finish " << left;
+        EXPECT_EQ(dataVersion(world.library()), DataMigrator::currentDataVersion);
     };
 
     const unsigned seed = std::random_device()();
@@ -110,6 +146,22 @@ TEST(QuitSignal, SigtermAtRandomMomentsOfTheLongestWorkEndsTheProgramSoonAndLeav
             program.terminate();
             ASSERT_TRUE(program.waitForFinished(20000));
             after = stateOf(world.library());
+            if (work.resumes) {
+                ASSERT_EQ(dataVersion(world.library()), DataMigrator::currentDataVersion) << world.log();
+            }
+        }
+        if (work.resumes) {
+            // The earliest such state: the schema brought up to date as the
+            // program opens the library, and the program ended before the
+            // data's first step.
+            ProgramWorld world("quit-signal-opened");
+            work.prepare(world);
+            const DatabaseConfiguration previous = DatabaseConfiguration::defaultConfiguration();
+            PersistentStore(std::nullopt, world.library()).create().reset();
+            DatabaseConfiguration::setDefaultConfiguration(previous);
+            const LibraryState opened = stateOf(world.library());
+            ASSERT_TRUE(work.resumes(world.library(), opened, after)) << opened;
+            finishesAtNextStart(world, after);
         }
         for (int round = 0; round < work.rounds; ++round) {
             ProgramWorld world("quit-signal-round");
@@ -130,9 +182,13 @@ TEST(QuitSignal, SigtermAtRandomMomentsOfTheLongestWorkEndsTheProgramSoonAndLeav
             const LibraryState state = stateOf(world.library());
             // An empty new library is the state before an import.
             const bool none = state == before || (before.version < 0 && state.fonts == 0);
-            EXPECT_TRUE(none || state == after || (work.between && work.between(state, after)))
-                << "round " << round << ", SIGTERM " << wait << " ms after the start: " << state << "; before "
-                << before << "; after " << after;
+            const bool whole = none || state == after || (work.between && work.between(state, after));
+            if (!whole && work.resumes && work.resumes(world.library(), state, after)) {
+                finishesAtNextStart(world, after);
+                continue;
+            }
+            EXPECT_TRUE(whole) << "round " << round << ", SIGTERM " << wait << " ms after the start: " << state
+                               << "; before " << before << "; after " << after;
         }
     }
 }
