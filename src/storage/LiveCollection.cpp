@@ -583,8 +583,26 @@ void LiveCollection::start()
 
 LiveCollection::~LiveCollection()
 {
-    std::lock_guard lock(inbox_->mutex);
-    inbox_->detach();
+    {
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->detach();
+    }
+    // A list of thousands of rows takes a millisecond or more to free (the
+    // notifier thread's ordered copy holds each row's sort values, the
+    // places one node a row), and the last owner is most often the main
+    // thread replacing the list with a search keystroke's: a worker frees
+    // them. The listener's callback holds the inbox too, so it goes first.
+    const std::size_t rows = std::max(snapshot_ ? snapshot_->keys.size() : 0, positions_ ? positions_->size() : 0);
+    if (rows > 256) {
+        listener_.reset();
+        DispatchQueue::global(QualityOfService::background)
+            .async([inbox = std::move(inbox_), positions = std::move(positions_),
+                    snapshot = std::move(snapshot_)]() mutable {
+                positions.reset();
+                snapshot.reset();
+                inbox.reset();
+            });
+    }
 }
 
 // --- Reading

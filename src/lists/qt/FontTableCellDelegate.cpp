@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -36,19 +37,72 @@ Label::Variant labelVariant(int cellVariant)
     return Label::Variant::regular;
 }
 
+// What the cells measure and cut of their texts, remembered: every paint
+// measured and cut each shown cell's texts again (a shaping each), and the
+// new list of a search keystroke shows mostly texts shown before. Forgotten
+// whole when full. Main thread only, as painting.
+class TextMeasures {
+public:
+    static TextMeasures& shared()
+    {
+        static TextMeasures measures;
+        return measures;
+    }
+
+    QSizeF size(const QFont& font, const QString& text)
+    {
+        const Key key{font, text, -1, 0};
+        if (const auto known = sizes_.constFind(key); known != sizes_.constEnd())
+            return *known;
+        if (sizes_.size() >= capacity)
+            sizes_.clear();
+        const QFontMetricsF metrics(font);
+        return *sizes_.insert(key, QSizeF(metrics.horizontalAdvance(text), metrics.height()));
+    }
+
+    QString elided(const QFont& font, const QString& text, Qt::TextElideMode mode, qreal width)
+    {
+        const Key key{font, text, int(mode), width};
+        if (const auto known = cuts_.constFind(key); known != cuts_.constEnd())
+            return *known;
+        if (cuts_.size() >= capacity)
+            cuts_.clear();
+        return *cuts_.insert(key, QFontMetricsF(font).elidedText(text, mode, width));
+    }
+
+private:
+    static constexpr qsizetype capacity = 8192;
+    struct Key {
+        QFont font;
+        QString text;
+        // The elide mode of a cut; -1 for a size.
+        int mode;
+        qreal width;
+        bool operator==(const Key& other) const
+        {
+            return mode == other.mode && width == other.width && text == other.text && font == other.font;
+        }
+        friend size_t qHash(const Key& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.text, key.mode, key.width, key.font);
+        }
+    };
+    QHash<Key, QSizeF> sizes_;
+    QHash<Key, QString> cuts_;
+};
+
 Size textSize(const QFont& font, const QString& text)
 {
-    const QFontMetricsF metrics(font);
-    return {metrics.horizontalAdvance(text), metrics.height()};
+    const QSizeF size = TextMeasures::shared().size(font, text);
+    return {size.width(), size.height()};
 }
 
 // Text in a box, elided at its end, on one line.
 void drawLine(QPainter& painter, const QRectF& box, const QString& text, Qt::TextElideMode elide,
               Qt::Alignment alignment)
 {
-    const QFontMetricsF metrics(painter.font());
     painter.drawText(box, int(alignment | Qt::AlignVCenter | Qt::TextSingleLine),
-                     metrics.elidedText(text, elide, box.width()));
+                     TextMeasures::shared().elided(painter.font(), text, elide, box.width()));
 }
 
 // The icon a font cell shows before its text (untinted), null for none.
@@ -191,8 +245,8 @@ void FontTableCellDelegate::paintHeader(QPainter& painter, const QRect& rect, co
         const qreal baseline = title.center().y() - titleMetrics.height() / 2 + titleMetrics.ascent();
         painter.setFont(font);
         painter.setPen(selected ? selectedText : toQColor(family ? Theme::current().Label : Theme::current().Action));
-        const QString text =
-            metrics.elidedText(index.data(FontTableModel::supplementRole).toString(), Qt::ElideMiddle, box.width());
+        const QString text = TextMeasures::shared().elided(font, index.data(FontTableModel::supplementRole).toString(),
+                                                           Qt::ElideMiddle, box.width());
         const qreal x = isRightToLeft() ? box.right() - metrics.horizontalAdvance(text) : box.left();
         painter.drawText(QPointF(x, baseline), text);
     }
