@@ -12,6 +12,14 @@
 // the like-for-like reference of the same run. Goal: under 1 s at 100,000
 // faces.
 //
+// Both libraries are made here, not by the program, so the program's first
+// start over each runs the one-time migration of the library's data (the
+// faces' neutral values among it: seconds at 100,000 faces) after the list is
+// shown. That start is not counted: it is left running until the program has
+// stored that the migration is done, so every counted start is a later one,
+// as a user's every start but the first is. Stopped earlier, the migration
+// would be rolled back and run again by the first counted start.
+//
 //     bench_collection_list_open COLLECTION [runs]      (default: 3)
 // COLLECTION may also come from GLYPHORA_COLLECTION. Needs Xvfb.
 
@@ -25,6 +33,7 @@
 #include "storage/ManagedLanguage.h"
 #include "storage/ManagedTag.h"
 #include "storage/ManagedVarAxis.h"
+#include "storage/migrations/DataMigrator.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -127,6 +136,39 @@ CollectionLibrary multiplied(const CollectionLibrary& imported, int copies)
     return library;
 }
 
+// The version of its data the library holds, as the program's migration
+// stores it when done; 0 when it holds none (or cannot be read).
+std::int64_t dataVersionOf(const fs::path& file)
+{
+    sqlite3* raw = nullptr;
+    std::int64_t version = 0;
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(raw, 1000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(raw, "SELECT value FROM library_values WHERE name = ?", -1, &statement, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, DataMigrator::libraryVersionName, -1, SQLITE_STATIC);
+            if (sqlite3_step(statement) == SQLITE_ROW)
+                version = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(raw);
+    return version;
+}
+
+// Waits, up to the limit from the start, until the library holds the
+// program's current data version; whether it came to.
+bool waitForMigration(const fs::path& file, Clock::time_point start, Clock::duration limit)
+{
+    while (dataVersionOf(file) < DataMigrator::currentDataVersion) {
+        if (Clock::now() - start > limit)
+            return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
 std::uint64_t screenHash(const Screen& screen)
 {
     const auto pixels = screen.grab();
@@ -170,15 +212,20 @@ int main(int argc, char** argv)
             std::printf("collection list open: no X display (is Xvfb installed?)\n");
             return 2;
         }
-        // A first start, not counted, answers what only a first start asks.
+        // A first start, not counted, answers what only a first start asks
+        // and runs the library's one-time migration to its end.
         for (int run = 0; run <= runs; ++run) {
             const std::uint64_t before = screenHash(*world.screen);
             const auto start = Clock::now();
             const pid_t child = spawn(program, world.environment, home / "program.log");
             const Settled settled = settle(*world.screen, start, before, false, settleTime, runLimit);
+            const bool migrated = run > 0 || waitForMigration(home / "data/glyphora/library.sqlite", start, runLimit);
+            if (run == 0)
+                std::printf("%s faces, first start (not counted): migrated %.0f ms from exec\n",
+                            index == 0 ? "10,032" : "100,320", msBetween(start, Clock::now()));
             stop(child);
-            if (!settled.ok) {
-                std::printf("the screen never settled\n");
+            if (!settled.ok || !migrated) {
+                std::printf(settled.ok ? "the library's migration never ended\n" : "the screen never settled\n");
                 return 1;
             }
             if (run > 0) {

@@ -441,12 +441,31 @@ bool valuesWithinLimit(sqlite::Connection& connection, const std::string& table,
     return true;
 }
 
+// Whether no row of the table is longer than the limit, told by the sizes
+// SQLite keeps in the table's pages (its dbstat table), which it reads without
+// bringing in the rows' values: no value of such a row can be over the limit.
+// False when that cannot be told, so that the values are read.
+bool rowsWithinLimit(sqlite::Connection& connection, const std::string& table)
+{
+    static constexpr const char* sql = "SELECT mx_payload FROM dbstat WHERE name = ? AND aggregate = TRUE";
+    sqlite3_stmt* statement = nullptr;
+    bool within = false;
+    if (sqlite3_prepare_v2(connection.handle(), sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(statement, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_INTEGER)
+        within = sqlite3_column_int64(statement, 0) <= static_cast<sqlite3_int64>(textbounds::storedValueBytes);
+    sqlite3_finalize(statement);
+    return within;
+}
+
 // Refuses a library that holds a value longer than the program reads
 // (textbounds::storedValueBytes) in a column the program reads: written by
 // another tool or version, one such value made every read of its row slow.
 // SQLite's length limit, lowered for the check alone, fails the read of such
 // a value before the value is brought into memory, so the check costs one
-// pass over the values that fit and next to nothing for one that does not.
+// pass over the values that fit and next to nothing for one that does not;
+// a table whose pages hold no row over the limit is not read at all.
 void refuseOverlongValues(sqlite::Connection& connection, const fs::path& file, const FileSchema& schema)
 {
     sqlite3* const handle = connection.handle();
@@ -482,7 +501,7 @@ void refuseOverlongValues(sqlite::Connection& connection, const fs::path& file, 
         for (const auto& column : wanted)
             if (found->second.count(column))
                 columns.push_back(column);
-        if (columns.empty() || valuesWithinLimit(connection, table, columns))
+        if (columns.empty() || rowsWithinLimit(connection, table) || valuesWithinLimit(connection, table, columns))
             continue;
         std::string where = table;
         for (const auto& column : columns)
