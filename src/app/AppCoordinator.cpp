@@ -405,8 +405,15 @@ Promise<Void> AppCoordinator::synchronize()
             }
         },
         [weak](std::exception_ptr error) {
-            Support::logger().warning({"Could not bootstrap storage", errorDescription(error)});
             auto self = weak.lock();
+            if (StorageManager::stoppedByQuit(error)) {
+                // The program is on its way out: the next start goes on.
+                Support::logger().info({"Synchronizing stopped by the quit"});
+                if (self)
+                    self->synchronizing_ = false;
+                return;
+            }
+            Support::logger().warning({"Could not bootstrap storage", errorDescription(error)});
             if (!self)
                 return;
             self->synchronizing_ = false;
@@ -617,6 +624,11 @@ TerminateReply AppCoordinator::shouldAppTerminate(std::function<void()> terminat
 void AppCoordinator::terminationCleanup(std::function<void()> done)
 {
     center().post(appTerminationCleanupNotification, this);
+    // An older library's migration ends between two of its steps, so that
+    // the queued writes the quit waits for end at once: the next start runs
+    // the rest.
+    if (storageManager_)
+        storageManager_->stopMigration();
     // The window goes: what the sidebar still fills for it would only hold up the quit.
     if (sidebarCoordinator_ && sidebarCoordinator_->stopFilling)
         sidebarCoordinator_->stopFilling();

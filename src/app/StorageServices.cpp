@@ -64,7 +64,8 @@ public:
     }
     bool needsMigration() override { return migrator_.needsMigration(); }
     std::int64_t estimatedWork() override { return migrator_.estimatedWork(); }
-    void migrate(ProgressUpdatable& progression) override { migrator_.migrate(progression); }
+    bool migrate(ProgressUpdatable& progression) override { return migrator_.migrate(progression); }
+    void stop() override { migrator_.stop(); }
 
 private:
     DataMigrator migrator_;

@@ -26,6 +26,7 @@ std::string failureMessage(StorageManager::StorageError code)
     using E = StorageManager::StorageError;
     switch (code) {
     case E::failedMigration: return "failedMigration";
+    case E::stoppedMigration: return "stoppedMigration";
     case E::failedSync: return "failedSync";
     case E::partlyFailedRemoteSync: return "partlyFailedRemoteSync";
     case E::failedRefresh: return "failedRefresh";
@@ -108,6 +109,31 @@ std::optional<StorageManager::Failure> StorageManager::migrationError() const
         return failure;
     } catch (...) {
         return Failure(StorageError::failedMigration, error);
+    }
+}
+
+void StorageManager::stopMigration()
+{
+    std::shared_ptr<DataMigrating> migrator;
+    {
+        std::lock_guard lock(lock_);
+        migrationStopped_ = true;
+        migrator = migrator_;
+    }
+    if (migrator)
+        migrator->stop();
+}
+
+bool StorageManager::stoppedByQuit(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure& failure) {
+        return failure.code == StorageError::stoppedMigration;
+    } catch (...) {
+        return false;
     }
 }
 
@@ -314,13 +340,20 @@ Promise<Void> StorageManager::queueMigrate()
         migrator = services_.makeMigrator();
     if (!migrator || !migrator->needsMigration())
         return Promise<Void>::fulfilled({});
+    {
+        std::lock_guard lock(lock_);
+        if (migrationStopped_)
+            migrator->stop();
+        migrator_ = migrator;
+    }
 
     std::weak_ptr<StorageManager> weakSelf = weak_from_this();
     return runImport<Void>({allTag}, true, Progression::make(100),
                            [weakSelf, migrator](Progression& progression) {
+                               bool whole = false;
                                try {
                                    progression.setTotal(migrator->estimatedWork());
-                                   migrator->migrate(progression);
+                                   whole = migrator->migrate(progression);
                                } catch (...) {
                                    auto failure = std::make_exception_ptr(
                                        Failure(StorageError::failedMigration, std::current_exception()));
@@ -330,10 +363,21 @@ Promise<Void> StorageManager::queueMigrate()
                                    }
                                    std::rethrow_exception(failure);
                                }
+                               auto self = weakSelf.lock();
+                               if (self) {
+                                   std::lock_guard lock(self->lock_);
+                                   self->migrator_.reset();
+                                   if (!whole)
+                                       self->migrationError_ =
+                                           std::make_exception_ptr(Failure(StorageError::stoppedMigration));
+                               }
+                               if (!whole)
+                                   throw Failure(StorageError::stoppedMigration);
                                return Void{};
                            })
         .catchError(DispatchQueue::main(), [](std::exception_ptr error) {
-            Logger::error({"Could not migrate", describeError(error)});
+            if (!stoppedByQuit(error))
+                Logger::error({"Could not migrate", describeError(error)});
         });
 }
 
@@ -349,7 +393,8 @@ Promise<Void> StorageManager::queueSyncImports()
                                return Void{};
                            })
         .catchError(DispatchQueue::main(), [](std::exception_ptr error) {
-            Logger::error({"Could not sync imports", describeError(error)});
+            if (!stoppedByQuit(error))
+                Logger::error({"Could not sync imports", describeError(error)});
         });
 }
 

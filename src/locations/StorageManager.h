@@ -53,6 +53,7 @@ class StorageManager : public std::enable_shared_from_this<StorageManager> {
 public:
     enum class StorageError {
         failedMigration,            // the data migration failed (underlying: its error)
+        stoppedMigration,           // the quit stopped the data migration between its steps
         failedSync,                 // a remote location could not be synced (underlying: its error)
         partlyFailedRemoteSync,     // failedCount remote families were not downloaded
         failedRefresh,
@@ -139,6 +140,14 @@ public:
     void setDelegate(std::weak_ptr<StorageDelegate> delegate);
     // The stored migration failure, if any (read on the storage queue).
     std::optional<Failure> migrationError() const;
+    // From the quit: the data migration under way ends before its next step
+    // (or runs none), so that the quit's wait for the queued library writes
+    // ends at once; the next start runs the rest. The jobs queued after it
+    // are refused with stoppedMigration, as after a failed migration, rather
+    // than run over a library migrated in part.
+    void stopMigration();
+    // Whether the error is a job's refusal after stopMigration().
+    static bool stoppedByQuit(const std::exception_ptr& error);
 
     // --- The job machinery
 
@@ -239,6 +248,9 @@ private:
     std::weak_ptr<StorageDelegate> delegate_;
     mutable std::mutex lock_;
     std::exception_ptr migrationError_;
+    // The start's data migration while it is queued or running; set once stopped.
+    std::shared_ptr<DataMigrating> migrator_;
+    bool migrationStopped_ = false;
     std::optional<Promise<ImportSummary>> lastRelocatedImport_;
     std::optional<bool> allowMaterializingDataless_;
 };

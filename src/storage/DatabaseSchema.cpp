@@ -720,7 +720,7 @@ void Database::setUp()
             sqlite::raiseFailure(sqlite::Failure::damaged);
     } else {
         // Reads go ahead; writes wait for the verdict (see write()).
-        impl.integrity->checkInBackground();
+        impl.integrity->checkInBackground(impl.configuration.busyTimeout);
         if (impl.integrity->verdict() == FileIntegrity::Verdict::damaged)
             sqlite::raiseFailure(sqlite::Failure::damaged);
     }

@@ -115,13 +115,13 @@ FileIntegrity::Verdict FileIntegrity::checkNow(sqlite::Connection& connection)
     return verdict;
 }
 
-void FileIntegrity::checkInBackground()
+void FileIntegrity::checkInBackground(std::chrono::milliseconds busyTimeout)
 {
     std::lock_guard lock(mutex_);
     if (state_ != State::unchecked || stopping_)
         return;
     state_ = State::checking;
-    thread_ = std::thread([this] { checkOnOwnThread(); });
+    thread_ = std::thread([this, busyTimeout] { checkOnOwnThread(busyTimeout); });
 }
 
 void FileIntegrity::setBeforeBackgroundCheckForTesting(std::function<void()> hook)
@@ -217,7 +217,7 @@ FileIntegrity::Verdict FileIntegrity::judge(sqlite::Connection& connection)
     return Verdict::damaged;
 }
 
-void FileIntegrity::checkOnOwnThread()
+void FileIntegrity::checkOnOwnThread(std::chrono::milliseconds busyTimeout)
 {
     if (auto hook = beforeBackgroundCheck().value())
         hook();
@@ -228,6 +228,10 @@ void FileIntegrity::checkOnOwnThread()
         // Read-only: the check never writes, and it is never the file's last
         // connection, which would fold the log into the file.
         connection = std::make_unique<sqlite::Connection>(file_, sqlite::Connection::Mode::readOnly);
+        // Another connection may hold the file for a moment (the last one of
+        // another process folding its log in, a writer in exclusive mode):
+        // without a wait the check would fail and writes go ahead unchecked.
+        connection->setBusyTimeout(busyTimeout);
         bool stopped = false;
         {
             std::lock_guard lock(mutex_);

@@ -14,6 +14,7 @@
 // interrupted and its thread joined, so that the check is never the last
 // connection of the file (the last one folds the log into the file).
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -57,8 +58,10 @@ public:
     // calling thread and is not writing.
     Verdict checkNow(sqlite::Connection& connection);
     // Starts the check on a thread of its own with a connection of its own,
-    // unless a check has begun or stop() was called.
-    void checkInBackground();
+    // unless a check has begun or stop() was called. The connection waits up
+    // to `busyTimeout` for a lock another connection holds, as the
+    // program's own connections do.
+    void checkInBackground(std::chrono::milliseconds busyTimeout);
     // Interrupts a check running in the background and waits for its thread;
     // the file counts as unchecked again. For the holder that lets go last.
     void stop();
@@ -79,7 +82,7 @@ private:
 
     // Runs the check over the connection and records its verdict; logs damage.
     Verdict judge(sqlite::Connection& connection);
-    void checkOnOwnThread();
+    void checkOnOwnThread(std::chrono::milliseconds busyTimeout);
     void finish(Verdict verdict);
 
     const std::filesystem::path file_;

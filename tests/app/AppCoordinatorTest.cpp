@@ -406,7 +406,13 @@ TEST_F(AppCoordinatorTest, AQuitDuringTheStartsSynchronisationIsCutOffSooner)
     clock->advance(100ms);
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(log.count("Termination cleanup took too long"), 1u);
-    ASSERT_TRUE(drainMainQueue([&] { return log.count("Synchronizing done") > 0; }, 20000ms));
+    // The synchronisation ends later: the quit stops the new library's first
+    // migration between its steps (unless it had run them all already), and
+    // the synchronisation with it, with no failure shown.
+    ASSERT_TRUE(drainMainQueue(
+        [&] { return log.count("Synchronizing done") + log.count("Synchronizing stopped by the quit") > 0; },
+        20000ms));
+    EXPECT_EQ(log.count("Could not bootstrap storage"), 0u);
     finishBackups();
     EXPECT_EQ(terminations, 1);
 }

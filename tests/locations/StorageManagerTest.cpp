@@ -218,13 +218,16 @@ struct ScriptedMigrator : DataMigrating {
     std::atomic<int>* runs = nullptr;
     bool needsMigration() override { return due; }
     std::int64_t estimatedWork() override { return 7; }
-    void migrate(ProgressUpdatable&) override
+    bool migrate(ProgressUpdatable&) override
     {
         if (runs)
             ++*runs;
         if (fails)
             throw std::runtime_error("migrator broke");
+        return !stopped;
     }
+    void stop() override { stopped = true; }
+    std::atomic<bool> stopped{false};
 };
 
 struct RecordingDelegate : StorageDelegate {
@@ -620,6 +623,31 @@ TEST_F(StorageManagerTest, AFailedMigrationRejectsTheSyncAndEveryLaterJobUntilRe
     EXPECT_TRUE(remotes->schedules.empty());
     ASSERT_TRUE(manager->migrationError());
     EXPECT_TRUE(registry->entries.empty()); // rejected jobs still pass through the registry
+}
+
+// A quit stops the migration between its steps: the start's sync and the
+// later jobs are refused, as after a failed migration, and nothing reads a
+// font over the library migrated in part.
+TEST_F(StorageManagerTest, AMigrationStoppedByTheQuitRefusesTheSyncAndLaterJobs)
+{
+    ScriptedMigrator* made = nullptr;
+    services.makeMigrator = [&] {
+        auto migrator = std::make_unique<ScriptedMigrator>();
+        made = migrator.get();
+        return migrator;
+    };
+    auto manager = makeManager();
+    manager->stopMigration();
+    auto started = manager->start();
+    ASSERT_TRUE(settle(started));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->stopped);
+    ASSERT_TRUE(started.isRejected());
+    EXPECT_EQ(failureCode(started), StorageManager::StorageError::stoppedMigration);
+    auto refreshed = manager->refresh(StorageManager::SourceTag::all());
+    ASSERT_TRUE(settle(refreshed));
+    EXPECT_EQ(failureCode(refreshed), StorageManager::StorageError::stoppedMigration);
+    EXPECT_TRUE(importer->recorded().empty());
 }
 
 TEST_F(StorageManagerTest, AFailedSyncLeavesLaterJobsFreeAndSchedulesNoRemoteSync)

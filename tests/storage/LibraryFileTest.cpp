@@ -355,6 +355,33 @@ TEST(LibraryFile, ClosingDuringTheCheckLeavesNothingBehindAndTheNextOpeningCheck
     EXPECT_TRUE(readFile(fixture.file) == before);
 }
 
+// Another connection holds the file for a moment as the check in the
+// background begins (the last connection of another program folding its log
+// in holds it so): the check waits for it, as the program's own connections
+// do, and finds the file sound, rather than leaving it unchecked, which would
+// let every write go ahead without a verdict.
+TEST(LibraryFile, TheCheckInTheBackgroundWaitsForALockAnotherConnectionHoldsForAMoment)
+{
+    LibraryFixture fixture;
+    makeLibrary(fixture.file);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(fixture.file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    FileIntegrity integrity(fixture.file);
+    integrity.checkInBackground(std::chrono::seconds(30));
+    // The hold outlasts the check's first read on any machine but one that
+    // stalls the check's thread for longer: then the check finds the file free.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(holder);
+    });
+    sqlite::Connection waiting(fixture.file, sqlite::Connection::Mode::readOnly);
+    EXPECT_EQ(integrity.checkNow(waiting), FileIntegrity::Verdict::sound);
+    release.join();
+}
+
 // A library file or folder that cannot be written is refused at opening,
 // before SQLite makes its companion files, which it could not remove again.
 TEST(LibraryFile, AFileOrFolderThatCannotBeWrittenIsRefusedAtOpening)

@@ -130,11 +130,16 @@ bool DataMigrator::isDue(const Step& step) const
     return true;
 }
 
-void DataMigrator::migrate(ProgressUpdatable& progression)
+bool DataMigrator::migrate(ProgressUpdatable& progression)
 {
     for (const auto& step : steps_) {
         if (!isDue(step))
             continue;
+        if (stopping_.load(std::memory_order_relaxed)) {
+            Logger::info({"The data migration stops before step " + std::to_string(step.order) +
+                          "; the next start runs the rest"});
+            return false;
+        }
         if (!step.logText.empty())
             Logger::info({step.logText});
         step.run(progression);
@@ -146,6 +151,7 @@ void DataMigrator::migrate(ProgressUpdatable& progression)
         const std::int64_t stored = db->storedNumber(libraryVersionName).value_or(0);
         db->storeNumber(libraryVersionName, std::max(stored, currentDataVersion));
     });
+    return true;
 }
 
 void DataMigrator::replaceStep(int order, std::function<void(ProgressUpdatable&)> run)

@@ -3,7 +3,9 @@
 // current data version, once, at start-up: the steps that the stored data
 // version calls for run in a fixed order, and the new version is stored only
 // after the last one. A failing step ends the run and stores nothing, so the
-// next launch runs the same steps again over the partly migrated data.
+// next launch runs the same steps again over the partly migrated data. A
+// quit stops the run between two steps (stop()), each step being whole: the
+// next launch runs the rest.
 //
 // The data version is kept in the library file (Database::storedNumber()),
 // so that it goes with the data it describes: preferences that are deleted,
@@ -18,6 +20,7 @@
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedFont.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -88,8 +91,11 @@ public:
     std::int64_t estimatedWork();
     // Runs the due steps in order, then stores the current data version in
     // the library (never lowering a newer stored one). Throws the first
-    // failing step's error.
-    void migrate(ProgressUpdatable& progression);
+    // failing step's error. False, with nothing more stored, when stop() was
+    // called before the last step.
+    bool migrate(ProgressUpdatable& progression);
+    // From any thread: the run ends before its next step.
+    void stop() { stopping_.store(true, std::memory_order_relaxed); }
 
     // The step table, in order.
     const std::vector<Step>& steps() const { return steps_; }
@@ -130,6 +136,7 @@ private:
     std::optional<DatabaseConfiguration> config_;
     std::int64_t currentVersion_ = 0;
     std::vector<Step> steps_;
+    std::atomic<bool> stopping_{false};
 };
 
 } // namespace glyphora

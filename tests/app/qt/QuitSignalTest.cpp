@@ -193,6 +193,72 @@ TEST(QuitSignal, SigtermAtRandomMomentsOfTheLongestWorkEndsTheProgramSoonAndLeav
     }
 }
 
+// An older library whose migration takes a second or more (most of it its
+// check of every tag's fonts): the desktop's SIGTERM once its first step has
+// begun stops it between two steps, so that the quit's wait for the library's
+// queued writes ends at once. The program ends by its own quit, not by the
+// watchdog, without the start's failure alert, leaves the library as one
+// file, and the next start runs the rest, ending as a start never stopped.
+TEST(QuitSignal, SigtermDuringASlowMigrationStopsItBetweenStepsAndTheNextStartFinishesIt)
+{
+    const auto prepare = [](ProgramWorld& world) {
+        useFontFolder(world, world.root() / "fonts");
+        fs::copy_file(testing::fixture("libraries/version15.sqlite"), world.library());
+        addTags(world.library(), static_cast<int>(TagRepo::maxTags));
+    };
+    LibraryState whole;
+    {
+        ProgramWorld world("quit-migration-whole");
+        prepare(world);
+        QProcess& program = world.start();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return world.logged("Synchronizing done") > 0; }))
+            << world.log();
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(20000));
+        whole = stateOf(world.library());
+        ASSERT_EQ(dataVersion(world.library()), DataMigrator::currentDataVersion) << world.log();
+    }
+
+    // A loaded machine may hear the signal only once the migration has
+    // ended: such a run shows nothing, and another is made.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ProgramWorld world("quit-migration-stopped");
+        prepare(world);
+        QProcess& program = world.start();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return world.logged("Migrating Directories") > 0; }, 20000))
+            << world.log();
+        program.terminate();
+        ASSERT_TRUE(ended(program, 20000)) << world.log();
+        const std::string log = world.log();
+        const auto quitBegan = log.find("Termination cleanup...");
+        const auto migrated = log.find("Migrated data");
+        ASSERT_NE(quitBegan, std::string::npos) << log;
+        if (migrated != std::string::npos && migrated < quitBegan)
+            continue;
+        EXPECT_EQ(testing::occurrences(log, "The data migration stops before step"), 1u) << log;
+        EXPECT_EQ(testing::occurrences(log, "Migrated data"), 0u) << log;
+        EXPECT_EQ(testing::occurrences(log, "The quit did not end in time"), 0u) << log;
+        EXPECT_EQ(testing::occurrences(log, "Could not bootstrap storage"), 0u) << log;
+        EXPECT_EQ(testing::occurrences(log, "Quit: the library is closed"), 1u) << log;
+        for (const char* companion : {"-wal", "-shm"}) {
+            fs::path beside = world.library();
+            beside += companion;
+            EXPECT_FALSE(fs::exists(beside)) << beside;
+        }
+        EXPECT_LT(dataVersion(world.library()), DataMigrator::currentDataVersion);
+
+        QProcess& again = world.start();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return world.logged("Synchronizing done") > 0; }))
+            << world.log();
+        again.terminate();
+        ASSERT_TRUE(again.waitForFinished(20000));
+        EXPECT_EQ(dataVersion(world.library()), DataMigrator::currentDataVersion) << world.log();
+        EXPECT_EQ(stateOf(world.library()), whole);
+        return;
+    }
+    ADD_FAILURE() << "the migration ended before the program heard the signal, three times";
+}
+
 // A library beyond the program's bounds, written by another tool or version:
 // more tags than the program shows, or one value longer than it reads. Each
 // is refused at its opening with its reason, before the rows are read (a
