@@ -161,6 +161,12 @@ MenuFonts MenuFonts::read(Database& db, const std::vector<ObjectKey>& keys,
     return fonts;
 }
 
+MenuFonts MenuFonts::read(const DatabaseConfiguration& store, const std::vector<ObjectKey>& keys,
+                          const std::function<bool(const std::string& id)>& keep)
+{
+    return read(*Database::open(store), keys, keep);
+}
+
 const FontIDList& MenuFonts::ids() const
 {
     if (!ids_)

@@ -38,6 +38,9 @@ public:
     // the whole record only of a single font. Throws what the store throws.
     static MenuFonts read(Database& db, const std::vector<ObjectKey>& keys,
                           const std::function<bool(const std::string& id)>& keep = {});
+    // The same from this thread's connection to the store.
+    static MenuFonts read(const DatabaseConfiguration& store, const std::vector<ObjectKey>& keys,
+                          const std::function<bool(const std::string& id)>& keep = {});
 
     std::size_t size() const { return keys_.size(); }
     bool empty() const { return keys_.empty(); }

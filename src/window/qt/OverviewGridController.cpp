@@ -9,7 +9,6 @@
 #include "foundation/Support.h"
 #include "library/EmptyContainer.h"
 #include "library/FontSet.h"
-#include "storage/Database.h"
 #include "base/dispatch/DispatchQueue.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "lists/GridSelection.h"
@@ -92,9 +91,9 @@ MenuFonts selectedMenuFonts(const Container& shown, const FontCollecting& select
     const auto* set = dynamic_cast<const FontSet*>(&selection);
     if (const auto rows = set ? shown.storedRows() : std::nullopt) {
         try {
-            auto db = Database::open(rows->configuration);
             const std::unordered_set<std::string>& ids = set->ids();
-            return MenuFonts::read(*db, rows->keys, [&ids](const std::string& id) { return ids.contains(id); });
+            return MenuFonts::read(rows->configuration, rows->keys,
+                                   [&ids](const std::string& id) { return ids.contains(id); });
         } catch (const std::exception& error) {
             Support::logger().error({"Could not read the selected fonts", error.what()});
             return {};
