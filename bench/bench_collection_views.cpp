@@ -20,9 +20,10 @@
 // wait with nothing typed (what pumping the event loop itself costs), and
 // the polling wait before any window is made (what the wait alone costs).
 //
-//     bench_collection_views COLLECTION [passes] [word] [typing]   (default: 3 Sans)
+//     bench_collection_views COLLECTION [passes] [word] [typing|menu]   (default: 3 Sans)
 // COLLECTION may also come from GLYPHORA_COLLECTION; "typing" runs only the
-// keystrokes (and the wait with nothing typed), for a profile of them.
+// keystrokes (and the wait with nothing typed), "menu" only the two context
+// menus, for a profile of them.
 // GLYPHORA_COLLECTION_COPIES=9 adds nine more rounds of its faces
 // (multipliedCollection): 100,000 faces from a 10,000-face collection.
 
@@ -305,7 +306,8 @@ double searchOnce(Program& program, const QString& text, double* wall = nullptr)
     return span.cpu();
 }
 
-int run(const fs::path& file, int passes, const std::string& word, bool typingOnly, double importSeconds)
+int run(const fs::path& file, int passes, const std::string& word, bool typingOnly, bool menuOnly,
+        double importSeconds)
 {
     Preferences& prefs = Preferences::shared();
     prefs.set(false, Preferences::importSystemFonts());
@@ -398,52 +400,54 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
             listMenu.add(span);
         }
         closeMenu();
-        // One row again, then the search, a letter at a time.
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          view->visualRect(view->model()->index(0, 0)).center());
-        settle();
-        typeWord(program, word, listTyped);
-        clearSearch(program);
-
-        // Whole searches that find fonts.
-        for (std::size_t s = 0; s < searches.size(); ++s) {
-            double wall = 0;
-            searches[s].cpu.push_back(searchOnce(program, QString::fromStdString(searches[s].text), &wall));
-            searches[s].wall.push_back(wall);
-            searchReferences[s] = plainSearch(copy, searches[s].text);
-            clearSearch(program);
-        }
-
-        // The first search after an import.
-        {
-            const fs::path extra = scratchFolder() / ("extra-" + std::to_string(pass) + ".ttf");
-            fs::copy_file(fs::path(GLYPHORA_SOURCE_DIR) / "tests/fixtures/fonts/GlyphoraTest-Regular.ttf", extra,
-                          fs::copy_options::overwrite_existing);
-            program.coordinator->importFiles({extra});
-            pumpUntil([&] { return storedFaces(copy) > faces; });
-            pumpFor(std::chrono::milliseconds(1000));
+        if (!menuOnly) {
+            // One row again, then the search, a letter at a time.
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              view->visualRect(view->model()->index(0, 0)).center());
             settle();
-            double wall = 0;
-            afterImportCpu.push_back(searchOnce(program, QString::fromStdString(word), &wall));
-            afterImportWall.push_back(wall);
+            typeWord(program, word, listTyped);
             clearSearch(program);
-        }
-        // The first search after an activation of one font, for the session.
-        {
-            DatabaseConfiguration configuration;
-            configuration.file = copy;
-            auto db = Database::open(configuration);
-            const ManagedFont first = FontRepo(db).allFonts()->at(0);
-            auto done = std::make_shared<std::atomic<bool>>(false);
-            program.coordinator->activator()->activate({first}, true, ConflictResolutionOption::resolve,
-                                                       [done](ActivationResult) { *done = true; });
-            pumpUntil([&] { return done->load(); });
-            pumpFor(std::chrono::milliseconds(1000));
-            settle();
-            double wall = 0;
-            afterActivationCpu.push_back(searchOnce(program, QString::fromStdString(word), &wall));
-            afterActivationWall.push_back(wall);
-            clearSearch(program);
+
+            // Whole searches that find fonts.
+            for (std::size_t s = 0; s < searches.size(); ++s) {
+                double wall = 0;
+                searches[s].cpu.push_back(searchOnce(program, QString::fromStdString(searches[s].text), &wall));
+                searches[s].wall.push_back(wall);
+                searchReferences[s] = plainSearch(copy, searches[s].text);
+                clearSearch(program);
+            }
+
+            // The first search after an import.
+            {
+                const fs::path extra = scratchFolder() / ("extra-" + std::to_string(pass) + ".ttf");
+                fs::copy_file(fs::path(GLYPHORA_SOURCE_DIR) / "tests/fixtures/fonts/GlyphoraTest-Regular.ttf", extra,
+                              fs::copy_options::overwrite_existing);
+                program.coordinator->importFiles({extra});
+                pumpUntil([&] { return storedFaces(copy) > faces; });
+                pumpFor(std::chrono::milliseconds(1000));
+                settle();
+                double wall = 0;
+                afterImportCpu.push_back(searchOnce(program, QString::fromStdString(word), &wall));
+                afterImportWall.push_back(wall);
+                clearSearch(program);
+            }
+            // The first search after an activation of one font, for the session.
+            {
+                DatabaseConfiguration configuration;
+                configuration.file = copy;
+                auto db = Database::open(configuration);
+                const ManagedFont first = FontRepo(db).allFonts()->at(0);
+                auto done = std::make_shared<std::atomic<bool>>(false);
+                program.coordinator->activator()->activate({first}, true, ConflictResolutionOption::resolve,
+                                                           [done](ActivationResult) { *done = true; });
+                pumpUntil([&] { return done->load(); });
+                pumpFor(std::chrono::milliseconds(1000));
+                settle();
+                double wall = 0;
+                afterActivationCpu.push_back(searchOnce(program, QString::fromStdString(word), &wall));
+                afterActivationWall.push_back(wall);
+                clearSearch(program);
+            }
         }
 
         // The grid: everything selected, its context menu, the search.
@@ -469,10 +473,12 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
             gridMenu.add(span);
         }
         closeMenu();
-        grid.targetAlone(1);
-        settle();
-        typeWord(program, word, gridTyped);
-        clearSearch(program);
+        if (!menuOnly) {
+            grid.targetAlone(1);
+            settle();
+            typeWord(program, word, gridTyped);
+            clearSearch(program);
+        }
         std::printf("  pass %d: list menu %.0f ms, grid menu %.0f ms (main thread); load %s\n", pass + 1,
                     listMenu.cpu.back(), gridMenu.cpu.back(), loadAverage().c_str());
         std::fflush(stdout);
@@ -529,6 +535,7 @@ int main(int argc, char** argv)
     const int passes = countArgument(argc, argv, 2, 3);
     const std::string word = argc > 3 ? argv[3] : "Sans";
     const bool typingOnly = argc > 4 && std::string(argv[4]) == "typing";
+    const bool menuOnly = argc > 4 && std::string(argv[4]) == "menu";
     CollectionLibrary library = importCollection(*folder);
     if (!library.ok) {
         std::printf("collection views: the import of %s failed\n", folder->c_str());
@@ -543,5 +550,5 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     MainQueuePump pump(application);
-    return run(library.file, passes, word, typingOnly, library.importSeconds);
+    return run(library.file, passes, word, typingOnly, menuOnly, library.importSeconds);
 }

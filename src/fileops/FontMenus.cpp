@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace glyphora {
@@ -105,21 +106,26 @@ std::vector<std::string> idsOf(const std::vector<ManagedFont>& fonts)
     return ids;
 }
 
-// The files of the fonts (their bookmarks' ids and paths), each once, in
-// the order the fonts name them: one read of the two columns for all.
-std::vector<FontMenus::FontFile> distinctBookmarks(const std::vector<ManagedFont>& fonts, Database& db)
+// The files (their bookmarks' ids and paths), in the order given (each key
+// once): one read of the two columns for all.
+std::vector<FontMenus::FontFile> bookmarkFiles(const std::vector<ObjectKey>& keys, Database& db)
 {
-    std::vector<ObjectKey> keys;
-    std::unordered_set<ObjectKey> seen;
-    for (const auto& font : fonts)
-        if (font.bookmark && seen.insert(*font.bookmark).second)
-            keys.push_back(*font.bookmark);
-    auto read = db.texts<ManagedBookmark>(keys, {"id", "path"});
+    std::vector<std::pair<ObjectKey, FontMenus::FontFile>> read;
+    read.reserve(keys.size());
+    db.values<ManagedBookmark>(keys, {"id", "path"}, [&read](ObjectKey key, StoredRow& row) {
+        FontMenus::FontFile file;
+        stored::fromStored(row[0], file.id);
+        stored::fromStored(row[1], file.path);
+        read.emplace_back(key, std::move(file));
+    });
     std::vector<FontMenus::FontFile> ordered;
     ordered.reserve(read.size());
-    for (const auto key : keys)
-        if (auto found = read.find(key); found != read.end())
-            ordered.push_back({std::move(found->second[0]), std::move(found->second[1])});
+    for (const auto key : keys) {
+        const auto it = std::lower_bound(read.begin(), read.end(), key,
+                                         [](const auto& file, ObjectKey wanted) { return file.first < wanted; });
+        if (it != read.end() && it->first == key)
+            ordered.push_back(std::move(it->second));
+    }
     return ordered;
 }
 
@@ -206,38 +212,40 @@ struct FontMenus::Selection {
     std::vector<FontFile> files;
 };
 
-FontMenus::Selection FontMenus::readSelection(const std::vector<ManagedFont>& fonts, bool withFiles)
+FontMenus::Selection FontMenus::readSelection(const MenuFonts& fonts, bool withFiles)
 {
     using Op = StorePredicate::Operator;
     Selection selection;
     if (fonts.empty())
         return selection;
     auto db = stored_.database();
-    // The families the fonts link, each once, in the order of their first
-    // font, and their files: the records in hand name them, so no font is read.
-    std::unordered_set<ObjectKey> families;
-    std::unordered_set<ObjectKey> given;
-    given.reserve(fonts.size());
-    for (const auto& font : fonts) {
-        given.insert(font.key);
-        if (font.family && families.insert(*font.family).second)
-            selection.families.push_back(*font.family);
-    }
+    // The families and files the fonts link come with them: no font is read.
+    selection.families = fonts.families();
     if (withFiles)
-        selection.files = distinctBookmarks(fonts, *db);
+        selection.files = bookmarkFiles(fonts.bookmarks(), *db);
     // The active fonts among them: those attached to the stored tag (or
     // selected by the tag's own predicate while the library has none),
     // found through the tag, not font by font. A font deleted meanwhile is
-    // not active.
+    // not active. The fewer of the two lists is hashed.
     const Tag active = Tag::active();
     const bool stored = !db->keys<ManagedTag>({StorePredicate::compare("name", Op::equal, active.id())}).empty();
+    const std::vector<ObjectKey> activeKeys =
+        db->keys<ManagedFont>({stored ? StorePredicate::any("tags.name", Op::equal, active.id()) : active.predicate()});
     std::size_t activeCount = 0;
-    for (const auto key :
-         db->keys<ManagedFont>({stored ? StorePredicate::any("tags.name", Op::equal, active.id()) : active.predicate()}))
-        activeCount += given.contains(key) ? 1 : 0;
-    selection.activation = activeCount == 0              ? Activation::none
-                           : activeCount == given.size() ? Activation::all
-                                                         : Activation::mixed;
+    std::size_t givenCount = fonts.size();
+    if (activeKeys.size() < fonts.size()) {
+        const std::unordered_set<ObjectKey> activeSet(activeKeys.begin(), activeKeys.end());
+        for (const auto key : fonts.keys())
+            activeCount += activeSet.contains(key) ? 1 : 0;
+    } else {
+        const std::unordered_set<ObjectKey> given(fonts.keys().begin(), fonts.keys().end());
+        givenCount = given.size();
+        for (const auto key : activeKeys)
+            activeCount += given.contains(key) ? 1 : 0;
+    }
+    selection.activation = activeCount == 0            ? Activation::none
+                           : activeCount == givenCount ? Activation::all
+                                                       : Activation::mixed;
     return selection;
 }
 
@@ -297,15 +305,21 @@ bool FontMenus::isSameFamily(const std::vector<ManagedFont>& fonts, const Manage
 
 FontMenus::MenuTitle FontMenus::menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin)
 {
+    return menuTitleOf(MenuFonts(fonts), origin);
+}
+
+FontMenus::MenuTitle FontMenus::menuTitleOf(const MenuFonts& fonts, const Origin& origin)
+{
     const auto& text = texts();
     if (fonts.empty())
         return {text.selected, {}};
-    if (fonts.size() == 1 && origin.kind != Kind::family)
-        return {fontName(fonts.front()), {}};
-    const ManagedFont& first = fonts.front();
-    if (isSameFamily(fonts, first)) {
+    if (fonts.only() && origin.kind != Kind::family)
+        return {fontName(*fonts.only()), {}};
+    // A family's name is its primary key: two faces share a family's name
+    // exactly when they link the same family, so no family is read.
+    if (fonts.allInFamily(fonts.firstFamily())) {
         auto db = stored_.database();
-        const auto family = db->object<ManagedFamily>(first.family);
+        const auto family = db->object<ManagedFamily>(fonts.firstFamily());
         std::optional<std::size_t> stored;
         if (family)
             stored = db->backLinkKeys(ManagedFamily::fonts, family->key).size();
@@ -331,18 +345,23 @@ FontMenus::MenuTitle FontMenus::menuTitle(const std::vector<ManagedFont>& fonts,
 
 MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool activationEnabled)
 {
+    return menuOf(MenuFonts(fonts), origin, activationEnabled);
+}
+
+MenuEntries FontMenus::menuOf(const MenuFonts& fonts, const Origin& origin, bool activationEnabled)
+{
     Support::logger().info({"Show context"});
     const auto& text = texts();
     // Every row that names the fonts shares one list of their ids.
-    const FontIDList ids(idsOf(fonts));
+    const FontIDList& ids = fonts.ids();
     const Selection selection = readSelection(fonts, true);
     MenuEntries entries;
-    const auto title = menuTitle(fonts, origin);
+    const auto title = menuTitleOf(fonts, origin);
     MenuEntry header = MenuEntry::header(title.title, title.badge);
     header.enabled = false;
     entries.push_back(std::move(header));
     entries.push_back(MenuEntry::separator());
-    entries.push_back(tagsItem(fonts, origin, ids));
+    entries.push_back(tagsRow(fonts, origin));
     for (MenuEntry item : tagItems(ids, selection.activation)) {
         if (!activationEnabled)
             item.enabled = false;
@@ -351,8 +370,8 @@ MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin&
     entries.push_back(MenuEntry::separator());
 
     std::optional<ManagedFont> target;
-    if (fonts.size() == 1)
-        target = fonts.front();
+    if (fonts.only())
+        target = fonts.only();
     else if (origin.name)
         target = stored_.storedFont(*origin.name);
 
@@ -361,9 +380,9 @@ MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin&
         MenuEntry details = titled(text.details, FontCommand::showFontDetails, FontDetailTarget{font.id, "info"},
                                    MenuImage::symbol("plus.magnifyingglass"));
         MenuEntry compare = titled(text.compare, FontCommand::compare, font.id, MenuImage::asset("symbolCompare"));
-        MenuEntry pair = pairItem(fonts, font.id);
+        MenuEntry pair = pairRow(ids, font.id);
         const bool standsForSelection = fonts.size() == 1 || origin.kind == Kind::single ||
-                                        origin.kind == Kind::family || isSameFamily(fonts, font);
+                                        origin.kind == Kind::family || fonts.allInFamily(font.family);
         MenuEntry familiesEntry = familiesItem(font, selection.families, ids);
         MenuEntries head{std::move(details)};
         if (!standsForSelection)
@@ -391,42 +410,36 @@ MenuEntries FontMenus::menu(const std::vector<ManagedFont>& fonts, const Origin&
         if (origin.name) {
             primary = origin.name;
         } else if (!fonts.empty() && origin.kind == Kind::family) {
-            const auto lowest = std::min_element(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
-                return a.neutral < b.neutral;
-            });
-            primary = lowest->id;
+            primary = fonts.lowestNeutralID();
         } else if (!fonts.empty()) {
-            primary = fonts.front().id;
+            primary = fonts.firstID();
         }
         if (primary)
-            entries.push_back(pairItem(fonts, *primary));
+            entries.push_back(pairRow(ids, *primary));
     }
     entries.push_back(previewItem());
     entries.push_back(MenuEntry::separator());
-    for (auto& item : pathnameItems(fonts, selection.files))
+    for (auto& item : pathnameRows(fonts.size(), selection.files))
         entries.push_back(std::move(item));
-    for (auto& item : trashItems(fonts, selection.files))
+    for (auto& item : trashRows(fonts.size(), selection.files))
         entries.push_back(std::move(item));
     return entries;
 }
 
 MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin)
 {
-    return tagsItem(fonts, origin, FontIDList(idsOf(fonts)));
+    return tagsRow(MenuFonts(fonts), origin);
 }
 
-MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin, const FontIDList& ids)
+MenuEntry FontMenus::tagsRow(const MenuFonts& fonts, const Origin& origin)
 {
     // The rows are made when the submenu opens: a library's tags (there may
     // be 100,000) are read for none of the font menus that never open it.
     auto db = stored_.database();
     // What the rows need of the fonts, their keys and ids, kept for when the
     // submenu opens (not the fonts themselves: thousands of records).
-    std::vector<ObjectKey> keys;
-    keys.reserve(fonts.size());
-    for (const auto& font : fonts)
-        keys.push_back(font.key);
-    MenuEntry item = MenuEntry::withSubmenu(texts().tags, [db, keys = std::move(keys), ids, origin] {
+    const FontIDList& ids = fonts.ids();
+    MenuEntry item = MenuEntry::withSubmenu(texts().tags, [db, keys = fonts.keys(), ids, origin] {
         auto tagRepo = std::make_shared<TagRepo>(db);
         TagStorage tags(tagRepo, std::make_shared<DirRepo>(db));
         const TagMenu tagMenu(tags.getPinnedTags());
@@ -458,7 +471,8 @@ MenuEntry FontMenus::tagsItem(const std::vector<ManagedFont>& fonts, const Origi
 
 MenuEntries FontMenus::tagItems(const std::vector<ManagedFont>& fonts)
 {
-    return tagItems(FontIDList(idsOf(fonts)), readSelection(fonts, false).activation);
+    const MenuFonts given(fonts);
+    return tagItems(given.ids(), readSelection(given, false).activation);
 }
 
 MenuEntries FontMenus::tagItems(const FontIDList& ids, Activation state)
@@ -483,7 +497,12 @@ MenuEntries FontMenus::tagItems(const FontIDList& ids, Activation state)
 
 MenuEntry FontMenus::pairItem(const std::vector<ManagedFont>& fonts, const std::string& primaryID)
 {
-    MenuEntry item = titled(texts().pair, FontCommand::pairFonts, FontPairTarget{idsOf(fonts), primaryID},
+    return pairRow(FontIDList(idsOf(fonts)), primaryID);
+}
+
+MenuEntry FontMenus::pairRow(const FontIDList& ids, const std::string& primaryID)
+{
+    MenuEntry item = titled(texts().pair, FontCommand::pairFonts, FontPairTarget{ids.values(), primaryID},
                             MenuImage::asset("symbolPairing"));
     item.enabled = hooks_.canPairFonts();
     return item;
@@ -501,17 +520,23 @@ MenuEntry FontMenus::previewItem()
 
 MenuEntries FontMenus::trashItems(const std::vector<ManagedFont>& fonts)
 {
-    return trashItems(fonts, distinctBookmarks(fonts, *stored_.database()));
+    const MenuFonts given(fonts);
+    return trashRows(given.size(), bookmarkFiles(given.bookmarks(), *stored_.database()));
 }
 
 MenuEntries FontMenus::trashItems(const std::vector<ManagedFont>& fonts, const std::vector<FontFile>& files)
+{
+    return trashRows(fonts.size(), files);
+}
+
+MenuEntries FontMenus::trashRows(std::size_t fontCount, const std::vector<FontFile>& files)
 {
     const auto& text = texts();
     std::vector<std::string> ids;
     for (const auto& bookmark : files)
         ids.push_back(bookmark.id);
     const TextList shared(std::move(ids));
-    MenuEntry trash = titled(fonts.size() < 2 ? text.trash : text.trashMulti, FontCommand::trash, shared,
+    MenuEntry trash = titled(fontCount < 2 ? text.trash : text.trashMulti, FontCommand::trash, shared,
                              MenuImage::symbol("trash"));
     std::vector<std::string> paths;
     for (const auto& file : files)
@@ -536,10 +561,16 @@ std::string FontMenus::pathsToolTip(const std::vector<std::string>& paths)
 
 MenuEntries FontMenus::pathnameItems(const std::vector<ManagedFont>& fonts)
 {
-    return pathnameItems(fonts, distinctBookmarks(fonts, *stored_.database()));
+    const MenuFonts given(fonts);
+    return pathnameRows(given.size(), bookmarkFiles(given.bookmarks(), *stored_.database()));
 }
 
 MenuEntries FontMenus::pathnameItems(const std::vector<ManagedFont>& fonts, const std::vector<FontFile>& files)
+{
+    return pathnameRows(fonts.size(), files);
+}
+
+MenuEntries FontMenus::pathnameRows(std::size_t fontCount, const std::vector<FontFile>& files)
 {
     const auto& text = texts();
     std::vector<std::string> paths;
@@ -551,7 +582,7 @@ MenuEntries FontMenus::pathnameItems(const std::vector<ManagedFont>& fonts, cons
     const TextList shared(std::move(paths));
     MenuEntry reveal = titled(text.reveal, FontCommand::reveal, shared, MenuImage::symbol("finder"));
     reveal.toolTip = toolTip;
-    MenuEntry copy = titled(fonts.size() >= 2 ? text.copyPathnames : text.copyPathname, FontCommand::copy, shared,
+    MenuEntry copy = titled(fontCount >= 2 ? text.copyPathnames : text.copyPathname, FontCommand::copy, shared,
                             MenuImage::symbol("document.on.document"));
     copy.alternateModifiers = MenuModifier::alt;
     return {std::move(reveal), std::move(copy)};
@@ -791,7 +822,8 @@ MenuEntries FontMenus::familyFontItems(const StoredFonts& stored, const std::str
 
 MenuEntry FontMenus::familiesItem(const std::vector<ManagedFont>& fonts, const std::optional<ManagedFont>& target)
 {
-    return familiesItem(target, readSelection(fonts, false).families, FontIDList(idsOf(fonts)));
+    const MenuFonts given(fonts);
+    return familiesItem(target, given.families(), given.ids());
 }
 
 MenuEntry FontMenus::familiesItem(const std::optional<ManagedFont>& target, std::vector<ObjectKey> familyKeys,

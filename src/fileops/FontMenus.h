@@ -7,6 +7,7 @@
 //
 // Main thread.
 
+#include "fileops/MenuFonts.h"
 #include "fileops/StoredFonts.h"
 #include "fileops/TagMenu.h"
 #include "storage/DatabaseConfiguration.h"
@@ -44,12 +45,18 @@ public:
     // `hooks` (the menus' owner) outlive the menus: they say which rows are
     // enabled.
     FontMenus(const FontMenuHooks& hooks, std::optional<DatabaseConfiguration> configuration);
+    // The store the menus read.
+    const StoredFonts& stored() const { return stored_; }
 
     MenuTitle menuTitle(const std::vector<ManagedFont>& fonts, const Origin& origin);
+    MenuTitle menuTitleOf(const MenuFonts& fonts, const Origin& origin);
     bool isSameFamily(const std::vector<ManagedFont>& fonts, const ManagedFont& font);
     // The font context menu. activationEnabled false disables the three
     // activation rows.
     MenuEntries menu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool activationEnabled = true);
+    // The same for fonts known by their keys and ids: it reads no font
+    // record but that of the font under the pointer.
+    MenuEntries menuOf(const MenuFonts& fonts, const Origin& origin, bool activationEnabled = true);
     // The activation rows alone: disabled where the context menu hides them.
     MenuEntries activationMenu(const std::vector<ManagedFont>& fonts, bool enabled);
     MenuEntries collectionMenu(const std::vector<ManagedFont>& fonts, const Origin& origin, bool enabled, bool canSelect);
@@ -92,8 +99,11 @@ private:
     // What the menu shows of its fonts beyond their records, read for all of
     // them at once.
     struct Selection;
-    Selection readSelection(const std::vector<ManagedFont>& fonts, bool withFiles);
-    MenuEntry tagsItem(const std::vector<ManagedFont>& fonts, const Origin& origin, const FontIDList& ids);
+    Selection readSelection(const MenuFonts& fonts, bool withFiles);
+    MenuEntry tagsRow(const MenuFonts& fonts, const Origin& origin);
+    MenuEntries trashRows(std::size_t fontCount, const std::vector<FontFile>& files);
+    MenuEntries pathnameRows(std::size_t fontCount, const std::vector<FontFile>& files);
+    MenuEntry pairRow(const FontIDList& ids, const std::string& primaryID);
     MenuEntries tagItems(const FontIDList& ids, Activation activation);
     MenuEntry familiesItem(const std::optional<ManagedFont>& target, std::vector<ObjectKey> families,
                            const FontIDList& ids);

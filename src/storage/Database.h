@@ -278,6 +278,18 @@ public:
     {
         return textsForKeys(schemaOf<T>(), keys, columns);
     }
+    // A few columns of the objects with these keys, lent to `each` an
+    // object at a time in the order of their keys (ascending; a key given
+    // twice, once; keys that are not stored are skipped): what a menu of a
+    // hundred thousand fonts needs of them, without reading them whole. The
+    // columns must be the class's own; the row holds their values in the
+    // order named, and is the same row, refilled, for every object.
+    template <StoredClass T>
+    void values(const std::vector<ObjectKey>& keys, const std::vector<std::string>& columns,
+                const std::function<void(ObjectKey key, StoredRow& values)>& each)
+    {
+        valuesForKeys(schemaOf<T>(), keys, columns, each);
+    }
     template <StoredClass T>
     std::vector<ObjectKey> keys(const Query<T>& query = {})
     {
@@ -534,6 +546,9 @@ private:
     std::unordered_map<ObjectKey, std::vector<std::string>> textsForKeys(const ClassSchema& cls,
                                                                          const std::vector<ObjectKey>& keys,
                                                                          const std::vector<std::string>& columns);
+    void valuesForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys,
+                       const std::vector<std::string>& columns,
+                       const std::function<void(ObjectKey key, StoredRow& values)>& each);
     std::vector<ObjectKey> listTargets(const ClassSchema& owner, std::string_view list, ObjectKey ownerKey);
     std::unordered_map<ObjectKey, std::vector<ObjectKey>> listTargetsOf(const ClassSchema& owner, std::string_view list,
                                                                         const std::vector<ObjectKey>& owners);

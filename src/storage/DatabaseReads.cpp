@@ -3,6 +3,8 @@
 
 #include "storage/DatabaseImpl.h"
 
+#include <algorithm>
+
 namespace glyphora {
 
 using namespace databasesql;
@@ -151,6 +153,56 @@ Database::textsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& key
         found.emplace(statement.columnInt(0), std::move(values));
     }
     return found;
+}
+
+void Database::valuesForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys,
+                             const std::vector<std::string>& columns,
+                             const std::function<void(ObjectKey key, StoredRow& values)>& each)
+{
+    impl_->checkThread();
+    if (keys.empty())
+        return;
+    std::string list = "o." + sqlName(keyColumn);
+    for (const std::string& column : columns) {
+        const ColumnSchema* known = cls.column(column);
+        if (!known)
+            raise(DbError::invalidQuery, cls.name + " has no column " + column);
+        list += ", " + boundedRead("o." + sqlName(column), *known);
+    }
+    std::vector<ObjectKey> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    // Keys that fill a quarter of their range or more (a select all) are
+    // found by a walk of the range, kept beside the sorted keys: a search of
+    // the table by each of a hundred thousand keys takes longer than reading
+    // every row.
+    const std::uint64_t range = std::uint64_t(sorted.back()) - std::uint64_t(sorted.front()) + 1;
+    const bool walk = sorted.size() >= 1024 && std::uint64_t(sorted.size()) * 4 >= range;
+    auto statement = impl_->connection->prepare(
+        "SELECT " + list + " FROM " + sqlName(cls.table) + " AS o WHERE o." + sqlName(keyColumn) +
+        (walk ? " BETWEEN ? AND ?" : " IN (SELECT value FROM json_each(?))") + " ORDER BY o." + sqlName(keyColumn));
+    if (walk) {
+        statement.bindInteger(1, sorted.front());
+        statement.bindInteger(2, sorted.back());
+    } else {
+        statement.bind(1, keysAsJSON(sorted));
+    }
+    StoredRow row(columns.size());
+    auto wanted = sorted.begin();
+    while (statement.step()) {
+        const ObjectKey key = statement.columnInt(0);
+        if (walk) {
+            while (wanted != sorted.end() && *wanted < key)
+                ++wanted;
+            if (wanted == sorted.end())
+                break;
+            if (*wanted != key)
+                continue;
+        }
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            row[i] = statement.column(static_cast<int>(i) + 1);
+        each(key, row);
+    }
 }
 
 std::optional<std::int64_t> Database::storedNumber(std::string_view name)

@@ -605,7 +605,8 @@ std::vector<ManagedFont> FontTableModel::fonts(const QModelIndex& row) const
     return {};
 }
 
-std::vector<ManagedFont> FontTableModel::fonts(const std::vector<QModelIndex>& rows) const
+void FontTableModel::forEachFont(const std::vector<QModelIndex>& rows,
+                                 const std::function<void(const ManagedFont&)>& each) const
 {
     // A family row stands for every face of its family: the face rows chosen
     // with it add nothing, and are not read.
@@ -613,33 +614,50 @@ std::vector<ManagedFont> FontTableModel::fonts(const std::vector<QModelIndex>& r
     for (const QModelIndex& row : rows)
         if (isHeader(row))
             families.insert(row.siblingAtColumn(0));
+    for (const QModelIndex& row : rows) {
+        if (!families.isEmpty() && !isHeader(row) && families.contains(row.parent()))
+            continue;
+        // A family not shown yet gives the list's fonts of its row (in the
+        // list's order): making its group, each face's source and place,
+        // only to list its fonts was most of the time of a menu for every family.
+        if (families.size() > 1 && isHeader(row) && isFamilies() && std::size_t(row.row()) < rowOperations().count() &&
+            !families_.contains(rowKey(std::size_t(row.row()))))
+            if (const auto source = rowOperations().sourceRow(std::size_t(row.row()));
+                source && *source < repo_->groupCount()) {
+                repo_->container()->forEachFont(*source, each);
+                continue;
+            }
+        if (isHeader(row)) {
+            if (const OutlineRepo::Group* shown = group(row.row()))
+                for (const OutlineRepo::Item& member : shown->items)
+                    each(member.managed);
+        } else if (const OutlineRepo::Item* font = item(row)) {
+            each(font->managed);
+        }
+    }
+}
+
+std::vector<ManagedFont> FontTableModel::fonts(const std::vector<QModelIndex>& rows) const
+{
     std::vector<ManagedFont> result;
     result.reserve(rows.size());
     // Each font once, by its key (one to one with its id, and much cheaper
     // to hash for a hundred thousand rows).
     std::unordered_set<ObjectKey> seen;
     seen.reserve(rows.size());
-    for (const QModelIndex& row : rows) {
-        if (!families.isEmpty() && !isHeader(row) && families.contains(row.parent()))
-            continue;
-        for (ManagedFont& font : families.size() > 1 ? familyFonts(row) : fonts(row))
-            if (seen.insert(font.key).second)
-                result.push_back(std::move(font));
-    }
+    forEachFont(rows, [&](const ManagedFont& font) {
+        if (seen.insert(font.key).second)
+            result.push_back(font);
+    });
     return result;
 }
 
-std::vector<ManagedFont> FontTableModel::familyFonts(const QModelIndex& row) const
+MenuFonts FontTableModel::menuFonts(const std::vector<QModelIndex>& rows) const
 {
-    // A family not shown yet gives the list's fonts of its row (in the list's
-    // order): making its group, each face's source and place, only to list
-    // its fonts was most of the time of a menu for every family.
-    if (isHeader(row) && isFamilies() && std::size_t(row.row()) < rowOperations().count() &&
-        !families_.contains(rowKey(std::size_t(row.row()))))
-        if (const auto source = rowOperations().sourceRow(std::size_t(row.row()));
-            source && *source < repo_->groupCount())
-            return repo_->container()->managedList(*source);
-    return fonts(row);
+    MenuFonts result;
+    result.reserve(rows.size());
+    forEachFont(rows, [&result](const ManagedFont& font) { result.addOnce(font); });
+    return result;
 }
 
 QModelIndex FontTableModel::groupIndex(const std::string& groupID) const

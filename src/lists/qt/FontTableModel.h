@@ -19,6 +19,7 @@
 // cell the font's name. Main thread only.
 
 #include "fileops/FilePathFormatter.h"
+#include "fileops/MenuFonts.h"
 #include "library/Ordering.h"
 #include "library/OutlineRepo.h"
 #include "library/TagMembers.h"
@@ -103,6 +104,8 @@ public:
     std::vector<ManagedFont> fonts(const QModelIndex& row) const;
     // The fonts of the rows, each once, in row order.
     std::vector<ManagedFont> fonts(const std::vector<QModelIndex>& rows) const;
+    // The same as a menu needs them, made from the rows' fonts without a copy of each.
+    MenuFonts menuFonts(const std::vector<QModelIndex>& rows) const;
     // The header row of a group, by its id; invalid when not shown.
     QModelIndex groupIndex(const std::string& groupID) const;
     // The font row of a font id, when it is shown.
@@ -144,8 +147,10 @@ private:
     const OutlineRepo::Group* allFonts() const { return outline_.empty() ? nullptr : &outline_.front(); }
     // A group of the repository with its rows in the table's sort order.
     OutlineRepo::Group arranged(OutlineRepo::Group group) const;
-    // The fonts of a row as fonts(row) gives them, a family's in any order.
-    std::vector<ManagedFont> familyFonts(const QModelIndex& row) const;
+    // The fonts of the rows in row order, lent one by one: a family row's
+    // faces for the family (not again for its face rows chosen with it); a
+    // font in two chosen groups comes twice.
+    void forEachFont(const std::vector<QModelIndex>& rows, const std::function<void(const ManagedFont&)>& each) const;
     QVariant itemData(const OutlineRepo::Item& item, FontTableColumn kind, int role) const;
     // What a screen reader reads of a font row's cell (Qt::AccessibleTextRole):
     // what the cell draws, in words where it draws a badge.

@@ -122,7 +122,7 @@ QMenu* FontTableOutlineDelegate::menuForRow(const QModelIndex& row)
     const QModelIndex clicked = row.siblingAtColumn(0);
     const std::vector<QModelIndex> rows =
         view_ ? view_->proposedSelection(clicked) : std::vector<QModelIndex>{clicked};
-    std::vector<ManagedFont> chosen = model_.fonts(rows);
+    MenuFonts chosen = model_.menuFonts(rows);
     FontMenuClick click;
     click.fontCount = chosen.size();
     if (model_.isHeader(clicked)) {

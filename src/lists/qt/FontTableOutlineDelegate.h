@@ -8,6 +8,7 @@
 // to its member rows, and turns a click on a row's activation badge or
 // Quick Collection button into the owner's handler. Main thread only.
 
+#include "fileops/MenuFonts.h"
 #include "lists/FontMenuClick.h"
 #include "lists/qt/OutlineView.h"
 #include "storage/ManagedFont.h"
@@ -48,8 +49,9 @@ public:
 
     // The context menu for fonts; the provider gives a new menu or none. The
     // click names the font row under the pointer, or the family row alone.
-    // The fonts are handed over: a menu of thousands keeps them, not a copy.
-    using MenuProvider = std::function<QMenu*(std::vector<ManagedFont> fonts, const FontMenuClick& click)>;
+    // The fonts are handed over as the menu needs them (their keys, ids,
+    // families and files), never as copies of their records.
+    using MenuProvider = std::function<QMenu*(MenuFonts fonts, const FontMenuClick& click)>;
     void setMenuProvider(MenuProvider provider) { menuProvider_ = std::move(provider); }
     // The source of font drags; none: the table drags nothing of its own.
     void setDragSource(FontDragSource* source) { dragSource_ = source; }

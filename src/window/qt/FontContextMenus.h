@@ -4,6 +4,7 @@
 // and the list answers the rest (details, quick attach). Main thread.
 
 #include "fileops/FontDelegate.h"
+#include "fileops/MenuFonts.h"
 #include "lists/FontListDelegate.h"
 
 #include <QPoint>
@@ -23,8 +24,9 @@ namespace glyphora {
 // them as it opens and with none once it has completed.
 using AttachMarker = std::function<void(const std::vector<ManagedFont>& fonts)>;
 
-// The fonts are handed over: every row of the menu shares them.
-QMenu* makeFontContextMenu(FontListDelegate& list, std::vector<ManagedFont> fonts,
+// The fonts are handed over: every row of the menu shares them; a row that
+// needs their records (quick attach) reads them when it runs.
+QMenu* makeFontContextMenu(FontListDelegate& list, MenuFonts fonts,
                            const FontDelegate::Origin& origin, QWidget& view, QPoint globalPos,
                            AttachMarker mark = nullptr);
 // The quick-attach popover for the fonts below `globalPos` of `view`.

@@ -8,6 +8,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 #include "library/EmptyContainer.h"
+#include "library/FontSet.h"
 #include "base/dispatch/DispatchQueue.h"
 #include "preview/qt/PreviewGridCell.h"
 #include "lists/GridSelection.h"
@@ -79,13 +80,37 @@ OverviewGridController::OverviewGridController(OverviewDelegate& delegate, Prefe
 
 OverviewGridController::~OverviewGridController() = default;
 
-std::vector<ManagedFont> OverviewGridController::menuFonts(std::int64_t index, std::optional<std::string>& clickedID) const
+namespace {
+
+// The selected fonts of the shown ones, in their order, as a menu needs them.
+// The grid's own selection (ids) over a list of stored rows is found by
+// reading the rows' ids, families and files alone: a menu of a hundred
+// thousand selected fonts reads none of their records.
+MenuFonts selectedMenuFonts(const Container& shown, const FontCollecting& selection)
+{
+    const auto* set = dynamic_cast<const FontSet*>(&selection);
+    if (const auto rows = set ? shown.storedRows() : std::nullopt) {
+        try {
+            const std::unordered_set<std::string>& ids = set->ids();
+            return MenuFonts::read(rows->configuration, rows->keys,
+                                   [&ids](const std::string& id) { return ids.contains(id); });
+        } catch (const std::exception& error) {
+            Support::logger().error({"Could not read the selected fonts", error.what()});
+            return {};
+        }
+    }
+    return MenuFonts(selection.fonts(shown));
+}
+
+} // namespace
+
+MenuFonts OverviewGridController::menuFonts(std::int64_t index, std::optional<std::string>& clickedID) const
 {
     GridSelection& selection = gridController_->selection();
     const std::shared_ptr<Container>& shown = selection.container;
     // No cell (the menu key with no target): the selection, if any.
     if (shown && index < 0 && selection.selection)
-        return selection.selection->fonts(*shown);
+        return selectedMenuFonts(*shown, *selection.selection);
     if (!shown || index < 0 || static_cast<std::size_t>(index) >= shown->count())
         return {};
     // A cell is a row of the shown container: in a grouped grid it stands for
@@ -94,8 +119,8 @@ std::vector<ManagedFont> OverviewGridController::menuFonts(std::int64_t index, s
     clickedID = shown->managed(row).id;
     // A selected cell stands for the selection; any other for its own fonts.
     if (selection.isSelected(row) && selection.selection)
-        return selection.selection->fonts(*shown);
-    return shown->managedList(row);
+        return selectedMenuFonts(*shown, *selection.selection);
+    return MenuFonts(shown->managedList(row));
 }
 
 void OverviewGridController::showContextMenu(std::int64_t index, QPoint globalPosition)

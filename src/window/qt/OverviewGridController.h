@@ -5,6 +5,7 @@
 // The coordinator's presentations arrive through OverviewControlling; the
 // toolbar's through ToolsDelegate. Main thread only.
 
+#include "fileops/MenuFonts.h"
 #include "library/FontCollecting.h"
 #include "window/qt/OverviewContent.h"
 
@@ -39,7 +40,7 @@ public:
 private:
     // The fonts a right click on the cell concerns: the selection when the
     // cell is selected, else its font; clickedID names the cell's font.
-    std::vector<ManagedFont> menuFonts(std::int64_t index, std::optional<std::string>& clickedID) const;
+    MenuFonts menuFonts(std::int64_t index, std::optional<std::string>& clickedID) const;
     void showContextMenu(std::int64_t index, QPoint globalPosition);
     void displayConfigChanged(const DisplayConfig& config) override;
     void clearFonts() override;

@@ -295,7 +295,7 @@ void OverviewTableController::makeTable(std::shared_ptr<OutlineRepo> repo)
     rows->setDragSource(&dragSource());
     // The font context menu of the rows a right click concerns.
     rows->setMenuProvider(
-        [this, raw = rows.get()](std::vector<ManagedFont> fonts, const FontMenuClick& click) -> QMenu* {
+        [this, raw = rows.get()](MenuFonts fonts, const FontMenuClick& click) -> QMenu* {
             return makeFontContextMenu(delegate_, std::move(fonts), fontMenuOrigin(click), *raw->outlineView(),
                                        QCursor::pos(), attachMarker());
         });

@@ -240,9 +240,9 @@ TEST(FontTable, AClickOnAnOpenFamilySelectsItsFacesAndTheMenuActsOnThem)
 
     std::vector<std::string> menuFonts;
     FontMenuClick menuClick;
-    f.delegate->setMenuProvider([&](const std::vector<ManagedFont>& fonts, const FontMenuClick& click) {
-        for (const auto& font : fonts)
-            menuFonts.push_back(font.id);
+    f.delegate->setMenuProvider([&](const MenuFonts& fonts, const FontMenuClick& click) {
+        for (const auto& id : fonts.ids())
+            menuFonts.push_back(id);
         menuClick = click;
         return static_cast<QMenu*>(nullptr);
     });
