@@ -179,25 +179,40 @@ std::vector<TagDescriptor> TagStorage::tagDescriptors(const std::vector<Tag>& ta
     std::unordered_map<ObjectKey, std::string> paths;
     for (auto& [key, values] : database.texts<ManagedBookmark>(database.keys<ManagedBookmark>(), {"path"}))
         paths.emplace(key, std::move(values[0]));
-    // Each font is read once, however many tags carry it: a linked folder's
-    // faces are carried by its tag and by their subfolder's too.
-    std::unordered_map<ObjectKey, ManagedFont> read;
-    std::vector<TagDescriptor> descriptors;
+    // The usable tags, and their fonts' keys in one read for all of them: a
+    // library of many thousands of tags is backed up at every quit.
+    std::vector<std::pair<Tag, ObjectKey>> usable;
+    std::vector<ObjectKey> tagKeys;
     for (const auto& managed : stored) {
         auto tag = Tag::fromName(managed.name);
         if (!tag || !tag->isUsableByUser())
             continue;
-        const bool isActive = *tag == Tag::active();
-        TagDescriptor descriptor{std::move(*tag), {}, {}};
-        std::vector<ObjectKey> keys = database.backLinkKeys(ManagedTag::fonts, managed.key);
+        usable.emplace_back(std::move(*tag), managed.key);
+        tagKeys.push_back(managed.key);
+    }
+    auto fontKeysOf = database.backLinkKeysOf(ManagedTag::fonts, tagKeys);
+    // Each font is read once, however many tags carry it: a linked folder's
+    // faces are carried by its tag and by their subfolder's too.
+    std::vector<ObjectKey> unread;
+    {
+        std::unordered_set<ObjectKey> wanted;
+        for (const auto& [tagKey, keys] : fontKeysOf)
+            for (const ObjectKey key : keys)
+                if (wanted.insert(key).second)
+                    unread.push_back(key);
+    }
+    std::unordered_map<ObjectKey, ManagedFont> read;
+    for (auto& font : database.objects<ManagedFont>(unread))
+        read.emplace(font.key, std::move(font));
+    std::vector<TagDescriptor> descriptors;
+    for (auto& [tag, tagKey] : usable) {
+        const bool isActive = tag == Tag::active();
+        TagDescriptor descriptor{std::move(tag), {}, {}};
+        std::vector<ObjectKey> keys;
+        if (auto found = fontKeysOf.find(tagKey); found != fontKeysOf.end())
+            keys = std::move(found->second);
         std::unordered_set<ObjectKey> seen;
         std::erase_if(keys, [&](ObjectKey key) { return !seen.insert(key).second; });
-        std::vector<ObjectKey> unread;
-        for (const ObjectKey key : keys)
-            if (!read.contains(key))
-                unread.push_back(key);
-        for (auto& font : database.objects<ManagedFont>(unread))
-            read.emplace(font.key, std::move(font));
         for (const ObjectKey key : keys) {
             const auto known = read.find(key);
             if (known == read.end())
