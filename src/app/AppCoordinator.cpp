@@ -627,8 +627,7 @@ void AppCoordinator::terminationCleanup(std::function<void()> done)
     // An older library's migration ends between two of its steps, so that
     // the queued writes the quit waits for end at once: the next start runs
     // the rest.
-    if (storageManager_)
-        storageManager_->stopMigration();
+    const bool migrationStopped = storageManager_ && storageManager_->stopMigration();
     // The window goes: what the sidebar still fills for it would only hold up the quit.
     if (sidebarCoordinator_ && sidebarCoordinator_->stopFilling)
         sidebarCoordinator_->stopFilling();
@@ -639,7 +638,12 @@ void AppCoordinator::terminationCleanup(std::function<void()> done)
     } catch (const std::exception& error) {
         Support::logger().error({"Could not save Quick Collection", error.what()});
     }
-    if (!environment_.autoBackup) {
+    // A library left migrated in part is not backed up: the copy kept before
+    // its migration holds it whole, and a backup of it could lack what the
+    // remaining steps bring in (and, at 100,000 tags, outlast the quit).
+    if (migrationStopped)
+        Support::logger().info({"No automatic backup: the library's migration is not finished"});
+    if (!environment_.autoBackup || migrationStopped) {
         clearTemporaryActivations(std::move(done));
         return;
     }

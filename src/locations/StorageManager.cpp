@@ -112,7 +112,7 @@ std::optional<StorageManager::Failure> StorageManager::migrationError() const
     }
 }
 
-void StorageManager::stopMigration()
+bool StorageManager::stopMigration()
 {
     std::shared_ptr<DataMigrating> migrator;
     {
@@ -122,6 +122,7 @@ void StorageManager::stopMigration()
     }
     if (migrator)
         migrator->stop();
+    return migrator != nullptr;
 }
 
 bool StorageManager::stoppedByQuit(const std::exception_ptr& error)

@@ -144,8 +144,9 @@ public:
     // (or runs none), so that the quit's wait for the queued library writes
     // ends at once; the next start runs the rest. The jobs queued after it
     // are refused with stoppedMigration, as after a failed migration, rather
-    // than run over a library migrated in part.
-    void stopMigration();
+    // than run over a library migrated in part. True when a migration was
+    // queued or under way: the library is then left migrated in part.
+    bool stopMigration();
     // Whether the error is a job's refusal after stopMigration().
     static bool stoppedByQuit(const std::exception_ptr& error);
 

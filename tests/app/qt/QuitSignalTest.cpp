@@ -246,6 +246,11 @@ TEST(QuitSignal, SigtermDuringASlowMigrationStopsItBetweenStepsAndTheNextStartFi
             EXPECT_FALSE(fs::exists(beside)) << beside;
         }
         EXPECT_LT(dataVersion(world.library()), DataMigrator::currentDataVersion);
+        // A library migrated in part is not taken for the day's backup.
+        EXPECT_EQ(testing::occurrences(log, "No automatic backup: the library's migration is not finished"), 1u)
+            << log;
+        const fs::path backups = world.library().parent_path() / "backups";
+        EXPECT_TRUE(!fs::exists(backups) || fs::is_empty(backups)) << backups;
 
         QProcess& again = world.start();
         ASSERT_TRUE(testing::processEventsUntil([&] { return world.logged("Synchronizing done") > 0; }))
