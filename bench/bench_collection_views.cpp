@@ -521,8 +521,10 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
     std::printf("the polling wait alone, before any window: %.1f ms in a second; the event loop waiting a second, "
                 "nothing typed: median %.1f ms\n",
                 pollingAlone, idleWaitingMs);
-    printFigures("list menu of everything", listMenu.cpu, listMenu.wall, "plain read", reference, "100 ms");
-    printFigures("grid menu of everything", gridMenu.cpu, gridMenu.wall, "plain read", reference, "100 ms");
+    // The menu's goal is 100 ms at 10,000 faces and 300 ms at 100,000.
+    const char* menuGoal = faces >= 50'000 ? "300 ms" : "100 ms";
+    printFigures("list menu of everything", listMenu.cpu, listMenu.wall, "plain read", reference, menuGoal);
+    printFigures("grid menu of everything", gridMenu.cpu, gridMenu.wall, "plain read", reference, menuGoal);
     const double wordReference = plainSearch(file, word);
     printFigures(("list keystroke of \"" + word + "\"").c_str(), listTyped.cpu, listTyped.wall,
                  "plain query of the word", wordReference, "16 ms");

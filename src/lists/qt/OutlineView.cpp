@@ -17,8 +17,13 @@
 #include <QPainter>
 
 #include <QSet>
+#include <QHash>
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
+#include <optional>
+#include <utility>
 #include <array>
 
 namespace glyphora {
@@ -103,9 +108,71 @@ std::vector<QModelIndex> OutlineView::selectedRows() const
     return inOutlineOrder(OutlineSelectionModel::rowsIn(selectionModel()->selection()));
 }
 
+// The rows a selection covers, by group, when each of its ranges spans every
+// column (as the view's rows are selected): a row is selected when a run
+// covers it and one of its columns can be selected, as Qt answers. A group
+// with a range that spans fewer columns is left to Qt.
+struct OutlineView::PaintedSelection {
+    struct Runs {
+        std::vector<std::pair<int, int>> rows;
+        bool partial = false;
+    };
+    QHash<QModelIndex, Runs> groups;
+
+    explicit PaintedSelection(const QItemSelectionModel& model)
+    {
+        const QAbstractItemModel* items = model.model();
+        for (const QItemSelectionRange& range : model.selection()) {
+            if (!range.isValid())
+                continue;
+            const QModelIndex parent = range.parent();
+            Runs& runs = groups[parent];
+            if (range.left() != 0 || range.right() != items->columnCount(parent) - 1)
+                runs.partial = true;
+            runs.rows.emplace_back(range.top(), range.bottom());
+        }
+        // Sorted, and overlapping or touching runs joined, so one search finds a row.
+        for (Runs& runs : groups) {
+            std::sort(runs.rows.begin(), runs.rows.end());
+            std::vector<std::pair<int, int>> joined;
+            for (const auto& run : runs.rows)
+                if (!joined.empty() && run.first <= joined.back().second + 1)
+                    joined.back().second = std::max(joined.back().second, run.second);
+                else
+                    joined.push_back(run);
+            runs.rows = std::move(joined);
+        }
+    }
+
+    // Whether the row is selected; none when Qt must answer.
+    std::optional<bool> covers(const QModelIndex& row) const
+    {
+        const auto group = groups.constFind(row.parent());
+        if (group == groups.constEnd())
+            return false;
+        if (group->partial)
+            return std::nullopt;
+        const auto& rows = group->rows;
+        const auto after = std::upper_bound(rows.begin(), rows.end(), std::pair<int, int>(row.row(), INT_MAX));
+        if (after == rows.begin() || std::prev(after)->second < row.row())
+            return false;
+        const QAbstractItemModel* items = row.model();
+        const int columns = items->columnCount(row.parent());
+        for (int column = 0; column < columns; ++column)
+            if (items->index(row.row(), column, row.parent()).flags() & Qt::ItemIsSelectable)
+                return true;
+        return false;
+    }
+};
+
 bool OutlineView::isRowSelected(const QModelIndex& row) const
 {
-    return row.isValid() && selectionModel() && selectionModel()->isRowSelected(row.row(), row.parent());
+    if (!row.isValid() || !selectionModel())
+        return false;
+    if (painted_)
+        if (const std::optional<bool> covered = painted_->covers(row))
+            return *covered;
+    return selectionModel()->isRowSelected(row.row(), row.parent());
 }
 
 bool OutlineView::hasManySelectedRows() const
@@ -315,11 +382,15 @@ void OutlineView::contextMenuEvent(QContextMenuEvent* event)
 
 void OutlineView::paintEvent(QPaintEvent* event)
 {
+    // Nothing changes the selection or the rows while the view paints.
+    if (selectionModel() && selectionModel()->model())
+        painted_ = std::make_shared<const PaintedSelection>(*selectionModel());
     QTreeView::paintEvent(event);
     if (auto row = contextMenu_.row()) {
         QPainter painter(viewport());
         drawContextHighlight(painter, *row);
     }
+    painted_.reset();
 }
 
 void OutlineView::drawContextHighlight(QPainter& painter, const QModelIndex& row) const

@@ -26,6 +26,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -155,6 +156,11 @@ private:
     QPoint pressPoint_;
     Qt::KeyboardModifiers pressModifiers_;
     ContextMenuRow contextMenu_;
+    // The selected rows of each group, read once a paint from the
+    // selection's ranges: Qt's own answer walks every range for every row it
+    // draws, and a large selection in groups holds a range a group.
+    struct PaintedSelection;
+    std::shared_ptr<const PaintedSelection> painted_;
 };
 
 } // namespace glyphora
