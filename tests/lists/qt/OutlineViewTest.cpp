@@ -431,6 +431,25 @@ TEST(OutlineView, TheDragOverlayStaysOnTopAndDetachesOnce)
 
 namespace {
 
+// Four groups of five rows in three columns; the fourth row of the second
+// group cannot be selected.
+void fillGroups(QStandardItemModel& model)
+{
+    for (int group = 0; group < 4; ++group) {
+        QList<QStandardItem*> header{new QStandardItem(QStringLiteral("Family %1").arg(group)), new QStandardItem,
+                                     new QStandardItem};
+        for (int row = 0; row < 5; ++row) {
+            QList<QStandardItem*> face{new QStandardItem(QStringLiteral("Face %1").arg(row)), new QStandardItem,
+                                       new QStandardItem};
+            if (group == 1 && row == 3)
+                for (QStandardItem* item : face)
+                    item->setSelectable(false);
+            header.front()->appendRow(face);
+        }
+        model.appendRow(header);
+    }
+}
+
 // Records, for each row it draws, whether it took the row for selected.
 class PaintRecordingOutline : public OutlineView {
 public:
@@ -468,19 +487,7 @@ TEST(OutlineView, APaintTakesTheRowsQtSelectsForSelected)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStandardItemModel model(0, 3);
-        for (int group = 0; group < 4; ++group) {
-            QList<QStandardItem*> header{new QStandardItem(QStringLiteral("Family %1").arg(group)), new QStandardItem,
-                                         new QStandardItem};
-            for (int row = 0; row < 5; ++row) {
-                QList<QStandardItem*> face{new QStandardItem(QStringLiteral("Face %1").arg(row)), new QStandardItem,
-                                           new QStandardItem};
-                if (group == 1 && row == 3)
-                    for (QStandardItem* item : face)
-                        item->setSelectable(false);
-                header.front()->appendRow(face);
-            }
-            model.appendRow(header);
-        }
+        fillGroups(model);
         PaintRecordingOutline view;
         view.setModel(&model);
         view.resize(400, 900);
@@ -503,5 +510,47 @@ TEST(OutlineView, APaintTakesTheRowsQtSelectsForSelected)
         }
         if (!c.ranges.empty())
             EXPECT_GT(selected, 0);
+    }
+}
+
+// The selected rows are each row once, top to bottom, however the ranges
+// that hold them overlap, touch or nest within a group.
+TEST(OutlineView, TheSelectedRowsAreEachRowOnceInOrderWhateverTheRangesOverlap)
+{
+    struct Case {
+        const char* name;
+        // Ranges as group (-1: the groups themselves), first and last row.
+        std::vector<std::array<int, 3>> ranges;
+        // The rows expected, as group and row (-1: a group's own row).
+        std::vector<std::pair<int, int>> rows;
+    };
+    const std::vector<Case> cases{
+        {"one range", {{2, 1, 3}}, {{2, 1}, {2, 2}, {2, 3}}},
+        {"ranges that overlap", {{0, 2, 4}, {0, 0, 3}}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        {"a range inside another, one that touches them", {{1, 0, 4}, {1, 1, 2}, {1, 4, 4}},
+         {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}},
+        {"the same rows of two groups, and the groups", {{3, 0, 1}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 1}, {-1, 0, 1}},
+         {{-1, 0}, {0, 0}, {0, 1}, {-1, 1}, {3, 0}, {3, 1}}},
+        {"runs apart, one across them, then one inside", {{2, 0, 0}, {2, 4, 4}, {2, 2, 2}, {2, 0, 4}, {2, 3, 3}},
+         {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStandardItemModel model(0, 3);
+        fillGroups(model);
+        OutlineView view;
+        view.setModel(&model);
+        view.expandAll();
+        QItemSelection selection;
+        for (const auto& [group, top, bottom] : c.ranges) {
+            const QModelIndex parent = group < 0 ? QModelIndex() : model.index(group, 0);
+            // Ranges added one by one, as separate clicks add them, not merged.
+            selection.append(QItemSelectionRange(model.index(top, 0, parent), model.index(bottom, 2, parent)));
+        }
+        view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        std::vector<std::pair<int, int>> rows;
+        for (const QModelIndex& row : view.selectedRows())
+            rows.emplace_back(row.parent().isValid() ? row.parent().row() : -1, row.row());
+        EXPECT_EQ(rows, c.rows);
     }
 }
