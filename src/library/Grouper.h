@@ -60,6 +60,29 @@ public:
     {
         regroup(source.count, source.at);
     }
+    // rebuild() from the set's elements themselves, taken over: each moves
+    // once, into a group made to its size. Moved one by one into groups
+    // that grow, a large set's records were moved several times each.
+    void rebuild(std::vector<Element> elements)
+    {
+        clear();
+        mapping_.reserve(elements.size());
+        std::vector<std::size_t> sizes;
+        for (const Element& element : elements) {
+            std::string key = keyOf_(element);
+            auto [found, isNew] = groupMap_.try_emplace(key, keys_.size());
+            if (isNew) {
+                keys_.push_back(std::move(key));
+                sizes.push_back(0);
+            }
+            mapping_.push_back({found->second, sizes[found->second]++});
+        }
+        groups_.resize(keys_.size());
+        for (std::size_t group = 0; group < groups_.size(); ++group)
+            groups_[group].reserve(sizes[group]);
+        for (std::size_t position = 0; position < elements.size(); ++position)
+            groups_[mapping_[position].group].push_back(std::move(elements[position]));
+    }
 
     // Deletions and modifications are positions before the change, insertions
     // positions after it (both ascending); `source` is the set after the change.
@@ -189,10 +212,7 @@ private:
     template <typename At>
     void regroup(std::size_t count, At&& at)
     {
-        groups_.clear();
-        mapping_.clear();
-        groupMap_.clear();
-        keys_.clear();
+        clear();
         mapping_.reserve(count);
         for (std::size_t position = 0; position < count; ++position) {
             Element element = at(position);
@@ -206,6 +226,14 @@ private:
             mapping_.push_back({group, groups_[group].size()});
             groups_[group].push_back(std::move(element));
         }
+    }
+
+    void clear()
+    {
+        groups_.clear();
+        mapping_.clear();
+        groupMap_.clear();
+        keys_.clear();
     }
 
 private:

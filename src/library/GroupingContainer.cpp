@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 #include <utility>
 
 namespace glyphora {
@@ -46,18 +47,53 @@ std::vector<ManagedFont> GroupingContainer::readFonts(const DatabaseConfiguratio
     const std::size_t cores = ConcurrentRun::usableCoreCount();
     const std::size_t parts =
         std::clamp<std::size_t>(keys.size() / std::max<std::size_t>(fontsPerPart, 1), 1, std::min<std::size_t>(cores, 8));
+    // The positions in the order of their keys: each part reads a range of
+    // keys, so its rows lie together in the file. Parts of the list's own
+    // order each read rows from all over it, every part most of its pages.
+    std::vector<std::size_t> byKey(keys.size());
+    std::iota(byKey.begin(), byKey.end(), std::size_t{0});
+    std::stable_sort(byKey.begin(), byKey.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    // Each part puts its fonts at their positions itself: no copy of a
+    // hundred thousand records joins the parts afterwards.
+    std::vector<ManagedFont> fonts(keys.size());
+    std::vector<char> found(keys.size(), 0);
+    const auto readPart = [&](std::size_t part) {
+        const std::size_t from = byKey.size() * part / parts, to = byKey.size() * (part + 1) / parts;
+        if (from == to)
+            return;
+        std::vector<ObjectKey> partKeys;
+        partKeys.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i)
+            partKeys.push_back(keys[byKey[i]]);
+        std::size_t next = from;
+        Database::open(configuration)->eachObject<ManagedFont>(partKeys, [&](ManagedFont&& font) {
+            // Keys not stored are skipped; a key at several positions fills each.
+            while (next < to && keys[byKey[next]] < font.key)
+                ++next;
+            if (next == to || keys[byKey[next]] != font.key)
+                return;
+            const std::size_t first = byKey[next];
+            found[first] = 1;
+            fonts[first] = std::move(font);
+            for (++next; next < to && keys[byKey[next]] == fonts[first].key; ++next) {
+                found[byKey[next]] = 1;
+                fonts[byKey[next]] = fonts[first];
+            }
+        });
+    };
     if (parts == 1)
-        return Database::open(configuration)->objects<ManagedFont>(keys);
-    std::vector<std::vector<ManagedFont>> read(parts);
-    concurrentPerform(parts, [&](std::size_t part) {
-        const auto from = keys.begin() + std::ptrdiff_t(keys.size() * part / parts);
-        const auto to = keys.begin() + std::ptrdiff_t(keys.size() * (part + 1) / parts);
-        read[part] = Database::open(configuration)->objects<ManagedFont>(std::vector<ObjectKey>(from, to));
-    });
-    std::vector<ManagedFont> fonts;
-    fonts.reserve(keys.size());
-    for (auto& part : read)
-        std::move(part.begin(), part.end(), std::back_inserter(fonts));
+        readPart(0);
+    else
+        concurrentPerform(parts, readPart);
+    if (std::find(found.begin(), found.end(), 0) != found.end()) {
+        // A font deleted since the keys were read: missing, as objects() leaves it.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < fonts.size(); ++i)
+            if (found[i] && kept++ != i)
+                fonts[kept - 1] = std::move(fonts[i]);
+        fonts.resize(kept);
+    }
     return fonts;
 }
 
@@ -150,7 +186,7 @@ void GroupingContainer::groupInitial(const CollectionChange& change, bool again)
                 auto fonts = readFonts(configuration, keys);
                 if (fonts.size() == keys.size()) {
                     grouped.emplace(familyKey);
-                    grouped->rebuild({[&](std::size_t position) { return std::move(fonts[position]); }, fonts.size()});
+                    grouped->rebuild(std::move(fonts));
                 }
             } catch (...) {
                 // The main thread reads the set itself, and meets the failure there.
@@ -202,7 +238,7 @@ void GroupingContainer::regroupHere(const CollectionChange& change)
         waitingInitial_ = change;
         return;
     }
-    grouper_.rebuild({[&](std::size_t position) { return std::move(fonts[position]); }, fonts.size()});
+    grouper_.rebuild(std::move(fonts));
     changeNotifier_->notify(change);
 }
 

@@ -290,6 +290,22 @@ public:
     {
         valuesForKeys(schemaOf<T>(), keys, columns, each);
     }
+    // The objects with these keys, made one at a time and handed to `each`
+    // in the order of their keys (ascending; a key given twice, once; keys
+    // that are not stored are skipped), each made from its row without a
+    // copy of its values: what reads a hundred thousand objects whole, in
+    // parts of its own. The values are the ones objects() reads.
+    template <StoredClass T>
+    void eachObject(const std::vector<ObjectKey>& keys, const std::function<void(T&& object)>& each)
+    {
+        const ClassSchema& cls = schemaOf<T>();
+        valuesForKeys(cls, keys, columnNames(cls), [&](ObjectKey key, StoredRow& values) {
+            T object;
+            stored::takeRow(object, values);
+            object.key = key;
+            each(std::move(object));
+        });
+    }
     template <StoredClass T>
     std::vector<ObjectKey> keys(const Query<T>& query = {})
     {
@@ -481,6 +497,8 @@ private:
     explicit Database(std::unique_ptr<Impl> impl);
 
     static const ClassSchema& schemaNamed(std::string_view className);
+    // The names of the class's columns, in its order.
+    static std::vector<std::string> columnNames(const ClassSchema& cls);
     template <StoredClass T>
     static const ClassSchema& schemaOf()
     {

@@ -155,6 +155,15 @@ Database::textsForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& key
     return found;
 }
 
+std::vector<std::string> Database::columnNames(const ClassSchema& cls)
+{
+    std::vector<std::string> names;
+    names.reserve(cls.columns.size());
+    for (const auto& column : cls.columns)
+        names.push_back(column.name);
+    return names;
+}
+
 void Database::valuesForKeys(const ClassSchema& cls, const std::vector<ObjectKey>& keys,
                              const std::vector<std::string>& columns,
                              const std::function<void(ObjectKey key, StoredRow& values)>& each)

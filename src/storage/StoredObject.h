@@ -185,6 +185,39 @@ void fromStored(const StoredValue& s, std::optional<T>& v)
     v = std::move(value);
 }
 
+// fromStored() that takes a text's or a blob's value out of the stored value
+// rather than copying it, for a row read only to make one object.
+inline void takeStored(StoredValue& s, std::string& v)
+{
+    if (auto* text = std::get_if<std::string>(&s))
+        v = std::move(*text);
+    else
+        v.clear();
+}
+inline void takeStored(StoredValue& s, Bytes& v)
+{
+    if (auto* bytes = std::get_if<Bytes>(&s))
+        v = std::move(*bytes);
+    else
+        v.clear();
+}
+template <typename T>
+void takeStored(StoredValue& s, T& v)
+{
+    fromStored(s, v);
+}
+template <typename T>
+void takeStored(StoredValue& s, std::optional<T>& v)
+{
+    if (std::holds_alternative<std::monostate>(s)) {
+        v.reset();
+        return;
+    }
+    T value{};
+    takeStored(s, value);
+    v = std::move(value);
+}
+
 // The stored values of a record's properties, in declared order.
 template <StoredClass T>
 StoredRow rowOf(const T& object)
@@ -201,6 +234,18 @@ void assignRow(T& object, const StoredRow& row)
     T::fields(object, [&](std::string_view, auto& field, unsigned = 0) {
         if (index < row.size())
             fromStored(row[index], field);
+        ++index;
+    });
+}
+
+// assignRow() that takes the row's texts and blobs (takeStored()).
+template <StoredClass T>
+void takeRow(T& object, StoredRow& row)
+{
+    std::size_t index = 0;
+    T::fields(object, [&](std::string_view, auto& field, unsigned = 0) {
+        if (index < row.size())
+            takeStored(row[index], field);
         ++index;
     });
 }

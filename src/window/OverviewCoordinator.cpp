@@ -98,7 +98,22 @@ void OverviewCoordinator::setTags(std::vector<Tag> tags, std::vector<std::shared
     filters_ = std::move(filters);
     if (services_.router)
         services_.router->notifyDelegate();
-    loadSource(GridReveal::animated(position));
+    // The same list again while its load has shown nothing yet (the start
+    // lists every font, then the sidebar restores its selection, most often
+    // every font too): the load under way follows the library and gives what
+    // a new one would, and a library of 100,000 fonts is not read twice.
+    const GridReveal reveal = GridReveal::animated(position);
+    if (loading_ && loader_ && !loader_->isLoadingCancelled() && loader_->reveal() == reveal &&
+        isSameLoad(*loading_, source()))
+        return;
+    loadSource(reveal);
+}
+
+bool OverviewCoordinator::isSameLoad(const Overview::Source& one, const Overview::Source& other)
+{
+    return one.tags == other.tags && predicateTexts(one.filters) == predicateTexts(other.filters) &&
+           one.filterMissingGlyphs == other.filterMissingGlyphs && one.groupByFamily == other.groupByFamily &&
+           one.ordering == other.ordering && one.subordering == other.subordering;
 }
 
 void OverviewCoordinator::setFilters(std::vector<std::shared_ptr<const FontPredicatable>> filters)
@@ -138,10 +153,13 @@ void OverviewCoordinator::loadSource(const GridReveal& reveal)
         retire(std::move(bgLoader_));
     }
 
-    std::shared_ptr<OverviewLoader> loader = services_.makeLoader(source(), reveal);
+    const Overview::Source loaded = source();
+    std::shared_ptr<OverviewLoader> loader = services_.makeLoader(loaded, reveal);
+    loading_.reset();
     if (reveal.kind == GridReveal::Kind::animated) {
         loader->setPresenter(this);
         retire(std::exchange(loader_, loader));
+        loading_ = loaded;
     } else {
         std::weak_ptr<OverviewCoordinator> weak = weak_from_this();
         std::weak_ptr<OverviewLoader> weakLoader = loader;
@@ -187,10 +205,16 @@ void OverviewCoordinator::updateDisplay()
 
 void OverviewCoordinator::presentContainer(std::shared_ptr<Container> container, const GridReveal& reveal)
 {
+    loading_.reset();
     controller_->setContainer(std::move(container), reveal);
 }
 
-void OverviewCoordinator::presentMessage(const OverviewMessage& message) { controller_->showMessage(message); }
+void OverviewCoordinator::presentMessage(const OverviewMessage& message)
+{
+    if (message.kind != OverviewMessage::Kind::loading)
+        loading_.reset();
+    controller_->showMessage(message);
+}
 
 bool OverviewCoordinator::isQuickCollectionShown() const
 {

@@ -120,6 +120,8 @@ private:
     std::shared_ptr<OverviewControlling> makeController();
     void openDetail(const FontItem& item, std::shared_ptr<OverviewCell> cell, std::optional<DetailTab> tab);
     void retire(std::shared_ptr<OverviewLoader> loader);
+    // Whether two loads read the same list.
+    static bool isSameLoad(const Overview::Source& one, const Overview::Source& other);
 
     // --- OverviewPresenting
     void presentContainer(std::shared_ptr<Container> container, const GridReveal& reveal) override;
@@ -135,6 +137,8 @@ private:
     std::vector<std::shared_ptr<const FontPredicatable>> filters_;
     std::shared_ptr<OverviewLoader> loader_;
     std::shared_ptr<OverviewLoader> bgLoader_;
+    // The source of loader_'s load while it has shown nothing but the loading state.
+    std::optional<Overview::Source> loading_;
     std::shared_ptr<FontCollecting> quickCollection_;
     std::vector<SimpleNotifier<Void>::SubscriptionPtr> preferenceSubs_;
     TagDisplayHistory tagHistory_;

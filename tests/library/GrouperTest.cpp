@@ -194,6 +194,9 @@ TEST(Grouper, AChangeReadsOnlyItsInsertedAndModifiedFontsAndGroupsAsAFreshRebuil
         fonts.push_back({nextId, anyFamily()});
     FontGrouper grouper(groupedFamilyKey);
     grouper.rebuild(groupedSource(fonts));
+    // Grouped from the set's elements taken over, it groups and follows alike.
+    FontGrouper taken(groupedFamilyKey);
+    taken.rebuild(std::vector<GroupedFont>(fonts));
 
     for (int round = 0; round < 300; ++round) {
         GroupRows deletions, insertions, modifications;
@@ -230,12 +233,20 @@ TEST(Grouper, AChangeReadsOnlyItsInsertedAndModifiedFontsAndGroupsAsAFreshRebuil
                                         return next[i];
                                     },
                                     next.size()};
-        grouper.apply(counted, deletions, insertions, modifications);
+        const auto rows = grouper.apply(counted, deletions, insertions, modifications);
         EXPECT_EQ(reads, insertions.size() + modifications.size()) << "round " << round;
         FontGrouper fresh(groupedFamilyKey);
         fresh.rebuild(groupedSource(next));
         ASSERT_EQ(grouper.groups(), fresh.groups()) << "round " << round;
         ASSERT_EQ(grouper.mapping(), fresh.mapping()) << "round " << round;
+        ASSERT_EQ(taken.apply(groupedSource(next), deletions, insertions, modifications), rows) << "round " << round;
+        ASSERT_EQ(taken.groups(), fresh.groups()) << "round " << round;
+        FontGrouper freshTaken(groupedFamilyKey);
+        freshTaken.rebuild(std::vector<GroupedFont>(next));
+        ASSERT_EQ(freshTaken.groups(), fresh.groups()) << "round " << round;
+        ASSERT_EQ(freshTaken.mapping(), fresh.mapping()) << "round " << round;
+        for (const std::string& family : families)
+            ASSERT_EQ(freshTaken.groupIndex(groupedFamilyKey({0, family})), fresh.groupIndex(groupedFamilyKey({0, family})));
         fonts = std::move(next);
     }
 }

@@ -122,28 +122,43 @@ TEST(GroupingContainer, ShowsOneRowPerFamilyWithFamilylessFontsTogether)
 }
 
 // A large set's fonts are read in parts at once; put together, the parts are
-// the fonts of the keys in their order, as one read gives them, a key given
-// twice included, and a key whose font is gone left out.
+// the fonts of the keys in their order, each record whole as one read gives
+// it, a key given twice included, and a key whose font is gone left out.
 TEST(GroupingContainer, FontsReadInPartsAreTheFontsOfOneRead)
 {
     GroupingFixture f;
-    for (int n = 0; n < 10; ++n)
-        f.addFont("f" + std::to_string(n), n % 2 ? "A" : "B", n);
+    for (int n = 0; n < 10; ++n) {
+        const std::string id = "f" + std::to_string(n);
+        f.addFont(id, n % 3 == 2 ? "" : n % 2 ? "A" : "B", n);
+        // Texts, absent and present optionals, numbers and dates of every record.
+        ManagedFont font = f.font(id);
+        font.displayName = "Face " + std::to_string(n * 7);
+        font.familyName = n % 2 ? "A" : "B";
+        if (n % 2)
+            font.designer = "Designer " + std::to_string(n);
+        if (n % 3)
+            font.subFamilyName = n % 3 == 1 ? "Bold" : "Italic";
+        font.localizedDisplayName = n == 4 ? std::optional<std::string>("Visage") : std::nullopt;
+        font.weight = n / 10.0;
+        font.digest2 = n % 4 ? std::optional<std::int64_t>(n * 1000) : std::nullopt;
+        font.activated = n % 5 ? std::optional<Date>(Date(std::chrono::seconds(1'700'000'000 + n))) : std::nullopt;
+        f.database->write([&] { f.database->addOrUpdate(font); });
+    }
     std::vector<ObjectKey> keys;
     for (int n : {7, 2, 9, 0, 4, 4, 1, 8, 3, 6, 5})
         keys.push_back(f.database->objectForPrimaryKey<ManagedFont>("f" + std::to_string(n))->key);
     keys.push_back(987654);
-    auto ids = [](const std::vector<ManagedFont>& fonts) {
-        std::vector<std::string> read;
+    auto records = [](const std::vector<ManagedFont>& fonts) {
+        std::vector<std::pair<ObjectKey, StoredRow>> read;
         for (const ManagedFont& font : fonts)
-            read.push_back(font.id);
+            read.emplace_back(font.key, stored::rowOf(font));
         return read;
     };
-    const std::vector<std::string> whole = ids(f.database->objects<ManagedFont>(keys));
+    const auto whole = records(f.database->objects<ManagedFont>(keys));
     EXPECT_EQ(whole.size(), 11u);
     for (std::size_t perPart : {1u, 3u, 5u, 100u}) {
         SCOPED_TRACE(perPart);
-        EXPECT_EQ(ids(GroupingContainer::readFonts(f.config, keys, perPart)), whole);
+        EXPECT_EQ(records(GroupingContainer::readFonts(f.config, keys, perPart)), whole);
     }
 }
 

@@ -284,6 +284,70 @@ TEST(OverviewCoordinator, FiltersWithTheSamePredicatesInAnotherOrderDoNotReload)
     EXPECT_EQ(f.loaders.size(), loads + 2);
 }
 
+// The start lists every font, and the sidebar then restores its selection,
+// most often every font again: while the first load has shown nothing, the
+// same list keeps it rather than reading the library again. Anything else
+// loads anew, as does the same list once the first one has shown.
+TEST(OverviewCoordinator, TheSameListAgainWhileItLoadsKeepsItsLoad)
+{
+    struct Case {
+        const char* what;
+        std::function<void(OverviewFixture&, OverviewCoordinator&)> then;
+        bool keeps;
+    };
+    const Tag serif = Tag::custom("Serif");
+    const std::vector<Case> cases{
+        {"the same tags", [&](auto&, auto& c) { c.setTags({serif}, {}); }, true},
+        {"the same tags twice more",
+         [&](auto&, auto& c) {
+             c.setTags({serif}, {});
+             c.setTags({serif}, {});
+         },
+         true},
+        {"other tags", [](auto&, auto& c) { c.setTags({Tag::custom("Sans")}, {}); }, false},
+        {"the same tags with a filter", [&](auto&, auto& c) { c.setTags({serif}, {overviewFilter("a")}); }, false},
+        {"the same tags once the list showed",
+         [&](auto& f, auto& c) {
+             f.lastLoader().ready(std::make_shared<EmptyContainer>());
+             c.setTags({serif}, {});
+         },
+         false},
+        {"the same tags once it showed its empty state",
+         [&](auto& f, auto& c) {
+             f.lastLoader().presenter->presentMessage({OverviewMessage::Kind::empty, "No Fonts", {}});
+             c.setTags({serif}, {});
+         },
+         false},
+        {"the same tags after another list",
+         [&](auto&, auto& c) {
+             c.setTags({Tag::custom("Sans")}, {});
+             c.setTags({serif}, {});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OverviewFixture f;
+        auto& coordinator = f.make();
+        coordinator.setTags({serif}, {});
+        OverviewFakeLoader* first = &f.lastLoader();
+        // What the real loader shows until its first result.
+        first->presenter->presentMessage({OverviewMessage::Kind::loading, {}});
+        const int notified = f.router->notified;
+        c.then(f, coordinator);
+        EXPECT_GT(f.router->notified, notified); // the title hears of it all the same
+        if (c.keeps) {
+            EXPECT_EQ(f.loaders.size(), 1u);
+            EXPECT_FALSE(first->cancelled);
+            EXPECT_NE(first->presenter, nullptr);
+        } else {
+            EXPECT_GT(f.loaders.size(), 1u);
+            EXPECT_EQ(f.lastLoader().source.tags, coordinator.tags());
+            EXPECT_FALSE(f.lastLoader().cancelled);
+        }
+    }
+}
+
 TEST(OverviewCoordinator, FilteredLoadWaitsInTheBackgroundUntilReady)
 {
     OverviewFixture f;
