@@ -87,6 +87,8 @@ struct AppListWorld : AppLibraryWorld {
               Preferences& prefs = Preferences::shared();
               prefs.set(false, Preferences::collapseFamilies());
               prefs.set(false, Preferences::hideMissingGlyphs());
+              // A click selects (it does not open the detail).
+              prefs.set(std::int64_t{0}, Preferences::cellActionPrimary());
               Overview::save(Overview::Display::list, prefs);
           })
     {
@@ -232,6 +234,37 @@ TEST(AppListRepaint, ASearchRepaintsOnlyTheRowsItChanges)
         EXPECT_TRUE(painted.of(header).isEmpty());
     }
     w.painted = nullptr;
+}
+
+// A selected row whose selected neighbour goes shows its band's own ends
+// again; the rows the search keeps keep their selection.
+TEST(AppListRepaint, ASelectionBandFollowsTheRowsASearchTakesAway)
+{
+    AppListWorld w;
+    w.window().resize(900, 620);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("Synchronizing done") > 0; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.list() && w.rows().size() == listFonts.size(); }));
+    const std::vector<std::string> all = w.rows();
+    OutlineView& view = w.view();
+    // "Color" and "Facts" stand one under the other, both selected: one band.
+    const QModelIndex color = view.model()->index(1, 0), facts = view.model()->index(2, 0);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(color).center());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, view.visualRect(facts).center());
+    ASSERT_TRUE(view.isRowSelected(color) && view.isRowSelected(facts));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.screenShowsTheList(); }));
+
+    TokenSearchField& field = w.field();
+    w.window().activateWindow();
+    field.setFocus();
+    const auto* before = w.list()->tableModel().repo().get();
+    QTest::keyClicks(&field, "Regular");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.list()->tableModel().repo().get() != before; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.rows().size() == all.size() - 1; }));
+    EXPECT_EQ(w.rows()[1], all[1]);
+    EXPECT_TRUE(view.isRowSelected(view.model()->index(1, 0)));
+    EXPECT_FALSE(view.isRowSelected(view.model()->index(2, 0)));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.screenShowsTheList(); }));
+    testing::saveShot(w.window(), "appListRepaintSelection");
 }
 
 } // namespace
