@@ -398,7 +398,8 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
             Overview::save(Overview::Display::grid, prefs);
             if (!pumpUntil([&] { return program.grid() && program.grid()->gridController().gridView().cellCount() > 0; }))
                 return 1;
-            pumpFor(std::chrono::milliseconds(1000));
+            // The grid's cells fade in for 2.4 s as it opens: what is timed starts after.
+            waitFor(std::chrono::milliseconds(3000));
             settle();
             typeWord(program, word, gridTyped);
             clearSearch(program);
@@ -483,7 +484,8 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
             std::fprintf(stderr, "the grid never showed cells\n");
             return 1;
         }
-        pumpFor(std::chrono::milliseconds(1000));
+        // The grid's cells fade in for 2.4 s as it opens: what is timed starts after.
+        waitFor(std::chrono::milliseconds(3000));
         settle();
         GridController& grid = program.grid()->gridController();
         grid.gridView().setFocus();
