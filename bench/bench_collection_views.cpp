@@ -8,7 +8,8 @@
 //    painted behind it; in the list and in the grid; goal 100 ms;
 //  - keystroke: each letter of a word typed into the toolbar's search field
 //    (a key click on the field itself), up to the settled screen (the typing
-//    pause passed, the new list presented and painted, nothing left to run), and
+//    pause passed, waited in the event loop as the program waits, not polled,
+//    the new list presented and painted, nothing left to run), and
 //    the work that still runs in the second after that (the polling wait
 //    of these figures, and a second of the event loop waiting as the
 //    program's own does); goal 16 ms, and nothing after the screen settles;
@@ -99,11 +100,21 @@ double waitingSecond()
     return threadCPUms() - before;
 }
 
-// The typing pause of the search field, and a little more, then nothing
-// left to run: the screen a keystroke settles on.
+// The event loop waiting as the program's own does for `duration`: it
+// sleeps until an event, a timer or main-queue work wakes it, so the main
+// thread's time in it is the program's and not a poll's.
+void waitFor(std::chrono::milliseconds duration)
+{
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The typing pause of the search field, and a little more, waited as the
+// program waits, then nothing left to run: the screen a keystroke settles on.
 void settleAfterTyping()
 {
-    pumpFor(std::chrono::milliseconds(230));
+    waitFor(std::chrono::milliseconds(230));
     settle();
 }
 
@@ -138,6 +149,22 @@ void printFigures(const char* step, const std::vector<double>& cpu, const std::v
                 "%.1f ms; goal %s\n",
                 step, median(cpu), *std::max_element(cpu.begin(), cpu.end()), median(wall),
                 *std::max_element(wall.begin(), wall.end()), reference, referenceMs, goal);
+}
+
+// Each letter's main-thread time over the passes (median / worst), in the
+// order typed: where the worst keystroke falls.
+void printLetters(const char* step, const std::string& word, const std::vector<double>& cpu)
+{
+    if (word.empty() || cpu.empty())
+        return;
+    std::printf("  %-26s", step);
+    for (std::size_t letter = 0; letter < word.size(); ++letter) {
+        std::vector<double> times;
+        for (std::size_t i = letter; i < cpu.size(); i += word.size())
+            times.push_back(cpu[i]);
+        std::printf(" %c %.1f / %.1f ms%s", word[letter], median(times), *std::max_element(times.begin(), times.end()),
+                    letter + 1 < word.size() ? ";" : "\n");
+    }
 }
 
 // The rows a search for `words` finds (each word in the name), read with
@@ -494,17 +521,21 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
     std::printf("the polling wait alone, before any window: %.1f ms in a second; the event loop waiting a second, "
                 "nothing typed: median %.1f ms\n",
                 pollingAlone, idleWaitingMs);
-    printFigures("list menu of everything", listMenu.cpu, listMenu.wall, "plain read", reference, "100 ms");
-    printFigures("grid menu of everything", gridMenu.cpu, gridMenu.wall, "plain read", reference, "100 ms");
+    // The menu's goal is 100 ms at 10,000 faces and 300 ms at 100,000.
+    const char* menuGoal = faces >= 50'000 ? "300 ms" : "100 ms";
+    printFigures("list menu of everything", listMenu.cpu, listMenu.wall, "plain read", reference, menuGoal);
+    printFigures("grid menu of everything", gridMenu.cpu, gridMenu.wall, "plain read", reference, menuGoal);
     const double wordReference = plainSearch(file, word);
     printFigures(("list keystroke of \"" + word + "\"").c_str(), listTyped.cpu, listTyped.wall,
                  "plain query of the word", wordReference, "16 ms");
+    printLetters("  list, each letter", word, listTyped.cpu);
     printFigures("  list, the second after", listTyped.after, listTyped.after, "nothing typed", idleAfterMs,
                  "as nothing typed");
     printFigures("  list, a second waiting", listTyped.waiting, listTyped.waiting, "nothing typed", idleWaitingMs,
                  "as nothing typed");
     printFigures(("grid keystroke of \"" + word + "\"").c_str(), gridTyped.cpu, gridTyped.wall,
                  "plain query of the word", wordReference, "16 ms");
+    printLetters("  grid, each letter", word, gridTyped.cpu);
     printFigures("  grid, the second after", gridTyped.after, gridTyped.after, "nothing typed", idleAfterMs,
                  "as nothing typed");
     printFigures("  grid, a second waiting", gridTyped.waiting, gridTyped.waiting, "nothing typed", idleWaitingMs,

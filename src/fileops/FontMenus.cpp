@@ -502,7 +502,7 @@ MenuEntry FontMenus::pairItem(const std::vector<ManagedFont>& fonts, const std::
 
 MenuEntry FontMenus::pairRow(const FontIDList& ids, const std::string& primaryID)
 {
-    MenuEntry item = titled(texts().pair, FontCommand::pairFonts, FontPairTarget{ids.values(), primaryID},
+    MenuEntry item = titled(texts().pair, FontCommand::pairFonts, FontPairTarget{ids, primaryID},
                             MenuImage::asset("symbolPairing"));
     item.enabled = hooks_.canPairFonts();
     return item;

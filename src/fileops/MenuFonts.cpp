@@ -115,6 +115,8 @@ void MenuFonts::add(ObjectKey key, std::string id, const Link<ManagedFamily>& fa
     if (family == firstFamily_)
         ++inFirstFamily_;
     keys_.push_back(key);
+    if (ids_ && idList_.empty())
+        idList_ = ids_->values();
     idList_.push_back(std::move(id));
     familyOf_.push_back(family ? *family : 0);
     bookmarkOf_.push_back(bookmark ? *bookmark : 0);
@@ -123,21 +125,26 @@ void MenuFonts::add(ObjectKey key, std::string id, const Link<ManagedFamily>& fa
     bookmarks_.reset();
 }
 
-MenuFonts MenuFonts::read(Database& db, const std::vector<ObjectKey>& keys,
-                          const std::function<bool(const std::string& id)>& keep)
+// What the menu needs of one stored font.
+struct MenuFonts::Found {
+    ObjectKey key;
+    std::string id;
+    Link<ManagedFamily> family;
+    Link<ManagedBookmark> bookmark;
+    double neutral = 0;
+};
+
+namespace {
+
+using Found = MenuFonts::Found;
+
+// The fonts of these keys (ascending, each once) that `keep` keeps, in the
+// same order.
+void readFound(Database& db, const std::vector<ObjectKey>& sorted, const std::function<bool(const std::string& id)>& keep,
+               std::vector<Found>& found)
 {
-    // Read in the order of the keys' values, then put in the keys' order,
-    // each found by a search of the ones read: no map of a hundred thousand.
-    struct Found {
-        ObjectKey key;
-        std::string id;
-        Link<ManagedFamily> family;
-        Link<ManagedBookmark> bookmark;
-        double neutral = 0;
-    };
-    std::vector<Found> found;
-    found.reserve(keys.size());
-    db.values<ManagedFont>(keys, {"id", "family", "bookmark", "neutral"}, [&](ObjectKey key, StoredRow& row) {
+    found.reserve(found.size() + sorted.size());
+    db.values<ManagedFont>(sorted, {"id", "family", "bookmark", "neutral"}, [&](ObjectKey key, StoredRow& row) {
         Found font{key, {}, {}, {}, 0};
         stored::fromStored(row[0], font.id);
         if (keep && !keep(font.id))
@@ -147,15 +154,68 @@ MenuFonts MenuFonts::read(Database& db, const std::vector<ObjectKey>& keys,
         stored::fromStored(row[3], font.neutral);
         found.push_back(std::move(font));
     });
+}
+
+// The keys with their places, sorted by key and then place: the fonts read
+// in key order are put back in the keys' order by one walk of both, not by
+// a search for each of a hundred thousand keys.
+std::vector<std::pair<ObjectKey, std::size_t>> keysWithPlaces(const std::vector<ObjectKey>& keys)
+{
+    std::vector<std::pair<ObjectKey, std::size_t>> placed;
+    placed.reserve(keys.size());
+    for (std::size_t place = 0; place < keys.size(); ++place)
+        placed.emplace_back(keys[place], place);
+    std::sort(placed.begin(), placed.end());
+    return placed;
+}
+
+std::vector<ObjectKey> distinctKeys(const std::vector<std::pair<ObjectKey, std::size_t>>& placed)
+{
+    std::vector<ObjectKey> sorted;
+    sorted.reserve(placed.size());
+    for (const auto& [key, place] : placed)
+        if (sorted.empty() || sorted.back() != key)
+            sorted.push_back(key);
+    return sorted;
+}
+
+} // namespace
+
+MenuFonts MenuFonts::place(std::vector<Found>& found, const std::vector<std::pair<ObjectKey, std::size_t>>& placed,
+                           std::size_t keyCount)
+{
+    // Each font read goes to the first place of its key; a key given again
+    // is left out there.
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> foundAt(keyCount, none);
+    auto next = found.begin();
+    for (const auto& [key, place] : placed) {
+        while (next != found.end() && next->key < key)
+            ++next;
+        if (next == found.end())
+            break;
+        if (next->key == key) {
+            foundAt[place] = std::size_t(next - found.begin());
+            ++next;
+        }
+    }
     MenuFonts fonts;
     fonts.reserve(found.size());
-    for (const ObjectKey key : keys) {
-        const auto it = std::lower_bound(found.begin(), found.end(), key,
-                                         [](const Found& font, ObjectKey wanted) { return font.key < wanted; });
-        if (it == found.end() || it->key != key)
-            continue;
-        fonts.add(key, std::move(it->id), it->family, it->bookmark, it->neutral);
-    }
+    for (const std::size_t at : foundAt)
+        if (at != none) {
+            Found& font = found[at];
+            fonts.add(font.key, std::move(font.id), font.family, font.bookmark, font.neutral);
+        }
+    return fonts;
+}
+
+MenuFonts MenuFonts::read(Database& db, const std::vector<ObjectKey>& keys,
+                          const std::function<bool(const std::string& id)>& keep)
+{
+    const auto placed = keysWithPlaces(keys);
+    std::vector<Found> found;
+    readFound(db, distinctKeys(placed), keep, found);
+    MenuFonts fonts = place(found, placed, keys.size());
     if (fonts.size() == 1)
         fonts.only_ = db.object<ManagedFont>(fonts.keys_.front());
     return fonts;
@@ -170,14 +230,15 @@ MenuFonts MenuFonts::read(const DatabaseConfiguration& store, const std::vector<
 const FontIDList& MenuFonts::ids() const
 {
     if (!ids_)
-        ids_ = FontIDList(idList_);
+        ids_ = FontIDList(std::exchange(idList_, {}));
     return *ids_;
 }
 
 const std::string& MenuFonts::firstID() const
 {
     static const std::string none;
-    return idList_.empty() ? none : idList_.front();
+    const std::vector<std::string>& ids = ids_ ? ids_->values() : idList_;
+    return ids.empty() ? none : ids.front();
 }
 
 const std::vector<ObjectKey>& MenuFonts::families() const

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glyphora {
@@ -68,13 +69,22 @@ public:
     // else read in one statement (fonts deleted since are left out).
     std::vector<ManagedFont> records(Database& db) const;
 
+    // What a read holds of one font until it is placed.
+    struct Found;
+
 private:
+    // The fonts read in key order, put in the order of the keys: `placed`
+    // holds the keys with their places, sorted.
+    static MenuFonts place(std::vector<Found>& found, const std::vector<std::pair<ObjectKey, std::size_t>>& placed,
+                           std::size_t keyCount);
     void add(ObjectKey key, std::string id, const Link<ManagedFamily>& family, const Link<ManagedBookmark>& bookmark,
              double neutral);
     bool holds(ObjectKey key);
 
     std::vector<ObjectKey> keys_;
-    std::vector<std::string> idList_;
+    // The ids until ids() is asked, which takes them over (a hundred
+    // thousand are not copied); a font added after gives them back.
+    mutable std::vector<std::string> idList_;
     mutable std::optional<FontIDList> ids_;
     // Each font's family and file (0: none), made distinct when asked.
     std::vector<ObjectKey> familyOf_;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 namespace glyphora {
 namespace {
 
@@ -87,6 +90,12 @@ TEST(MenuFonts, AddedOnceByKeyAndAFontOfAnotherFamilyBreaksTheFamily)
     EXPECT_FALSE(fonts.allInFamily(Link<ManagedFamily>(7)));
     EXPECT_EQ(fonts.families(), (std::vector<ObjectKey>{7, 8}));
     EXPECT_EQ(fonts.ids().size(), 301u);
+    // The ids handed to the menu's rows stay whole when a font comes after.
+    fonts.add(face(302, 8, 2, 0));
+    EXPECT_EQ(fonts.ids().size(), 302u);
+    EXPECT_EQ(fonts.ids().values().front(), "id1");
+    EXPECT_EQ(fonts.ids().values().back(), "id302");
+    EXPECT_EQ(fonts.firstID(), "id1");
 }
 
 TEST(MenuFonts, ReadByKeyGivesTheKeptFontsInTheKeysOrderAndTheRecordOfASingleOne)
@@ -128,6 +137,57 @@ TEST(MenuFonts, ReadByKeyGivesTheKeptFontsInTheKeysOrderAndTheRecordOfASingleOne
     EXPECT_EQ(kept.only()->name, "Sans-3");
     ASSERT_EQ(kept.records(*db).size(), 1u);
     EXPECT_EQ(kept.records(*db).front().id, "f3");
+}
+
+// A selection of tens of thousands, read by a walk of the key range and put
+// back in its order: the fonts come back in the selection's order, `keep`
+// leaves out what it leaves out, and a key given again counts once, at its
+// first place.
+TEST(MenuFonts, ALargeSelectionKeepsItsOrderAndEachKeyOnce)
+{
+    const DatabaseConfiguration store = testing::scratchConfiguration();
+    auto db = Database::open(store);
+    ManagedFamily family;
+    family.name = "Family";
+    std::vector<ObjectKey> keys;
+    db->write([&] {
+        db->add(family);
+        for (int index = 0; index < 40'000; ++index) {
+            ManagedFont font;
+            font.id = "f" + std::to_string(index);
+            font.family = family.key;
+            font.neutral = index == 31'000 ? -1 : index % 7;
+            db->add(font);
+            keys.push_back(font.key);
+        }
+    });
+    // A stride through every key: nowhere near the order of the keys.
+    std::vector<ObjectKey> order;
+    for (std::size_t start = 0; start < 5; ++start)
+        for (std::size_t at = start; at < keys.size(); at += 5)
+            order.push_back(keys[at]);
+    order.insert(order.begin() + 3, keys[8'000]);
+    order.push_back(keys[0]);
+    const auto keep = [](const std::string& id) { return id.back() != '3'; };
+    const MenuFonts fonts = MenuFonts::read(store, order, keep);
+
+    std::vector<ObjectKey> expectedKeys;
+    std::vector<std::string> expectedIDs;
+    std::set<ObjectKey> seen;
+    std::map<ObjectKey, std::size_t> indexOf;
+    for (std::size_t index = 0; index < keys.size(); ++index)
+        indexOf[keys[index]] = index;
+    for (const ObjectKey key : order) {
+        const std::string id = "f" + std::to_string(indexOf.at(key));
+        if (keep(id) && seen.insert(key).second) {
+            expectedKeys.push_back(key);
+            expectedIDs.push_back(id);
+        }
+    }
+    EXPECT_EQ(fonts.keys(), expectedKeys);
+    EXPECT_EQ(fonts.ids().values(), expectedIDs);
+    EXPECT_EQ(fonts.families(), std::vector<ObjectKey>{family.key});
+    EXPECT_EQ(fonts.lowestNeutralID(), "f31000");
 }
 
 } // namespace

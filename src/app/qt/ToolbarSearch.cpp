@@ -32,6 +32,8 @@ ToolbarSearch::ToolbarSearch(ToolsBar& tools, Services services)
             width->update();
     };
     tools.setSearchField(field);
+    // A slide of the field's width moves the field alone, not the toolbar's other controls.
+    width_->followLayout();
     // The filter bar's preview-text filter reads what the previews show.
     ToolsBar* bar = &tools;
     controller_->currentPreview = [bar]() -> std::optional<DisplayContent> {

@@ -1,8 +1,10 @@
 #include "lists/qt/OutlineSelectionModel.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <utility>
 
 namespace glyphora {
@@ -15,23 +17,37 @@ OutlineSelectionModel::OutlineSelectionModel(QAbstractItemModel* model, QObject*
 std::vector<QModelIndex> OutlineSelectionModel::rowsIn(const QItemSelection& selection)
 {
     std::vector<QModelIndex> rows;
-    // Ranges of one selection may overlap (a Ctrl-click adds one); a single
-    // range holds each row once.
-    QSet<QModelIndex> seen;
-    const bool overlapping = selection.size() > 1;
+    // Ranges of one selection may overlap (a Ctrl-click adds one), only
+    // within one group: each group keeps the runs it has given, joined, so a
+    // selection of every row of ten thousand groups looks up each group
+    // once rather than hashing each of a hundred thousand rows.
+    QHash<QModelIndex, std::map<int, int>> given;
     for (const QItemSelectionRange& range : selection) {
         if (!range.isValid())
             continue;
         const QModelIndex parent = range.parent();
         const QAbstractItemModel* model = range.model();
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            QModelIndex first = model->index(row, 0, parent);
-            if (!overlapping || !seen.contains(first)) {
-                if (overlapping)
-                    seen.insert(first);
-                rows.push_back(std::move(first));
-            }
+        std::map<int, int>& runs = given[parent];
+        // The runs given before that reach this range's rows.
+        const auto givenBefore = [&runs](int row) {
+            auto after = runs.upper_bound(row);
+            return after != runs.begin() && std::prev(after)->second >= row;
+        };
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (runs.empty() || !givenBefore(row))
+                rows.push_back(model->index(row, 0, parent));
+        // This range joins the runs, merged with those it overlaps or touches.
+        int top = range.top();
+        int bottom = range.bottom();
+        auto at = runs.upper_bound(top);
+        if (at != runs.begin() && std::prev(at)->second + 1 >= top)
+            --at;
+        while (at != runs.end() && at->first <= bottom + 1) {
+            top = std::min(top, at->first);
+            bottom = std::max(bottom, at->second);
+            at = runs.erase(at);
         }
+        runs.emplace(top, bottom);
     }
     return rows;
 }

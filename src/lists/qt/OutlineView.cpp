@@ -14,16 +14,120 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
 
 #include <QSet>
+#include <QHash>
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
+#include <optional>
+#include <utility>
 #include <array>
 
 namespace glyphora {
 
 namespace {
+
+// What a row's drawing reads beyond the row's values.
+enum PaintedState : unsigned {
+    paintedSelected = 1u << 0,
+    paintedSelectedAbove = 1u << 1, // the selection band joins the row above
+    paintedSelectedBelow = 1u << 2,
+    paintedExpanded = 1u << 3,
+    paintedChildren = 1u << 4,
+    paintedCurrent = 1u << 5,
+    paintedSiblingBelow = 1u << 6, // the branch a style may draw to the next sibling
+};
+
+// More changed ranges than this while rows wait for their layout: the rows
+// on screen are all painted again (holding each range would cost more).
+constexpr std::size_t changedValuesHeld = 256;
+
+// Holds back the repaints asked of these widgets while it lives; each takes
+// them again afterwards without one of its own. (setUpdatesEnabled(true)
+// repaints the widget and its children whole.)
+class HeldRepaints {
+public:
+    explicit HeldRepaints(std::initializer_list<QWidget*> widgets)
+    {
+        for (QWidget* widget : widgets)
+            if (widget && !widget->testAttribute(Qt::WA_UpdatesDisabled)) {
+                widget->setAttribute(Qt::WA_UpdatesDisabled, true);
+                held_.emplace_back(widget);
+            }
+    }
+    ~HeldRepaints()
+    {
+        for (const QPointer<QWidget>& widget : held_)
+            if (widget)
+                widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+    }
+    HeldRepaints(const HeldRepaints&) = delete;
+    HeldRepaints& operator=(const HeldRepaints&) = delete;
+
+private:
+    std::vector<QPointer<QWidget>> held_;
+};
+
+// Where the scroll area's parts stand, which lies over which, and how far
+// the area is scrolled.
+struct AreaLook {
+    QRect viewport, horizontalBar, verticalBar;
+    bool horizontalShown = false, verticalShown = false;
+    int horizontal = 0, vertical = 0;
+    std::vector<const QObject*> stacking;
+
+    static AreaLook of(const QTreeView& view)
+    {
+        const QWidget* horizontalBox = view.horizontalScrollBar()->parentWidget();
+        const QWidget* verticalBox = view.verticalScrollBar()->parentWidget();
+        AreaLook look{view.viewport()->geometry(),
+                      horizontalBox ? horizontalBox->geometry() : QRect(),
+                      verticalBox ? verticalBox->geometry() : QRect(),
+                      horizontalBox && horizontalBox->isVisible(),
+                      verticalBox && verticalBox->isVisible(),
+                      view.horizontalScrollBar()->value(),
+                      view.verticalScrollBar()->value(),
+                      {}};
+        for (const QObject* child : view.children())
+            if (child == view.viewport() || child == horizontalBox || child == verticalBox || child == view.header())
+                look.stacking.push_back(child);
+        return look;
+    }
+    bool operator==(const AreaLook&) const = default;
+};
+
+// What the header draws: its sections' places and sizes, its scroll and its
+// sort indicator.
+struct HeaderLook {
+    std::vector<int> sections;
+    QRect geometry;
+    bool hidden = false, indicatorShown = false;
+    int offset = 0, sortSection = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+
+    static HeaderLook of(const QHeaderView& header)
+    {
+        HeaderLook look;
+        for (int logical = 0; logical < header.count(); ++logical) {
+            look.sections.push_back(header.sectionPosition(logical));
+            look.sections.push_back(header.isSectionHidden(logical) ? -1 : header.sectionSize(logical));
+        }
+        look.geometry = header.geometry();
+        look.hidden = header.isHidden();
+        look.indicatorShown = header.isSortIndicatorShown();
+        look.offset = header.offset();
+        look.sortSection = header.sortIndicatorSection();
+        look.sortOrder = header.sortIndicatorOrder();
+        return look;
+    }
+    bool operator==(const HeaderLook&) const = default;
+};
 
 // Where a row stands in the outline: its row, its parent's row and so on up,
 // read from the top. Rows compare by it as the view shows them, top to
@@ -94,6 +198,9 @@ void OutlineView::setModel(QAbstractItemModel* model)
          [this] { return modifiers_(); }}));
     if (plain)
         plain->deleteLater();
+    // Moves and new orders change the rows as insertions and removals do.
+    connect(model, &QAbstractItemModel::rowsMoved, this, [this] { rowsChanged_ = true; });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { rowsChanged_ = true; });
 }
 
 std::vector<QModelIndex> OutlineView::selectedRows() const
@@ -103,9 +210,71 @@ std::vector<QModelIndex> OutlineView::selectedRows() const
     return inOutlineOrder(OutlineSelectionModel::rowsIn(selectionModel()->selection()));
 }
 
+// The rows a selection covers, by group, when each of its ranges spans every
+// column (as the view's rows are selected): a row is selected when a run
+// covers it and one of its columns can be selected, as Qt answers. A group
+// with a range that spans fewer columns is left to Qt.
+struct OutlineView::PaintedSelection {
+    struct Runs {
+        std::vector<std::pair<int, int>> rows;
+        bool partial = false;
+    };
+    QHash<QModelIndex, Runs> groups;
+
+    explicit PaintedSelection(const QItemSelectionModel& model)
+    {
+        const QAbstractItemModel* items = model.model();
+        for (const QItemSelectionRange& range : model.selection()) {
+            if (!range.isValid())
+                continue;
+            const QModelIndex parent = range.parent();
+            Runs& runs = groups[parent];
+            if (range.left() != 0 || range.right() != items->columnCount(parent) - 1)
+                runs.partial = true;
+            runs.rows.emplace_back(range.top(), range.bottom());
+        }
+        // Sorted, and overlapping or touching runs joined, so one search finds a row.
+        for (Runs& runs : groups) {
+            std::sort(runs.rows.begin(), runs.rows.end());
+            std::vector<std::pair<int, int>> joined;
+            for (const auto& run : runs.rows)
+                if (!joined.empty() && run.first <= joined.back().second + 1)
+                    joined.back().second = std::max(joined.back().second, run.second);
+                else
+                    joined.push_back(run);
+            runs.rows = std::move(joined);
+        }
+    }
+
+    // Whether the row is selected; none when Qt must answer.
+    std::optional<bool> covers(const QModelIndex& row) const
+    {
+        const auto group = groups.constFind(row.parent());
+        if (group == groups.constEnd())
+            return false;
+        if (group->partial)
+            return std::nullopt;
+        const auto& rows = group->rows;
+        const auto after = std::upper_bound(rows.begin(), rows.end(), std::pair<int, int>(row.row(), INT_MAX));
+        if (after == rows.begin() || std::prev(after)->second < row.row())
+            return false;
+        const QAbstractItemModel* items = row.model();
+        const int columns = items->columnCount(row.parent());
+        for (int column = 0; column < columns; ++column)
+            if (items->index(row.row(), column, row.parent()).flags() & Qt::ItemIsSelectable)
+                return true;
+        return false;
+    }
+};
+
 bool OutlineView::isRowSelected(const QModelIndex& row) const
 {
-    return row.isValid() && selectionModel() && selectionModel()->isRowSelected(row.row(), row.parent());
+    if (!row.isValid() || !selectionModel())
+        return false;
+    if (paintSelection_)
+        if (const std::optional<bool> covered = paintSelection_->covers(row))
+            return *covered;
+    return selectionModel()->isRowSelected(row.row(), row.parent());
 }
 
 bool OutlineView::hasManySelectedRows() const
@@ -183,6 +352,7 @@ void OutlineView::drawBranches(QPainter* painter, const QRect& rect, const QMode
 
 void OutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    notePainted(index.siblingAtColumn(0), option.rect);
     auto isSelected = [this](const QModelIndex& row) { return isRowSelected(row); };
     if (isSelected(index)) {
         const QRect row = option.rect;
@@ -315,11 +485,27 @@ void OutlineView::contextMenuEvent(QContextMenuEvent* event)
 
 void OutlineView::paintEvent(QPaintEvent* event)
 {
+    // The rows are laid out before the painted ones are forgotten: the
+    // layout compares the rows with what was painted.
+    executeDelayedItemsLayout();
+    // What this paints over shows what it paints; the rows drawn note themselves again.
+    const QRegion region = event->region();
+    for (auto painted = painted_.begin(); painted != painted_.end();) {
+        const QRect band(0, painted->first, viewport()->width(), painted->second.height);
+        if ((region & band) == QRegion(band))
+            painted = painted_.erase(painted);
+        else
+            ++painted;
+    }
+    // Nothing changes the selection or the rows while the view paints.
+    if (selectionModel() && selectionModel()->model())
+        paintSelection_ = std::make_shared<const PaintedSelection>(*selectionModel());
     QTreeView::paintEvent(event);
     if (auto row = contextMenu_.row()) {
         QPainter painter(viewport());
         drawContextHighlight(painter, *row);
     }
+    paintSelection_.reset();
 }
 
 void OutlineView::drawContextHighlight(QPainter& painter, const QModelIndex& row) const
@@ -341,6 +527,185 @@ QRegion OutlineView::visualRegionForSelection(const QItemSelection& selection) c
     if (selection.size() > 64)
         return QRegion(viewport()->rect());
     return QTreeView::visualRegionForSelection(selection);
+}
+
+unsigned OutlineView::paintedState(const QModelIndex& row) const
+{
+    unsigned state = 0;
+    if (isRowSelected(row)) {
+        state |= paintedSelected;
+        if (isRowSelected(indexAbove(row)))
+            state |= paintedSelectedAbove;
+        if (isRowSelected(indexBelow(row)))
+            state |= paintedSelectedBelow;
+    }
+    if (isExpanded(row))
+        state |= paintedExpanded;
+    if (model() && model()->hasChildren(row))
+        state |= paintedChildren;
+    if (currentIndex().isValid() && currentIndex().siblingAtColumn(0) == row)
+        state |= paintedCurrent;
+    if (row.sibling(row.row() + 1, 0).isValid())
+        state |= paintedSiblingBelow;
+    return state;
+}
+
+void OutlineView::notePainted(const QModelIndex& row, const QRect& rect) const
+{
+    // A row painted covers whatever was painted where it stands.
+    const int top = rect.top(), bottom = rect.top() + rect.height();
+    auto painted = painted_.lower_bound(top);
+    if (painted != painted_.begin()) {
+        const auto above = std::prev(painted);
+        if (above->first + above->second.height > top)
+            painted = above;
+    }
+    while (painted != painted_.end() && painted->first < bottom)
+        painted = painted_.erase(painted);
+    painted_.emplace(top, PaintedRow{QPersistentModelIndex(row), rect.height(), paintedState(row)});
+}
+
+bool OutlineView::isInChangedValues(const QModelIndex& row) const
+{
+    for (const auto& [first, last] : changedValues_) {
+        // A range whose end went is no longer known: its rows may be anywhere.
+        if (!first.isValid() || !last.isValid())
+            return true;
+        if (first.parent() == row.parent() && first.row() <= row.row() && row.row() <= last.row())
+            return true;
+    }
+    return false;
+}
+
+QRegion OutlineView::stalePaintedRows() const
+{
+    const QRect area = viewport()->rect();
+    if (changedValues_.size() > changedValuesHeld)
+        return area;
+    QRegion stale;
+    std::vector<int> shownTops;
+    QModelIndex row = indexAt(QPoint(isRightToLeft() ? area.right() : area.left(), 0)).siblingAtColumn(0);
+    if (!row.isValid() && model() && model()->rowCount(rootIndex()) > 0 && indexAt(QPoint(0, 0)).isValid())
+        return area;
+    for (; row.isValid(); row = indexBelow(row)) {
+        const QRect cell = visualRect(row);
+        // A row without a place of its own (a hidden first column): every row is painted.
+        if (cell.height() <= 0)
+            return area;
+        if (cell.top() > area.bottom())
+            break;
+        const QRect band(area.left(), cell.top(), area.width(), cell.height());
+        const auto painted = painted_.find(cell.top());
+        const bool same = painted != painted_.end() && painted->second.row == row &&
+                          painted->second.height == cell.height() && painted->second.state == paintedState(row) &&
+                          !isInChangedValues(row);
+        if (same)
+            shownTops.push_back(cell.top());
+        else
+            stale += band;
+    }
+    // Rows painted where no row of theirs stands now (the list is shorter).
+    for (const auto& [top, painted] : painted_) {
+        const QRect band(area.left(), top, area.width(), painted.height);
+        if (band.intersects(area) && std::find(shownTops.begin(), shownTops.end(), top) == shownTops.end())
+            stale += band;
+    }
+    return stale;
+}
+
+void OutlineView::doItemsLayout()
+{
+    const bool rowsChanged = std::exchange(rowsChanged_, false);
+    QHeaderView* header = this->header();
+    // Qt's layout repaints the viewport, the header and both scroll bars whole
+    // (it raises each scroll bar's box again, which repaints it). After rows
+    // came, went or moved, only the rows that show otherwise are painted
+    // again; the rest keeps what it shows.
+    if (!rowsChanged || painted_.empty() || contextMenu_.row() || !isVisible() || !header) {
+        changedValues_.clear();
+        QTreeView::doItemsLayout();
+        return;
+    }
+    const AreaLook area = AreaLook::of(*this);
+    const HeaderLook headerLook = HeaderLook::of(*header);
+    {
+        HeldRepaints held{viewport(), header->viewport(), horizontalScrollBar()->parentWidget(),
+                          verticalScrollBar()->parentWidget()};
+        QTreeView::doItemsLayout();
+    }
+    if (!(AreaLook::of(*this) == area)) {
+        // The parts moved or the rows scrolled: all of it is painted again.
+        update();
+        viewport()->update();
+        header->viewport()->update();
+    } else {
+        if (!(HeaderLook::of(*header) == headerLook))
+            header->viewport()->update();
+        // The rows' looks are compared with the selection read once, as a paint reads it.
+        if (selectionModel() && selectionModel()->model())
+            paintSelection_ = std::make_shared<const PaintedSelection>(*selectionModel());
+        const QRegion stale = stalePaintedRows();
+        paintSelection_.reset();
+        if (!stale.isEmpty())
+            viewport()->update(stale);
+    }
+    changedValues_.clear();
+}
+
+bool OutlineView::event(QEvent* event)
+{
+    if (event->type() != QEvent::MetaCall)
+        return QTreeView::event(event);
+    // After the scroll range changed Qt lays the scroll bars out again, on a
+    // queued call, and raises both bars' boxes, which repaints both bars and
+    // the frame under them whatever changed. A bar whose range changed
+    // repaints itself; the boxes are painted again only when they moved.
+    const AreaLook area = AreaLook::of(*this);
+    bool handled = false;
+    {
+        HeldRepaints held{horizontalScrollBar()->parentWidget(), verticalScrollBar()->parentWidget()};
+        handled = QTreeView::event(event);
+    }
+    if (!(AreaLook::of(*this) == area)) {
+        update();
+    }
+    return handled;
+}
+
+void OutlineView::reset()
+{
+    rowsChanged_ = true;
+    QTreeView::reset();
+}
+
+void OutlineView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    rowsChanged_ = true;
+    QTreeView::rowsInserted(parent, start, end);
+}
+
+void OutlineView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    rowsChanged_ = true;
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void OutlineView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // While rows wait for their layout, Qt leaves the changed values to the
+    // layout's repaint.
+    if (rowsChanged_ && topLeft.isValid() && bottomRight.isValid() && changedValues_.size() <= changedValuesHeld)
+        changedValues_.emplace_back(topLeft.siblingAtColumn(0), bottomRight.siblingAtColumn(0));
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void OutlineView::scrollContentsBy(int dx, int dy)
+{
+    // The rows painted move with the pixels by a height Qt may count in
+    // rows: they are painted again at the next change of the rows.
+    if (dy != 0)
+        painted_.clear();
+    QTreeView::scrollContentsBy(dx, dy);
 }
 
 void OutlineView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

@@ -14,7 +14,11 @@
 // - passes every selection change through its delegate's rule, and tells
 //   screen readers of the rows on screen whose selection it changed;
 // - draws the disclosure triangle 6 px toward the trailing side, and gives
-//   the cells of the activation column 7 px more on each side.
+//   the cells of the activation column 7 px more on each side;
+// - after rows came, went or moved, paints again only the rows that now
+//   show otherwise than they were painted (another row at that place, other
+//   values, another selection), not the whole table with its header and
+//   scroll bars, which Qt's own layout of the rows asks for each time.
 //
 // A row is named by its column-0 index. Main thread only.
 
@@ -26,6 +30,8 @@
 #include <QTreeView>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -87,6 +93,10 @@ public:
     TableHighlightDecorator& highlighter() { return highlighter_; }
 
     void setModel(QAbstractItemModel* model) override;
+    void doItemsLayout() override;
+    void reset() override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
     // The selected rows, top to bottom. Reads the selection's ranges once
     // (never the view's layout): its cost follows the selected rows alone.
@@ -135,8 +145,25 @@ protected:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent* event) override;
 
 private:
+    // How a row was painted at its place: which row, how tall, and the state
+    // its drawing reads beyond its values (bits of PaintedState).
+    struct PaintedRow {
+        QPersistentModelIndex row;
+        int height = 0;
+        unsigned state = 0;
+    };
+    unsigned paintedState(const QModelIndex& row) const;
+    void notePainted(const QModelIndex& row, const QRect& rect) const;
+    // The rows on screen whose painting no longer shows them, in viewport
+    // coordinates: none when the rows painted are the rows shown.
+    QRegion stalePaintedRows() const;
+    bool isInChangedValues(const QModelIndex& row) const;
     bool isActivationColumn(int column) const;
     // Tells assistive technologies which rows on screen the change selected or deselected.
     void announceSelection(const QItemSelection& selected, const QItemSelection& deselected);
@@ -155,6 +182,18 @@ private:
     QPoint pressPoint_;
     Qt::KeyboardModifiers pressModifiers_;
     ContextMenuRow contextMenu_;
+    // What the viewport shows, by the top of each row painted (viewport
+    // coordinates); moved along when the rows scroll.
+    mutable std::map<int, PaintedRow> painted_;
+    // Rows came, went or moved since the rows were last laid out; the values
+    // changed meanwhile, which Qt leaves to that layout to show.
+    bool rowsChanged_ = false;
+    std::vector<std::pair<QPersistentModelIndex, QPersistentModelIndex>> changedValues_;
+    // The selected rows of each group, read once a paint from the
+    // selection's ranges: Qt's own answer walks every range for every row it
+    // draws, and a large selection in groups holds a range a group.
+    struct PaintedSelection;
+    std::shared_ptr<const PaintedSelection> paintSelection_;
 };
 
 } // namespace glyphora

@@ -93,9 +93,10 @@ struct FontDetailTarget {
     friend bool operator==(const FontDetailTarget&, const FontDetailTarget&) = default;
 };
 
-// The fonts of a pairing, in order, and the one that leads it.
+// The fonts of a pairing, in order, and the one that leads it (the menu's
+// list of ids, shared, not copied).
 struct FontPairTarget {
-    std::vector<std::string> fontIDs;
+    FontIDList fontIDs;
     std::string primaryID;
     friend bool operator==(const FontPairTarget&, const FontPairTarget&) = default;
 };

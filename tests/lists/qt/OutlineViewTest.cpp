@@ -15,6 +15,8 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 using namespace glyphora;
@@ -425,4 +427,130 @@ TEST(OutlineView, TheDragOverlayStaysOnTopAndDetachesOnce)
                   .rgb(),
               highlight.rgb());
     highlighter.detach();
+}
+
+namespace {
+
+// Four groups of five rows in three columns; the fourth row of the second
+// group cannot be selected.
+void fillGroups(QStandardItemModel& model)
+{
+    for (int group = 0; group < 4; ++group) {
+        QList<QStandardItem*> header{new QStandardItem(QStringLiteral("Family %1").arg(group)), new QStandardItem,
+                                     new QStandardItem};
+        for (int row = 0; row < 5; ++row) {
+            QList<QStandardItem*> face{new QStandardItem(QStringLiteral("Face %1").arg(row)), new QStandardItem,
+                                       new QStandardItem};
+            if (group == 1 && row == 3)
+                for (QStandardItem* item : face)
+                    item->setSelectable(false);
+            header.front()->appendRow(face);
+        }
+        model.appendRow(header);
+    }
+}
+
+// Records, for each row it draws, whether it took the row for selected.
+class PaintRecordingOutline : public OutlineView {
+public:
+    std::vector<std::pair<QPersistentModelIndex, bool>> drawn;
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const_cast<PaintRecordingOutline*>(this)->drawn.emplace_back(index, isRowSelected(index));
+        OutlineView::drawRow(painter, option, index);
+    }
+};
+
+} // namespace
+
+// While it paints, the view answers which rows are selected from the
+// selection read once, not from Qt's walk of every range for every row: the
+// answer must be Qt's for runs that overlap or touch, a group whose range
+// spans some columns only, and a covered row that cannot be selected.
+TEST(OutlineView, APaintTakesTheRowsQtSelectsForSelected)
+{
+    struct Case {
+        const char* name;
+        // Ranges as group (-1: the groups themselves), first and last row, first and last column.
+        std::vector<std::array<int, 5>> ranges;
+    };
+    const std::vector<Case> cases{
+        {"nothing", {}},
+        {"every row of two groups", {{0, 0, 4, 0, 2}, {2, 0, 4, 0, 2}}},
+        {"runs that overlap and touch", {{1, 0, 1, 0, 2}, {1, 1, 2, 0, 2}, {1, 2, 3, 0, 2}, {3, 0, 0, 0, 2}}},
+        {"the groups and a run inside one", {{-1, 1, 2, 0, 2}, {3, 2, 4, 0, 2}}},
+        {"a range of some columns only", {{0, 1, 3, 0, 2}, {2, 0, 4, 1, 2}}},
+        {"a row that cannot be selected", {{1, 0, 4, 0, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStandardItemModel model(0, 3);
+        fillGroups(model);
+        PaintRecordingOutline view;
+        view.setModel(&model);
+        view.resize(400, 900);
+        view.expandAll();
+        QItemSelection selection;
+        for (const auto& [group, top, bottom, left, right] : c.ranges) {
+            const QModelIndex parent = group < 0 ? QModelIndex() : model.index(group, 0);
+            selection.select(model.index(top, left, parent), model.index(bottom, right, parent));
+        }
+        view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        view.show();
+        view.grab();
+        ASSERT_EQ(view.drawn.size(), 24u);
+        int selected = 0;
+        for (const auto& [row, taken] : view.drawn) {
+            const bool qt = view.selectionModel()->isRowSelected(row.row(), row.parent());
+            EXPECT_EQ(taken, qt) << row.data().toString().toStdString() << " of "
+                                 << row.parent().data().toString().toStdString();
+            selected += qt ? 1 : 0;
+        }
+        if (!c.ranges.empty())
+            EXPECT_GT(selected, 0);
+    }
+}
+
+// The selected rows are each row once, top to bottom, however the ranges
+// that hold them overlap, touch or nest within a group.
+TEST(OutlineView, TheSelectedRowsAreEachRowOnceInOrderWhateverTheRangesOverlap)
+{
+    struct Case {
+        const char* name;
+        // Ranges as group (-1: the groups themselves), first and last row.
+        std::vector<std::array<int, 3>> ranges;
+        // The rows expected, as group and row (-1: a group's own row).
+        std::vector<std::pair<int, int>> rows;
+    };
+    const std::vector<Case> cases{
+        {"one range", {{2, 1, 3}}, {{2, 1}, {2, 2}, {2, 3}}},
+        {"ranges that overlap", {{0, 2, 4}, {0, 0, 3}}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        {"a range inside another, one that touches them", {{1, 0, 4}, {1, 1, 2}, {1, 4, 4}},
+         {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}},
+        {"the same rows of two groups, and the groups", {{3, 0, 1}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 1}, {-1, 0, 1}},
+         {{-1, 0}, {0, 0}, {0, 1}, {-1, 1}, {3, 0}, {3, 1}}},
+        {"runs apart, one across them, then one inside", {{2, 0, 0}, {2, 4, 4}, {2, 2, 2}, {2, 0, 4}, {2, 3, 3}},
+         {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStandardItemModel model(0, 3);
+        fillGroups(model);
+        OutlineView view;
+        view.setModel(&model);
+        view.expandAll();
+        QItemSelection selection;
+        for (const auto& [group, top, bottom] : c.ranges) {
+            const QModelIndex parent = group < 0 ? QModelIndex() : model.index(group, 0);
+            // Ranges added one by one, as separate clicks add them, not merged.
+            selection.append(QItemSelectionRange(model.index(top, 0, parent), model.index(bottom, 2, parent)));
+        }
+        view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        std::vector<std::pair<int, int>> rows;
+        for (const QModelIndex& row : view.selectedRows())
+            rows.emplace_back(row.parent().isValid() ? row.parent().row() : -1, row.row());
+        EXPECT_EQ(rows, c.rows);
+    }
 }
