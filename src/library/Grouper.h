@@ -65,23 +65,56 @@ public:
     // that grow, a large set's records were moved several times each.
     void rebuild(std::vector<Element> elements)
     {
+        rebuildTaking(elements.size(), [&](std::size_t position) -> Element& { return elements[position]; });
+    }
+    // rebuild() from elements that `at` lends, each at one position only,
+    // moved out of it into its group.
+    template <typename At>
+    void rebuildTaking(std::size_t count, At&& at)
+    {
+        rebuildTaking(count, at, [&](std::size_t position) { return keyOf_(at(position)); });
+    }
+    // Runs a function for each part, 0 up to the count, at once.
+    using PartsRunner = std::function<void(std::size_t parts, const std::function<void(std::size_t part)>& each)>;
+    // rebuildTaking() with each element's key given by `keyAt` (made
+    // beforehand, elsewhere), its elements moved into their groups in
+    // `parts` parts at once by `runParts`, each part filling groups of its own.
+    template <typename At, typename KeyAt>
+    void rebuildTaking(std::size_t count, At&& at, KeyAt&& keyAt, const PartsRunner& runParts = {},
+                       std::size_t parts = 1)
+    {
         clear();
-        mapping_.reserve(elements.size());
+        mapping_.reserve(count);
         std::vector<std::size_t> sizes;
-        for (const Element& element : elements) {
-            std::string key = keyOf_(element);
-            auto [found, isNew] = groupMap_.try_emplace(key, keys_.size());
-            if (isNew) {
-                keys_.push_back(std::move(key));
+        for (std::size_t position = 0; position < count; ++position) {
+            decltype(auto) key = keyAt(position);
+            auto found = groupMap_.find(key);
+            if (found == groupMap_.end()) {
+                found = groupMap_.emplace(key, keys_.size()).first;
+                keys_.emplace_back(key);
                 sizes.push_back(0);
             }
             mapping_.push_back({found->second, sizes[found->second]++});
         }
         groups_.resize(keys_.size());
-        for (std::size_t group = 0; group < groups_.size(); ++group)
-            groups_[group].reserve(sizes[group]);
-        for (std::size_t position = 0; position < elements.size(); ++position)
-            groups_[mapping_[position].group].push_back(std::move(elements[position]));
+        const std::size_t groups = groups_.size();
+        if (!runParts || parts < 2 || groups < parts) {
+            for (std::size_t group = 0; group < groups; ++group)
+                groups_[group].reserve(sizes[group]);
+            for (std::size_t position = 0; position < count; ++position)
+                groups_[mapping_[position].group].push_back(std::move(at(position)));
+            return;
+        }
+        // Each part makes a range of groups and moves their elements in, in
+        // set order: the groups' memory, first touched, is most of the time.
+        runParts(parts, [&](std::size_t part) {
+            const std::size_t from = groups * part / parts, to = groups * (part + 1) / parts;
+            for (std::size_t group = from; group < to; ++group)
+                groups_[group].reserve(sizes[group]);
+            for (std::size_t position = 0; position < count; ++position)
+                if (const std::size_t group = mapping_[position].group; group >= from && group < to)
+                    groups_[group].push_back(std::move(at(position)));
+        });
     }
 
     // Deletions and modifications are positions before the change, insertions

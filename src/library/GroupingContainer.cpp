@@ -9,10 +9,45 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 #include <numeric>
 #include <utility>
 
 namespace glyphora {
+
+// Every font of the library, read on workers while the list's set reads its
+// first keys: read by key once those keys had come, a library's 100,000
+// records kept its list waiting for the two reads one after the other.
+struct GroupingContainer::Prefetch {
+    // The commits heard before the read began: each is in the read.
+    std::uint64_t commitsBefore = 0;
+    std::mutex mutex;
+    bool done = false;
+    bool failed = false;
+    std::vector<ManagedFont> fonts; // in ascending key order
+    // The place of each key's font among them, by key, where keys are dense
+    // enough (they are given out in ascending order): made by the read's
+    // worker, so the grouping looks each font up at once.
+    std::vector<std::uint32_t> placeOfKey;
+    // The family key of each of the fonts (familyKey()).
+    std::vector<std::string> familyKeys;
+    static constexpr std::uint32_t none = ~std::uint32_t{0};
+    // The first grouping, when it comes before the read is done: the read's
+    // worker runs it once done.
+    std::function<void()> then;
+};
+
+namespace {
+
+// A large read's fonts are freed on a worker, never on the main thread.
+template <typename T>
+void releaseOnWorker(std::shared_ptr<T> held)
+{
+    if (held)
+        DispatchQueue::global(QualityOfService::background).async([held = std::move(held)]() mutable { held.reset(); });
+}
+
+} // namespace
 
 GroupingContainer::PrimaryFontRule GroupingContainer::primaryFontRule(Ordering::Subordering subordering,
                                                                       Ordering::Key key)
@@ -122,6 +157,7 @@ void GroupingContainer::observe(const std::shared_ptr<GroupingContainer>& contai
 {
     std::weak_ptr<GroupingContainer> weak = container;
     container->self_ = weak;
+    container->prefetchFonts();
     container->results_->observe([weak](const CollectionChange& change) {
         if (auto self = weak.lock())
             self->handle(change);
@@ -130,6 +166,7 @@ void GroupingContainer::observe(const std::shared_ptr<GroupingContainer>& contai
 
 void GroupingContainer::stopObserving()
 {
+    releaseOnWorker(std::exchange(prefetch_, nullptr));
     results_->invalidate();
     ++generation_; // groups still on their way are no longer wanted
     grouping_ = false;
@@ -164,6 +201,88 @@ void GroupingContainer::handle(const CollectionChange& change)
     }
 }
 
+void GroupingContainer::prefetchFonts()
+{
+    const auto& set = results_->results();
+    // Only a list of every font reads them all beforehand: a filter's list
+    // reads its own few once it knows them.
+    if (set->source().isBackLink() || set->source().predicate.kind() != StorePredicate::Kind::truePredicate)
+        return;
+    auto prefetch = std::make_shared<Prefetch>();
+    prefetch->commitsBefore = set->commitsHeard();
+    prefetch_ = prefetch;
+    DispatchQueue::global(QualityOfService::userInitiated)
+        .async([prefetch, configuration = set->database()->configuration()] {
+            std::vector<ManagedFont> fonts;
+            bool failed = false;
+            try {
+                fonts = readFonts(configuration, Database::open(configuration)->keys<ManagedFont>());
+            } catch (...) {
+                failed = true; // the grouping reads the set's fonts itself
+            }
+            std::vector<std::uint32_t> placeOfKey;
+            if (!fonts.empty() && fonts.front().key >= 0 && fonts.back().key < ObjectKey(16 * fonts.size() + 1024) &&
+                fonts.size() < Prefetch::none) {
+                placeOfKey.assign(std::size_t(fonts.back().key) + 1, Prefetch::none);
+                for (std::size_t place = 0; place < fonts.size(); ++place)
+                    placeOfKey[std::size_t(fonts[place].key)] = std::uint32_t(place);
+            }
+            std::vector<std::string> familyKeys;
+            familyKeys.reserve(fonts.size());
+            for (const ManagedFont& font : fonts)
+                familyKeys.push_back(familyKey(font));
+            std::function<void()> then;
+            {
+                std::lock_guard lock(prefetch->mutex);
+                prefetch->fonts = std::move(fonts);
+                prefetch->placeOfKey = std::move(placeOfKey);
+                prefetch->familyKeys = std::move(familyKeys);
+                prefetch->failed = failed;
+                prefetch->done = true;
+                then = std::move(prefetch->then);
+            }
+            if (then)
+                then();
+        });
+}
+
+std::optional<Grouper<ManagedFont>> GroupingContainer::groupPrefetched(Prefetch& prefetch,
+                                                                       const std::vector<ObjectKey>& keys)
+{
+    if (prefetch.failed)
+        return std::nullopt;
+    std::vector<ManagedFont>& fonts = prefetch.fonts;
+    std::vector<std::size_t> at(keys.size());
+    std::vector<char> taken(fonts.size(), 0);
+    const auto& placeOfKey = prefetch.placeOfKey;
+    for (std::size_t position = 0; position < keys.size(); ++position) {
+        const ObjectKey key = keys[position];
+        std::size_t place = fonts.size();
+        if (!placeOfKey.empty()) {
+            if (key >= 0 && std::size_t(key) < placeOfKey.size() && placeOfKey[std::size_t(key)] != Prefetch::none)
+                place = placeOfKey[std::size_t(key)];
+        } else {
+            const auto found = std::lower_bound(fonts.begin(), fonts.end(), key,
+                                                [](const ManagedFont& font, ObjectKey k) { return font.key < k; });
+            if (found != fonts.end() && found->key == key)
+                place = std::size_t(found - fonts.begin());
+        }
+        // A font stored since the read began, or a key listed twice: read as before.
+        if (place == fonts.size() || taken[place])
+            return std::nullopt;
+        at[position] = place;
+        taken[place] = 1;
+    }
+    const auto& familyKeys = prefetch.familyKeys;
+    Grouper<ManagedFont> grouped(familyKey);
+    grouped.rebuildTaking(
+        keys.size(), [&](std::size_t position) -> ManagedFont& { return fonts[at[position]]; },
+        [&](std::size_t position) -> const std::string& { return familyKeys[at[position]]; },
+        [](std::size_t parts, const std::function<void(std::size_t)>& each) { concurrentPerform(parts, each); },
+        std::clamp<std::size_t>(keys.size() / 10'000, 1, std::min<std::size_t>(ConcurrentRun::usableCoreCount(), 8)));
+    return grouped;
+}
+
 void GroupingContainer::groupInitial(const CollectionChange& change, bool again)
 {
     if (self_.expired()) {
@@ -178,31 +297,57 @@ void GroupingContainer::groupInitial(const CollectionChange& change, bool again)
     waitingInitial_.reset();
     groupingAgain_ = again;
     std::weak_ptr<GroupingContainer> weak = self_;
-    DispatchQueue::global(QualityOfService::userInitiated)
-        .async([weak, generation, change, keys = std::move(keys), configuration = set->database()->configuration()] {
-            std::optional<Grouper<ManagedFont>> grouped;
-            try {
+    // The fonts read beforehand serve the first grouping when no commit that
+    // can touch the set was heard since that read began: every commit heard
+    // before is in it, and one heard from now on reaches the set's
+    // observation, which began before this initial came, as a change whose
+    // fonts are read again. One heard in between may be missing from the
+    // read, so the fonts are read by key as without it.
+    std::shared_ptr<Prefetch> prefetch = std::exchange(prefetch_, nullptr);
+    if (prefetch && (again || set->commitsHeard() != prefetch->commitsBefore))
+        releaseOnWorker(std::exchange(prefetch, nullptr));
+    auto group = [weak, generation, change, keys = std::move(keys), configuration = set->database()->configuration(),
+                  prefetch]() mutable {
+        if (weak.expired())
+            return;
+        std::optional<Grouper<ManagedFont>> grouped;
+        try {
+            if (prefetch)
+                grouped = groupPrefetched(*prefetch, keys);
+            if (!grouped) {
                 // Connections of their own: the set's instance belongs to the main thread.
                 auto fonts = readFonts(configuration, keys);
                 if (fonts.size() == keys.size()) {
                     grouped.emplace(familyKey);
                     grouped->rebuild(std::move(fonts));
                 }
-            } catch (...) {
-                // The main thread reads the set itself, and meets the failure there.
-                grouped.reset();
             }
-            DispatchQueue::main().async([weak, generation, change, count = keys.size(),
-                                         grouped = std::move(grouped)]() mutable {
-                auto self = weak.lock();
-                if (!self || generation != self->generation_)
-                    return;
-                if (grouped)
-                    self->adoptInitial(count, std::move(*grouped), change);
-                else
-                    self->regroupHere(change);
-            });
+        } catch (...) {
+            // The main thread reads the set itself, and meets the failure there.
+            grouped.reset();
+        }
+        DispatchQueue::main().async([weak, generation, change, count = keys.size(),
+                                     grouped = std::move(grouped)]() mutable {
+            auto self = weak.lock();
+            if (!self || generation != self->generation_)
+                return;
+            if (grouped)
+                self->adoptInitial(count, std::move(*grouped), change);
+            else
+                self->regroupHere(change);
         });
+        // The records the groups took leave their husks: freed once the groups are on their way.
+        prefetch.reset();
+    };
+    if (prefetch) {
+        std::unique_lock lock(prefetch->mutex);
+        if (!prefetch->done) {
+            // The read's worker groups once it is done.
+            prefetch->then = std::move(group);
+            return;
+        }
+    }
+    DispatchQueue::global(QualityOfService::userInitiated).async(std::move(group));
 }
 
 void GroupingContainer::adoptInitial(std::size_t count, Grouper<ManagedFont> grouped, const CollectionChange& change)

@@ -95,7 +95,15 @@ public:
     }
 
 private:
+    struct Prefetch;
+
     Grouper<ManagedFont>::Source source() const;
+    // Starts reading every font on workers, for a list of the whole library,
+    // while its set reads its first keys; groupInitial() groups from that read.
+    void prefetchFonts();
+    // The groups of the fonts at `keys` from the fonts read beforehand; none
+    // when a key's font is not among them.
+    static std::optional<Grouper<ManagedFont>> groupPrefetched(Prefetch& prefetch, const std::vector<ObjectKey>& keys);
     // Reads and groups the set's current fonts on a worker; the groups come
     // back through adoptInitial().
     void groupInitial(const CollectionChange& change, bool again = false);
@@ -123,6 +131,8 @@ private:
     // The initial change still owed to the observers while the set waits
     // for the change of a font deleted after its snapshot.
     std::optional<CollectionChange> waitingInitial_;
+    // The read of every font begun by observe(), until the first grouping takes it.
+    std::shared_ptr<Prefetch> prefetch_;
     // Set by observe(): the worker's groups come back to the container only while it lives.
     std::weak_ptr<GroupingContainer> self_;
 };

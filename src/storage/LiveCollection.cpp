@@ -874,6 +874,12 @@ std::shared_ptr<NotificationToken> LiveCollection::observeFromElsewhereRead(Else
     return observeFromReadNow(std::move(callback));
 }
 
+std::uint64_t LiveCollection::commitsHeard() const
+{
+    std::lock_guard lock(inbox_->mutex);
+    return inbox_->commits;
+}
+
 void LiveCollection::observerEnded() { inbox_->observerRemoved(); }
 
 // --- Tokens

@@ -96,6 +96,11 @@ public:
     // False for a back link whose owner is no longer stored; it is then empty.
     bool isValid();
 
+    // Counts the commits that can touch the collection heard of so far, on
+    // any thread (a commit is heard once it is in the file): a reader of its
+    // objects elsewhere can tell whether one came since its read began.
+    std::uint64_t commitsHeard() const;
+
     // Starts an observation, on the main thread. Changes reach the callback on
     // the main queue for as long as the token is held and not invalidated; the
     // token keeps the collection alive. When a query fails, the callback

@@ -247,6 +247,23 @@ TEST(Grouper, AChangeReadsOnlyItsInsertedAndModifiedFontsAndGroupsAsAFreshRebuil
         ASSERT_EQ(freshTaken.mapping(), fresh.mapping()) << "round " << round;
         for (const std::string& family : families)
             ASSERT_EQ(freshTaken.groupIndex(groupedFamilyKey({0, family})), fresh.groupIndex(groupedFamilyKey({0, family})));
+        // Keys made beforehand, and the groups filled in parts (here one
+        // after the other, in reverse), group alike too.
+        std::vector<GroupedFont> lent = next;
+        std::vector<std::string> keys;
+        for (const GroupedFont& font : lent)
+            keys.push_back(groupedFamilyKey(font));
+        FontGrouper parted(groupedFamilyKey);
+        parted.rebuildTaking(
+            lent.size(), [&](std::size_t i) -> GroupedFont& { return lent[i]; },
+            [&](std::size_t i) -> const std::string& { return keys[i]; },
+            [](std::size_t parts, const std::function<void(std::size_t)>& each) {
+                for (std::size_t part = parts; part-- > 0;)
+                    each(part);
+            },
+            3);
+        ASSERT_EQ(parted.groups(), fresh.groups()) << "round " << round;
+        ASSERT_EQ(parted.mapping(), fresh.mapping()) << "round " << round;
         fonts = std::move(next);
     }
 }

@@ -162,6 +162,59 @@ TEST(GroupingContainer, FontsReadInPartsAreTheFontsOfOneRead)
     }
 }
 
+// A list of the whole library reads every font beforehand, beside its set's
+// first keys. A font changed, moved to another family or added while the
+// list starts (a file found changed on disk) shows as it is now, whichever
+// read the write lands before or after.
+TEST(GroupingContainer, FontsWrittenWhileTheListStartsShowAsTheyAreNow)
+{
+    struct Case {
+        const char* what;
+        std::function<void(GroupingFixture&)> write;
+        std::vector<FamilyRow> rows;
+    };
+    const std::vector<Case> cases{
+        {"a font renamed",
+         [](GroupingFixture& f) {
+             ManagedFont font = f.font("f2");
+             font.name = "f2 renamed";
+             f.database->write([&] { f.database->addOrUpdate(font); });
+         },
+         {{"A", "f1"}, {"B", "f2"}}},
+        {"a font moved to another family", [](GroupingFixture& f) { f.setFamily("f3", "C"); },
+         {{"A", "f1"}, {"B", "f2"}, {"C", "f3"}}},
+        {"a font added", [](GroupingFixture& f) { f.addFont("f0", "D"); },
+         {{"D", "f0"}, {"A", "f1"}, {"B", "f2"}}},
+    };
+    // The write races the reads: each case runs a few times.
+    for (int round = 0; round < 24; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+            GroupingFixture f;
+            for (auto [id, family] : {std::pair{"f1", "A"}, {"f2", "B"}, {"f3", "B"}})
+                f.addFont(id, family);
+            auto results = FontRepo(f.database).results(std::nullopt, {{"id", true}});
+            f.container = std::make_shared<GroupingContainer>(std::vector<Tag>{}, Ordering{}, nullptr,
+                                                              GroupingContainer::primaryFontRule(
+                                                                  Ordering::Subordering::appearance, Ordering::Key::name),
+                                                              nullptr, results);
+            GroupingContainer::observe(f.container);
+            c.write(f);
+            auto shown = [&] {
+                if (f.rows() != c.rows)
+                    return false;
+                // Every record the groups hold is the stored one.
+                for (std::size_t row = 0; row < f.container->count(); ++row)
+                    for (const ManagedFont& font : f.container->managedList(row))
+                        if (stored::rowOf(font) != stored::rowOf(f.font(font.id)))
+                            return false;
+                return true;
+            };
+            drainMainQueue(shown, 10s);
+            EXPECT_TRUE(shown());
+        }
+}
+
 TEST(GroupingContainer, AFamilyAnswersTagQuestionsForAllItsFonts)
 {
     GroupingFixture f;
