@@ -3,6 +3,7 @@
 
 #include "storage/DatabaseImpl.h"
 
+#include "foundation/Logger.h"
 #include "foundation/TextBounds.h"
 #include "storage/LiveCollection.h"
 #include "storage/NotifierThread.h"
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <mutex>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace glyphora {
 
@@ -196,6 +199,8 @@ struct ExitGate {
     std::mutex mutex;
     std::condition_variable reopened;
     std::atomic<bool> closed{false}; // changed under the mutex
+    // The files closeForExit() closed, whose log the last connection folds in.
+    std::vector<fs::path> files;
 };
 
 ExitGate& exitGate()
@@ -265,6 +270,9 @@ void Database::closeForExit()
     {
         std::lock_guard lock(exitGate().mutex);
         exitGate().closed = true;
+        for (auto& [file, instance] : threadInstances)
+            if (!instance.expired())
+                exitGate().files.push_back(file);
     }
     for (auto& [file, instance] : threadInstances)
         if (auto database = instance.lock())
@@ -282,6 +290,30 @@ void Database::resetClosedForExit()
 
 bool Database::waitUntilAllClosed(std::chrono::steady_clock::time_point deadline)
 {
+    if (!sqlite::Connection::waitUntilAllClosed(deadline))
+        return false;
+    // The last connection to close may have been a read-only one (the file's
+    // check in the background), which leaves the log beside the file: one
+    // more connection, alone on the file, folds it in as it closes.
+    std::vector<fs::path> files;
+    {
+        std::lock_guard lock(exitGate().mutex);
+        files = std::exchange(exitGate().files, {});
+    }
+    for (const fs::path& file : files) {
+        fs::path log = file;
+        log += "-wal";
+        std::error_code ignored;
+        if (!fs::exists(log, ignored))
+            continue;
+        try {
+            sqlite::Connection folding(file, sqlite::Connection::Mode::readWriteCreate);
+            // The close of the file's last connection removes the log it has read.
+            folding.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        } catch (const std::exception& error) {
+            Logger::warning({"The library's log could not be folded in", file, error.what()});
+        }
+    }
     return sqlite::Connection::waitUntilAllClosed(deadline);
 }
 

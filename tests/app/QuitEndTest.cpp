@@ -6,6 +6,7 @@
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/ManagedTag.h"
+#include "storage/Sqlite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 using namespace glyphora;
 namespace fs = std::filesystem;
@@ -82,6 +84,40 @@ TEST(QuitEnd, WritesQueuedBeforeTheEndAreInTheLibraryAndNoLogIsLeft)
     EXPECT_EQ(tagsIn(file), 2 * tagsEach);
     // The closed store refuses what its holders still ask of it.
     EXPECT_THROW(mainStore->objects<ManagedTag>(), std::exception);
+    Database::resetClosedForExit();
+}
+
+// A read-only connection (the library's check in the background) that
+// closes after every other one cannot fold the log in: the end does it, so
+// the library is still one file.
+TEST(QuitEnd, AReadOnlyConnectionThatClosesLastLeavesNoLog)
+{
+    const DatabaseConfiguration configuration = glyphora::testing::scratchConfiguration();
+    DatabaseConfiguration::setDefaultConfiguration(configuration);
+    const auto mainStore = Database::open();
+    mainStore->write([&] {
+        ManagedTag tag;
+        tag.name = "Queued before the end";
+        mainStore->add(tag);
+    });
+    auto checker = std::make_unique<sqlite::Connection>(configuration.file, sqlite::Connection::Mode::readOnly);
+    checker->queryValue("SELECT count(*) FROM sqlite_master");
+
+    Database::closeForExit();
+    std::thread late([&checker] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        checker.reset();
+    });
+    EXPECT_TRUE(Database::waitUntilAllClosed(std::chrono::steady_clock::now() + std::chrono::seconds(60)));
+    late.join();
+
+    const fs::path file = configuration.file;
+    for (const char* companion : {"-wal", "-shm"}) {
+        fs::path beside = file;
+        beside += companion;
+        EXPECT_FALSE(fs::exists(beside)) << beside;
+    }
+    EXPECT_EQ(tagsIn(file), 1);
     Database::resetClosedForExit();
 }
 

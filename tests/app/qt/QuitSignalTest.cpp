@@ -243,7 +243,7 @@ TEST(QuitSignal, SigtermDuringASlowMigrationStopsItBetweenStepsAndTheNextStartFi
         for (const char* companion : {"-wal", "-shm"}) {
             fs::path beside = world.library();
             beside += companion;
-            EXPECT_FALSE(fs::exists(beside)) << beside;
+            EXPECT_FALSE(fs::exists(beside)) << beside << "\n" << log;
         }
         EXPECT_LT(dataVersion(world.library()), DataMigrator::currentDataVersion);
         // A library migrated in part is not taken for the day's backup.
