@@ -38,6 +38,16 @@ std::int64_t tagsIn(const fs::path& file)
     return count;
 }
 
+// The library is one file: no log and no index of it beside it.
+void expectNoLogBeside(const fs::path& file)
+{
+    for (const char* companion : {"-wal", "-shm"}) {
+        fs::path beside = file;
+        beside += companion;
+        EXPECT_FALSE(fs::exists(beside)) << beside;
+    }
+}
+
 // The quit's end: the writes queued before it on the storage and action
 // queues are in the library, and closing the main thread's store, while
 // everything that held it lives on, leaves the library file alone, its log
@@ -76,11 +86,7 @@ TEST(QuitEnd, WritesQueuedBeforeTheEndAreInTheLibraryAndNoLogIsLeft)
     EXPECT_TRUE(Database::waitUntilAllClosed(std::chrono::steady_clock::now() + std::chrono::seconds(60)));
 
     const fs::path file = configuration.file;
-    for (const char* companion : {"-wal", "-shm"}) {
-        fs::path beside = file;
-        beside += companion;
-        EXPECT_FALSE(fs::exists(beside)) << beside;
-    }
+    expectNoLogBeside(file);
     EXPECT_EQ(tagsIn(file), 2 * tagsEach);
     // The closed store refuses what its holders still ask of it.
     EXPECT_THROW(mainStore->objects<ManagedTag>(), std::exception);
@@ -112,11 +118,7 @@ TEST(QuitEnd, AReadOnlyConnectionThatClosesLastLeavesNoLog)
     late.join();
 
     const fs::path file = configuration.file;
-    for (const char* companion : {"-wal", "-shm"}) {
-        fs::path beside = file;
-        beside += companion;
-        EXPECT_FALSE(fs::exists(beside)) << beside;
-    }
+    expectNoLogBeside(file);
     EXPECT_EQ(tagsIn(file), 1);
     Database::resetClosedForExit();
 }
