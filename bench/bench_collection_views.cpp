@@ -12,7 +12,10 @@
 //    the new list presented and painted, nothing left to run), and
 //    the work that still runs in the second after that (the polling wait
 //    of these figures, and a second of the event loop waiting as the
-//    program's own does); goal 16 ms, and nothing after the screen settles;
+//    program's own does); goal 16 ms, and nothing after the screen settles.
+//    The word is typed into the field focused and at rest; the first letter
+//    is timed again as typed the moment the field takes focus, when the
+//    field's 0.4 s slide to its wider width runs through that letter's wait;
 //  - search: whole searches that find fonts, typed at once;
 //  - first filter: the first search after a font was imported into the
 //    library, and after one was activated; goal 50 ms.
@@ -151,6 +154,15 @@ void printFigures(const char* step, const std::vector<double>& cpu, const std::v
                 *std::max_element(wall.begin(), wall.end()), reference, referenceMs, goal);
 }
 
+// One letter's times over the passes, of the keystrokes of `word` in order.
+std::vector<double> letterTimes(const std::string& word, const std::vector<double>& cpu, std::size_t letter)
+{
+    std::vector<double> times;
+    for (std::size_t i = letter; !word.empty() && i < cpu.size(); i += word.size())
+        times.push_back(cpu[i]);
+    return times;
+}
+
 // Each letter's main-thread time over the passes (median / worst), in the
 // order typed: where the worst keystroke falls.
 void printLetters(const char* step, const std::string& word, const std::vector<double>& cpu)
@@ -159,9 +171,7 @@ void printLetters(const char* step, const std::string& word, const std::vector<d
         return;
     std::printf("  %-26s", step);
     for (std::size_t letter = 0; letter < word.size(); ++letter) {
-        std::vector<double> times;
-        for (std::size_t i = letter; i < cpu.size(); i += word.size())
-            times.push_back(cpu[i]);
+        const std::vector<double> times = letterTimes(word, cpu, letter);
         std::printf(" %c %.1f / %.1f ms%s", word[letter], median(times), *std::max_element(times.begin(), times.end()),
                     letter + 1 < word.size() ? ";" : "\n");
     }
@@ -276,15 +286,29 @@ void clearSearch(Program& program)
 
 struct Typed {
     std::vector<double> cpu, wall, after, waiting;
+    // The first letter typed as the field takes focus.
+    std::vector<double> onFocus;
 };
 
-// Types `word` into the field, a key at a time, each to its settled screen.
+// The field widens as it takes focus and narrows as it loses it, sliding
+// for 0.4 s: waited out, and a little more.
+void waitForFieldSlide()
+{
+    waitFor(std::chrono::milliseconds(600));
+    settle();
+}
+
+// Types `word` into the field, a key at a time, each to its settled screen,
+// from the field focused and at rest: each figure is the keystroke's own
+// work. Then the first letter again, typed as the field takes focus (from
+// the field unfocused and at rest): the focus's slide runs through that
+// letter's wait, and its frames count in that figure.
 void typeWord(Program& program, const std::string& word, Typed& typed)
 {
     TokenSearchField& field = program.field();
     program.window().activateWindow();
     field.setFocus();
-    settle();
+    waitForFieldSlide();
     for (char c : word) {
         const Container* shown = shownContainer(program);
         Span span;
@@ -297,6 +321,17 @@ void typeWord(Program& program, const std::string& word, Typed& typed)
         typed.after.push_back(threadCPUms() - before);
         typed.waiting.push_back(waitingSecond());
     }
+    if (word.empty())
+        return;
+    clearSearch(program);
+    field.clearFocus();
+    waitForFieldSlide();
+    const Container* shown = shownContainer(program);
+    Span span;
+    field.setFocus();
+    QTest::keyClick(&field, word.front());
+    settleOnNewList(program, shown);
+    typed.onFocus.push_back(span.cpu());
 }
 
 // What the same waits cost with nothing typed: to the settled screen, the
@@ -531,6 +566,9 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
     printFigures(("list keystroke of \"" + word + "\"").c_str(), listTyped.cpu, listTyped.wall,
                  "plain query of the word", wordReference, "16 ms");
     printLetters("  list, each letter", word, listTyped.cpu);
+    printFigures((std::string("  list, ") + word.front() + " on focus").c_str(), listTyped.onFocus,
+                 listTyped.onFocus, "the same letter, the field at rest", median(letterTimes(word, listTyped.cpu, 0)),
+                 "16 ms");
     printFigures("  list, the second after", listTyped.after, listTyped.after, "nothing typed", idleAfterMs,
                  "as nothing typed");
     printFigures("  list, a second waiting", listTyped.waiting, listTyped.waiting, "nothing typed", idleWaitingMs,
@@ -538,6 +576,9 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
     printFigures(("grid keystroke of \"" + word + "\"").c_str(), gridTyped.cpu, gridTyped.wall,
                  "plain query of the word", wordReference, "16 ms");
     printLetters("  grid, each letter", word, gridTyped.cpu);
+    printFigures((std::string("  grid, ") + word.front() + " on focus").c_str(), gridTyped.onFocus,
+                 gridTyped.onFocus, "the same letter, the field at rest", median(letterTimes(word, gridTyped.cpu, 0)),
+                 "16 ms");
     printFigures("  grid, the second after", gridTyped.after, gridTyped.after, "nothing typed", idleAfterMs,
                  "as nothing typed");
     printFigures("  grid, a second waiting", gridTyped.waiting, gridTyped.waiting, "nothing typed", idleWaitingMs,

@@ -1,5 +1,6 @@
 #include "library/OutlineRepo.h"
 
+#include "base/dispatch/DispatchQueue.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
@@ -30,6 +31,17 @@ std::vector<ManagedFont> OutlineRepo::Group::managedFonts() const
     for (const auto& item : items)
         fonts.push_back(item.managed);
     return fonts;
+}
+
+OutlineRepo::~OutlineRepo()
+{
+    // Freeing a few groups costs less than handing them over.
+    constexpr std::size_t freedHere = 64;
+    std::size_t made = 0;
+    for (const auto& group : groups_)
+        made += group ? 1 : 0;
+    if (made > freedHere)
+        DispatchQueue::global(QualityOfService::background).async([groups = std::move(groups_)] {});
 }
 
 OutlineRepo::OutlineRepo(std::shared_ptr<Container> container, std::shared_ptr<Database> database,

@@ -55,6 +55,13 @@ public:
     // linked folders of `database`.
     OutlineRepo(std::shared_ptr<Container> container, std::shared_ptr<Database> database,
                 DirFinderFactory makeDirFinder = {});
+    // Many groups made (each holds a copy of its fonts) are freed on a
+    // worker: the list that takes this one's place shows meanwhile.
+    ~OutlineRepo();
+    OutlineRepo(const OutlineRepo&) = default;
+    OutlineRepo(OutlineRepo&&) = default;
+    OutlineRepo& operator=(const OutlineRepo&) = default;
+    OutlineRepo& operator=(OutlineRepo&&) = default;
 
     Grouping grouping() const { return grouping_; }
     const std::shared_ptr<Container>& container() const { return container_; }

@@ -227,11 +227,13 @@ bool planLevel(std::vector<ListRow>& rows, const CollectionChange::Update& updat
 }
 
 // Interns keys as numbers for the snapshot comparison.
+// Numbers keys by their first sight. It holds views of the keys it is
+// given, which outlive it and keep their text while it numbers.
 struct KeyNumbers {
-    std::unordered_map<RowKey, ObjectKey> numbers;
-    ObjectKey operator()(const RowKey& key)
+    std::unordered_map<std::string_view, ObjectKey> numbers;
+    ObjectKey operator()(std::string_view key)
     {
-        return numbers.emplace(key, static_cast<ObjectKey>(numbers.size())).first->second;
+        return numbers.try_emplace(key, static_cast<ObjectKey>(numbers.size())).first->second;
     }
 };
 
@@ -517,8 +519,10 @@ std::optional<std::vector<RowStep>> RowOperations::planSwap(Reader& reader, cons
     KeyNumbers number;
     std::vector<ObjectKey> before, after;
     before.reserve(rows_.size());
+    number.numbers.reserve(rows_.size());
     // The first shown row of each key.
-    std::unordered_map<RowKey, std::size_t> shown;
+    std::unordered_map<std::string_view, std::size_t> shown;
+    shown.reserve(rows_.size());
     // Rows never read, and rows replaced, match nothing: each gets a number
     // of its own, below those of the keys.
     ObjectKey unmatched = -1;
@@ -548,11 +552,13 @@ std::optional<std::vector<RowStep>> RowOperations::planSwap(Reader& reader, cons
     }
     after.reserve(count);
     std::unordered_set<ObjectKey> modified;
+    // Keys cleared once numbering is done: the numbers hold views of them.
+    std::vector<std::size_t> forgotten;
     for (std::size_t row = 0; row < count; ++row) {
         const Swapped how = staying[row].first;
         if (countedOther && (how == Swapped::countedSame || how == Swapped::countedOther)) {
             // Known by no key, the shown row goes; the new one is no move of it.
-            rows_[staying[row].second].key.clear();
+            forgotten.push_back(staying[row].second);
             after.push_back(unmatched--);
             continue;
         }
@@ -560,6 +566,8 @@ std::optional<std::vector<RowStep>> RowOperations::planSwap(Reader& reader, cons
         if (how == Swapped::changed)
             modified.insert(after.back());
     }
+    for (std::size_t row : forgotten)
+        rows_[row].key.clear();
     return plan(diffSnapshots(before, after, modified), reader);
 }
 

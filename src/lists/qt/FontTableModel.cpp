@@ -138,10 +138,20 @@ RowOperations::Swapped FontTableModel::swappedRow(std::size_t row, const ListRow
         // Never shown: only the number of its rows is known to the view.
         return shown.faces && shown.faces->size() != container.fontCount(row) ? Swapped::countedOther
                                                                               : Swapped::countedSame;
-    std::unordered_set<std::string_view> ids;
-    for (const auto& item : made->second.items)
-        ids.insert(item.id);
+    // Mostly the same faces in the same order: compared in step, without a set.
+    const auto& items = made->second.items;
     std::size_t fonts = 0;
+    bool inStep = true;
+    container.forEachFont(row, [&](const ManagedFont& font) {
+        inStep = inStep && fonts < items.size() && items[fonts].id == font.id;
+        ++fonts;
+    });
+    if (inStep && fonts == items.size())
+        return Swapped::same;
+    std::unordered_set<std::string_view> ids;
+    for (const auto& item : items)
+        ids.insert(item.id);
+    fonts = 0;
     bool other = false;
     container.forEachFont(row, [&](const ManagedFont& font) {
         ++fonts;

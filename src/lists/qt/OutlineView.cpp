@@ -690,6 +690,13 @@ void OutlineView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int
     QTreeView::rowsAboutToBeRemoved(parent, start, end);
 }
 
+void OutlineView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (replacingRows_)
+        return;
+    QTreeView::currentChanged(current, previous);
+}
+
 void OutlineView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
 {
     // While rows wait for their layout, Qt leaves the changed values to the

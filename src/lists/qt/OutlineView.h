@@ -124,6 +124,14 @@ public:
     // (a delayed one), so that the scroll range follows them.
     void layOutPendingItems() { executeDelayedItemsLayout(); }
 
+    // While the rows are replaced by those of another list, the current row
+    // moves only because its row went (the selection model puts it on a
+    // neighbour, and the owner then clears it): no move of the user's, so
+    // the view neither scrolls to it nor tells assistive technologies. Each
+    // such move would lay out and measure every row. The layout that follows
+    // paints again the rows whose current state changed.
+    void setReplacingRows(bool replacing) { replacingRows_ = replacing; }
+
     // The keys held now; the application's unless a test replaces them.
     void setModifierReader(std::function<Qt::KeyboardModifiers()> reader) { modifiers_ = std::move(reader); }
 
@@ -147,6 +155,7 @@ protected:
                                                          const QEvent* event = nullptr) const override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent* event) override;
 
@@ -188,6 +197,7 @@ private:
     // Rows came, went or moved since the rows were last laid out; the values
     // changed meanwhile, which Qt leaves to that layout to show.
     bool rowsChanged_ = false;
+    bool replacingRows_ = false;
     std::vector<std::pair<QPersistentModelIndex, QPersistentModelIndex>> changedValues_;
     // The selected rows of each group, read once a paint from the
     // selection's ranges: Qt's own answer walks every range for every row it

@@ -255,11 +255,13 @@ void OverviewTableController::showRows(std::shared_ptr<OutlineRepo> repo)
     const QPersistentModelIndex current = view->currentIndex();
     const bool hadCurrent = current.isValid();
     replacingRows_ = true;
+    view->setReplacingRows(true);
     bool shownAnew = false;
     // Rows shown anew lay the columns out afresh: they keep their widths.
     columns_->keepingWidths([&] { shownAnew = tableModel_->setRepo(repo); });
     if (hadCurrent && !current.isValid())
         view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    view->setReplacingRows(false);
     replacingRows_ = false;
     repo_ = std::move(repo);
     if (shownAnew)

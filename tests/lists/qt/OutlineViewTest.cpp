@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -552,5 +553,66 @@ TEST(OutlineView, TheSelectedRowsAreEachRowOnceInOrderWhateverTheRangesOverlap)
         for (const QModelIndex& row : view.selectedRows())
             rows.emplace_back(row.parent().isValid() ? row.parent().row() : -1, row.row());
         EXPECT_EQ(rows, c.rows);
+    }
+}
+
+namespace {
+
+// Counts the view's layouts of its rows.
+class LayoutCountingView : public OutlineView {
+public:
+    using OutlineView::OutlineView;
+    int layouts = 0;
+    void doItemsLayout() override
+    {
+        ++layouts;
+        OutlineView::doItemsLayout();
+    }
+};
+
+} // namespace
+
+// Rows replaced by another list's: when the current row goes, the selection
+// model puts the current on a neighbour for each removal and the owner then
+// clears it. Each such move, followed by the view, laid out and measured
+// every row again (to scroll to the neighbour and repaint the previous one);
+// while the rows are replaced the view lays them out once, after, and the
+// rows the current left are painted again then.
+TEST(OutlineView, RowsReplacedUnderTheCurrentRowAreLaidOutOnce)
+{
+    for (const bool replacing : {true, false}) {
+        SCOPED_TRACE(replacing ? "replacing rows" : "a plain removal");
+        QWidget parent;
+        QStandardItemModel model(400, 2);
+        for (int row = 0; row < 400; ++row)
+            model.setItem(row, 1, new QStandardItem(QStringLiteral("Font %1").arg(row)));
+        auto* view = new LayoutCountingView(&parent);
+        view->setModel(&model);
+        parent.resize(300, 400);
+        view->setGeometry(parent.rect());
+        parent.show();
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+        const int middle = view->indexAt(view->viewport()->rect().center()).row();
+        ASSERT_GT(middle, 100);
+        view->selectionModel()->setCurrentIndex(model.index(middle, 0), QItemSelectionModel::NoUpdate);
+        QCoreApplication::processEvents();
+        const int offset = view->verticalScrollBar()->value();
+
+        view->layouts = 0;
+        view->setReplacingRows(replacing);
+        // The current row goes in parts, as a new list's removals come.
+        model.removeRows(middle - 20, 40);
+        model.removeRows(10, 40);
+        model.removeRows(0, 5);
+        view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        view->setReplacingRows(false);
+        view->layOutPendingItems();
+        if (replacing) {
+            EXPECT_EQ(view->layouts, 1);
+            EXPECT_EQ(view->verticalScrollBar()->value(), offset);
+        } else {
+            EXPECT_GT(view->layouts, 1);
+        }
+        EXPECT_FALSE(view->currentIndex().isValid());
     }
 }
