@@ -70,6 +70,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -260,6 +261,26 @@ const Container* shownContainer(const Program& program)
     return nullptr;
 }
 
+// Waits in the event loop, as the program does, until `condition` holds,
+// looked at every 2 ms, or a minute passes: a poll of the loop would count
+// its own turns in the figure.
+bool waitUntil(const std::function<bool()>& condition)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(2);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(std::chrono::minutes(1), &loop, &QEventLoop::quit);
+    look.start();
+    loop.exec();
+    return condition();
+}
+
 // After a search's text changed: the typing pause, the new list presented
 // (a list of families is grouped on a worker first, and may come after the
 // pause), and nothing left to run.
@@ -267,7 +288,7 @@ void settleOnNewList(const Program& program, const Container* before)
 {
     settleAfterTyping();
     if (shownContainer(program) == before) {
-        pumpUntil([&] { return shownContainer(program) != before; });
+        waitUntil([&] { return shownContainer(program) != before; });
         settle();
     }
 }
