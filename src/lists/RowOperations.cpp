@@ -226,9 +226,9 @@ bool planLevel(std::vector<ListRow>& rows, const CollectionChange::Update& updat
     return true;
 }
 
-// Interns keys as numbers for the snapshot comparison.
-// Numbers keys by their first sight. It holds views of the keys it is
-// given, which outlive it and keep their text while it numbers.
+// Interns keys as numbers for the snapshot comparison, by their first
+// sight. It holds views of the keys it is given, which outlive it and keep
+// their text while it numbers.
 struct KeyNumbers {
     std::unordered_map<std::string_view, ObjectKey> numbers;
     ObjectKey operator()(std::string_view key)
