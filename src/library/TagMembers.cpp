@@ -1,5 +1,7 @@
 #include "library/TagMembers.h"
 
+#include "storage/ChangeBus.h"
+#include "storage/ChangeSet.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 #include "storage/ManagedTag.h"
@@ -27,6 +29,8 @@ std::vector<StorePredicate> TagMembers::selections() const
 void TagMembers::read()
 {
     clear();
+    if (commits_)
+        commitsAtRead_ = commits_->load();
     const auto all = database_->keys<ManagedFont>();
     newestRead_ = all.empty() ? -1 : *std::max_element(all.begin(), all.end());
     const auto selects = selections();
@@ -40,6 +44,8 @@ void TagMembers::read(const std::vector<ManagedFont>& fonts)
 {
     if (fonts.empty())
         return;
+    if (commits_ && !commitsAtRead_)
+        commitsAtRead_ = commits_->load();
     std::vector<ObjectKey> keys;
     keys.reserve(fonts.size());
     for (const auto& font : fonts)
@@ -89,6 +95,25 @@ void TagMembers::clear()
     readFonts_.clear();
     forgotten_.clear();
     members_.clear();
+    commitsAtRead_.reset();
+}
+
+void TagMembers::followCommits()
+{
+    if (commits_ || !database_)
+        return;
+    commits_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+    commitListener_ = ChangeBus::shared().subscribe(
+        [commits = commits_, file = database_->file()](const ChangeSet& changes) {
+            if (changes.database() == file)
+                commits->fetch_add(1);
+        });
+}
+
+void TagMembers::clearIfCommitted()
+{
+    if (!commits_ || (commitsAtRead_ && *commitsAtRead_ != commits_->load()))
+        clear();
 }
 
 } // namespace glyphora

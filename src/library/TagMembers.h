@@ -12,7 +12,10 @@
 #include "library/Tag.h"
 #include "storage/StoredObject.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +24,8 @@
 namespace glyphora {
 
 class Database;
+template <typename T> class Subscription;
+class ChangeSet;
 
 class TagMembers {
 public:
@@ -38,6 +43,14 @@ public:
     void forget(const std::vector<ObjectKey>& fonts);
     void clear();
 
+    // From now on, counts the commits to the database, on any thread, so
+    // that what was read can be kept across a change of the fonts asked.
+    void followCommits();
+    // Forgets everything read when a commit came since the first read after
+    // the last clear (what was read may be out of date); keeps it otherwise.
+    // Without followCommits(), always forgets.
+    void clearIfCommitted();
+
 private:
     std::vector<StorePredicate> selections() const;
 
@@ -49,6 +62,11 @@ private:
     std::unordered_set<ObjectKey> readFonts_;
     std::unordered_set<ObjectKey> forgotten_;
     std::unordered_map<std::string, std::unordered_set<ObjectKey>> members_;
+    // While commits are followed: the commits heard, and their count when
+    // the first read since the last clear began (none: nothing read).
+    std::shared_ptr<std::atomic<std::uint64_t>> commits_;
+    std::shared_ptr<Subscription<ChangeSet>> commitListener_;
+    std::optional<std::uint64_t> commitsAtRead_;
 };
 
 } // namespace glyphora

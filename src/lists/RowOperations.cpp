@@ -251,7 +251,7 @@ void RowOperations::reset(std::size_t count)
         rows_[row].source = row;
         number(rows_[row]);
     }
-    groupRowsStale_ = true;
+    markGroupRowsStale();
 }
 
 void RowOperations::reset(const std::vector<OutlineGroup>& outline)
@@ -268,11 +268,22 @@ void RowOperations::reset(const std::vector<OutlineGroup>& outline)
         }
         rows_.push_back(std::move(made));
     }
-    groupRowsStale_ = true;
+    markGroupRowsStale();
 }
 
 std::optional<std::size_t> RowOperations::groupRow(std::uint64_t serial) const
 {
+    // Serials are never given twice: a row that has the serial is its row.
+    if (lastGroupRow_ < rows_.size() && rows_[lastGroupRow_].serial == serial)
+        return lastGroupRow_;
+    if (groupRowsStale_ && ++staleLookups_ <= 8) {
+        const auto found =
+            std::find_if(rows_.begin(), rows_.end(), [serial](const ListRow& row) { return row.serial == serial; });
+        if (found == rows_.end())
+            return std::nullopt;
+        lastGroupRow_ = std::size_t(found - rows_.begin());
+        return lastGroupRow_;
+    }
     if (groupRowsStale_) {
         groupRows_.clear();
         groupRows_.reserve(rows_.size());
@@ -281,7 +292,10 @@ std::optional<std::size_t> RowOperations::groupRow(std::uint64_t serial) const
         groupRowsStale_ = false;
     }
     const auto found = groupRows_.find(serial);
-    return found == groupRows_.end() ? std::nullopt : std::optional(found->second);
+    if (found == groupRows_.end())
+        return std::nullopt;
+    lastGroupRow_ = found->second;
+    return lastGroupRow_;
 }
 
 std::vector<std::size_t> RowOperations::modifiedAfter(const CollectionChange::Update& update)
@@ -604,7 +618,7 @@ void RowOperations::apply(const RowStep& step)
     case RowStep::Kind::update: return;
     }
     if (!step.group)
-        groupRowsStale_ = true;
+        markGroupRowsStale();
 }
 
 } // namespace glyphora

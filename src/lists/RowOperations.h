@@ -168,13 +168,24 @@ public:
 private:
     std::vector<ListRow>& level(const std::optional<std::size_t>& group);
     void number(ListRow& row);
+    void markGroupRowsStale()
+    {
+        groupRowsStale_ = true;
+        staleLookups_ = 0;
+    }
 
     Shape shape_;
     std::vector<ListRow> rows_;
     std::uint64_t nextSerial_ = 1;
-    // The rows of the groups by serial, made again after rows came, went or moved.
+    // The rows of the groups by serial, made again after rows came, went or
+    // moved. While it is stale a few rows are looked for along the rows
+    // instead: the removals of a new list make it stale at each step, and
+    // what is asked between two steps is a row or two (a face's parent).
     mutable std::unordered_map<std::uint64_t, std::size_t> groupRows_;
     mutable bool groupRowsStale_ = true;
+    mutable int staleLookups_ = 0;
+    // The last row found: a view asks for the faces of one group in a row.
+    mutable std::size_t lastGroupRow_ = 0;
 };
 
 } // namespace glyphora

@@ -6,9 +6,12 @@
 #include "LibraryTestSupport.h"
 
 #include "library/TagMembers.h"
+#include "storage/Database.h"
 #include "storage/ManagedTag.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace glyphora {
 
@@ -70,6 +73,53 @@ TEST(TagMembers, RangeReadsAnswerForTheirFontsAndTheFallbackForTheRest)
     members.read();
     EXPECT_TRUE(members.knows(f.font("b-0")));
     members.clear();
+    EXPECT_FALSE(members.knows(f.font("b-0")));
+}
+
+// What was read outlives a change of the fonts asked only while nothing was
+// written: a write on any thread since the first read, even one the reader
+// never hears of otherwise, forgets it all; a write to another library does
+// not count.
+TEST(TagMembers, WhatWasReadIsKeptUntilAWriteCame)
+{
+    testing::LibraryFixture f;
+    f.store(f.copy("GlyphoraTest-Regular.ttf"), "a-");
+    f.store(f.copy("GlyphoraTestCFF-Regular.otf"), "b-");
+    ManagedTag active(Tag::active().id(), false, std::nullopt);
+    f.database->write([&] { f.database->add(active); });
+    TagMembers members(f.database, [](const ManagedFont&, const Tag&) { return false; }, {Tag::active()});
+    // Not following commits: always forgotten.
+    members.read({f.font("a-0")});
+    members.clearIfCommitted();
+    EXPECT_FALSE(members.knows(f.font("a-0")));
+
+    members.followCommits();
+    members.read({f.font("a-0")});
+    members.clearIfCommitted();
+    EXPECT_TRUE(members.knows(f.font("a-0")));
+
+    testing::LibraryFixture other;
+    other.store(other.copy("GlyphoraTest-Regular.ttf"), "x-");
+    members.clearIfCommitted();
+    EXPECT_TRUE(members.knows(f.font("a-0")));
+
+    // A write from a worker's own connection.
+    const ObjectKey font = f.font("a-0").key;
+    std::thread writer([&, configuration = f.database->configuration()] {
+        auto connection = Database::open(configuration);
+        connection->write([&] { connection->appendToList(ManagedFont::tags, font, active.key); });
+    });
+    writer.join();
+    EXPECT_FALSE(members.carries(f.font("a-0"), Tag::active())); // as read
+    members.clearIfCommitted();
+    EXPECT_FALSE(members.knows(f.font("a-0")));
+    members.read({f.font("a-0"), f.font("b-0")});
+    EXPECT_TRUE(members.carries(f.font("a-0"), Tag::active()));
+    // Read since the clear: kept again, until the next write.
+    members.clearIfCommitted();
+    EXPECT_TRUE(members.knows(f.font("b-0")));
+    f.database->write([&] { f.database->removeAllFromList(ManagedFont::tags, f.font("a-0").key, active.key); });
+    members.clearIfCommitted();
     EXPECT_FALSE(members.knows(f.font("b-0")));
 }
 

@@ -687,3 +687,61 @@ TEST(RowOperations, ASourceSwapKeepsTheRowsBothSourcesHaveAndReplacesCountedGrou
 }
 
 } // namespace glyphora
+
+namespace glyphora {
+
+// A face's index names its group by serial: after every step of a new list
+// (rows removed, inserted and moved a range at a time) each group is found
+// at the row it stands on, asked once or many times between two steps, and
+// a group that went is found nowhere.
+TEST(RowOperations, GroupsAreFoundByTheirSerialAfterEveryStep)
+{
+    FixedRows old;
+    for (int i = 0; i < 60; ++i)
+        old.keys.push_back("k" + std::to_string(i));
+    RowOperations rows(RowOperations::Shape::flat);
+    rows.reset(old.keys.size());
+    for (std::size_t row = 0; row < old.keys.size(); ++row)
+        rows.key(row, old);
+    std::map<RowKey, std::uint64_t> serials;
+    for (std::size_t row = 0; row < rows.count(); ++row)
+        serials[old.keys[row]] = rows.rows()[row].serial;
+
+    FixedRows now;
+    // Every third row goes, two come, and the order of some that stay changes.
+    for (int i = 59; i >= 0; --i)
+        if (i % 3 != 0)
+            now.keys.push_back("k" + std::to_string(i));
+    now.keys.insert(now.keys.begin() + 5, "new1");
+    now.keys.push_back("new2");
+    const auto steps = rows.planSwap(now, [](std::size_t, const ListRow&) { return RowOperations::Swapped::same; });
+    ASSERT_TRUE(steps);
+    for (const bool askEveryRow : {false, true}) {
+        SCOPED_TRACE(askEveryRow ? "every row asked between steps" : "one row asked between steps");
+        RowOperations applied = rows;
+        std::size_t asked = 0;
+        for (const RowStep& step : *steps) {
+            applied.apply(step);
+            const std::size_t count = applied.count();
+            for (std::size_t i = 0; i < (askEveryRow ? count : std::min<std::size_t>(count, 1)); ++i) {
+                // From the end: the rows a removal moved.
+                const std::size_t row = count - 1 - (i + asked) % count;
+                EXPECT_EQ(applied.groupRow(applied.rows()[row].serial), row);
+            }
+            ++asked;
+        }
+        ASSERT_EQ(applied.count(), now.keys.size());
+        for (std::size_t row = 0; row < now.keys.size(); ++row)
+            EXPECT_EQ(applied.rows()[row].key, now.keys[row]);
+        for (const auto& [key, serial] : serials) {
+            const auto stays = std::find(now.keys.begin(), now.keys.end(), key);
+            const auto found = applied.groupRow(serial);
+            if (stays == now.keys.end())
+                EXPECT_EQ(found, std::nullopt) << key;
+            else
+                EXPECT_EQ(found, std::size_t(stays - now.keys.begin())) << key;
+        }
+    }
+}
+
+} // namespace glyphora

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "base/dispatch/DispatchQueue.h"
 #include "library/GroupingContainer.h"
 #include "storage/Database.h"
 #include "ui/theme/Theme.h"
@@ -69,6 +70,7 @@ FontTableModel::FontTableModel(std::shared_ptr<OutlineRepo> repo, std::shared_pt
       // The file paths the rows read once.
       pathFormatter_([this](const ManagedFont& font) { return filePath(font); })
 {
+    tagStates_.followCommits();
 }
 
 void FontTableModel::rowsWillBeRemoved(const QModelIndex& parent, int first, int last)
@@ -77,7 +79,19 @@ void FontTableModel::rowsWillBeRemoved(const QModelIndex& parent, int first, int
     if (parent.isValid() || !isFamilies())
         return;
     for (int row = first; row <= last; ++row)
-        families_.erase(rowKey(std::size_t(row)));
+        if (auto gone = families_.extract(rowKey(std::size_t(row))))
+            goneFamilies_.push_back(std::move(gone.mapped()));
+}
+
+void FontTableModel::rowsDidChange()
+{
+    // Each group holds a copy of its fonts: a new filter can take thousands
+    // of families away at once, and those are freed on a worker. Freeing a
+    // few costs less than handing them over.
+    constexpr std::size_t freedHere = 64;
+    if (goneFamilies_.size() > freedHere)
+        DispatchQueue::global(QualityOfService::background).async([gone = std::move(goneFamilies_)] {});
+    goneFamilies_.clear();
 }
 
 void FontTableModel::setColumns(std::vector<FontTableColumn> columns)
@@ -123,7 +137,9 @@ bool FontTableModel::setRepo(std::shared_ptr<OutlineRepo> repo)
             follow();
         return true;
     }
+    swappingRepo_ = true;
     replaceSource([this, &repo] { repo_ = std::move(repo); });
+    swappingRepo_ = false;
     return false;
 }
 
@@ -382,8 +398,12 @@ void FontTableModel::rowsWillReset()
 void FontTableModel::rowsWillChange()
 {
     // Any font's tags may have changed: the shown rows read them again, a
-    // range at a time, when they repaint.
-    tagStates_.clear();
+    // range at a time, when they repaint. Another list of the same library
+    // (a new filter) keeps what was read unless something was written since.
+    if (swappingRepo_)
+        tagStates_.clearIfCommitted();
+    else
+        tagStates_.clear();
     repo_->reload();
 }
 

@@ -173,6 +173,7 @@ private:
     void rowsWillReset() override;
     void rowsWillChange() override;
     void rowsWillBeRemoved(const QModelIndex& parent, int first, int last) override;
+    void rowsDidChange() override;
     // A family that stays across setRepo() shows other faces when its faces
     // are other fonts; of one never shown, the view only counted the faces.
     RowOperations::Swapped swappedRow(std::size_t row, const ListRow& shown) override;
@@ -188,6 +189,8 @@ private:
     // Family groups: what the view was shown of each family, by its key;
     // made on the first request.
     mutable std::unordered_map<RowKey, OutlineRepo::Group> families_;
+    // Those of families that went, freed once the rows changed.
+    std::vector<OutlineRepo::Group> goneFamilies_;
     // Folder and format groups, or the one group of all fonts: made whole.
     std::vector<OutlineRepo::Group> outline_;
     // The file path of each shown font, read on the first request.
@@ -198,6 +201,8 @@ private:
     // The activation and Quick Collection states of the shown fonts, read a
     // range at a time; forgotten on every change of the container.
     mutable TagMembers tagStates_;
+    // While setRepo() hands the rows over to another list.
+    bool swappingRepo_ = false;
     // The path column's texts; its caches live as long as the table.
     mutable FilePathFormatter pathFormatter_;
 };
