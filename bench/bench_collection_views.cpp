@@ -41,6 +41,7 @@
 #include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
 #include "lists/qt/OutlineView.h"
+#include "preview/qt/PreviewGridCell.h"
 #include "search/qt/SearchController.h"
 #include "sidebar/qt/TokenSearchField.h"
 #include "storage/Database.h"
@@ -50,6 +51,7 @@
 #include "window/qt/MainWindow.h"
 #include "window/qt/OverviewGridController.h"
 #include "window/qt/OverviewTableController.h"
+#include "window/qt/OverviewTableView.h"
 
 #include "CollectionLibrary.h"
 #include "ListRuns.h"
@@ -262,9 +264,9 @@ const Container* shownContainer(const Program& program)
 }
 
 // Waits in the event loop, as the program does, until `condition` holds,
-// looked at every 2 ms, or a minute passes: a poll of the loop would count
+// looked at every 2 ms, or `limit` passes: a poll of the loop would count
 // its own turns in the figure.
-bool waitUntil(const std::function<bool()>& condition)
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::minutes(1))
 {
     if (condition())
         return true;
@@ -275,20 +277,51 @@ bool waitUntil(const std::function<bool()>& condition)
         if (condition())
             loop.quit();
     });
-    QTimer::singleShot(std::chrono::minutes(1), &loop, &QEventLoop::quit);
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
     look.start();
     loop.exec();
     return condition();
 }
 
+// Whether a preview cell shows the sample of its font: a cell first shows
+// the title of its row; its font is read, and then its sample drawn, on
+// workers, and each is installed and painted when it comes.
+bool previewDrawn(const PreviewCell& cell)
+{
+    return cell.fontItem() && !cell.flags().previewInvalid && !cell.flags().previewDisplayInvalid;
+}
+
+// Every preview on screen is drawn: the grid's visible cells, the list's
+// preview row.
+bool previewsDrawn(const Program& program)
+{
+    if (const OverviewGridController* grid = program.grid()) {
+        const auto cells = grid->gridController().gridView().visibleCells();
+        return std::all_of(cells.begin(), cells.end(), [](GridCell* cell) {
+            const auto* preview = dynamic_cast<const PreviewGridCell*>(cell);
+            return !preview || previewDrawn(*preview);
+        });
+    }
+    if (const OverviewTableController* list = program.list())
+        return !list->tableView().preview().isVisible() || previewDrawn(list->tableView().preview());
+    return true;
+}
+
 // After a search's text changed: the typing pause, the new list presented
 // (a list of families is grouped on a worker first, and may come after the
-// pause), and nothing left to run.
+// pause), the previews of its fonts drawn (on workers; they come after the
+// list), and nothing left to run.
 void settleOnNewList(const Program& program, const Container* before)
 {
     settleAfterTyping();
     if (shownContainer(program) == before) {
         waitUntil([&] { return shownContainer(program) != before; });
+        settle();
+    }
+    if (!previewsDrawn(program)) {
+        // A font that cannot be read or drawn leaves its cell as it is.
+        if (!waitUntil([&] { return previewsDrawn(program); }, std::chrono::seconds(3)))
+            std::fprintf(stderr, "a preview was not drawn in 3 s\n");
         settle();
     }
 }
