@@ -4,6 +4,7 @@
 #include "base/dispatch/ConcurrentPerform.h"
 #include "base/dispatch/ConcurrentRun.h"
 #include "base/dispatch/DispatchQueue.h"
+#include "base/dispatch/FreeOnWorker.h"
 #include "storage/Database.h"
 #include "storage/ManagedFont.h"
 
@@ -44,7 +45,7 @@ template <typename T>
 void releaseOnWorker(std::shared_ptr<T> held)
 {
     if (held)
-        DispatchQueue::global(QualityOfService::background).async([held = std::move(held)]() mutable { held.reset(); });
+        freeOnWorker(std::move(held));
 }
 
 } // namespace

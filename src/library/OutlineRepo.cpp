@@ -1,6 +1,6 @@
 #include "library/OutlineRepo.h"
 
-#include "base/dispatch/DispatchQueue.h"
+#include "base/dispatch/FreeOnWorker.h"
 #include "foundation/LogWrapper.h"
 #include "foundation/Preferences.h"
 #include "foundation/Support.h"
@@ -35,13 +35,11 @@ std::vector<ManagedFont> OutlineRepo::Group::managedFonts() const
 
 OutlineRepo::~OutlineRepo()
 {
-    // Freeing a few groups costs less than handing them over.
-    constexpr std::size_t freedHere = 64;
     std::size_t made = 0;
     for (const auto& group : groups_)
         made += group ? 1 : 0;
-    if (made > freedHere)
-        DispatchQueue::global(QualityOfService::background).async([groups = std::move(groups_)] {});
+    if (made > freedHereAtMost)
+        freeOnWorker(std::move(groups_));
 }
 
 OutlineRepo::OutlineRepo(std::shared_ptr<Container> container, std::shared_ptr<Database> database,

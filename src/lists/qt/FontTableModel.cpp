@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "base/dispatch/DispatchQueue.h"
+#include "base/dispatch/FreeOnWorker.h"
 #include "library/GroupingContainer.h"
 #include "storage/Database.h"
 #include "ui/theme/Theme.h"
@@ -85,12 +85,9 @@ void FontTableModel::rowsWillBeRemoved(const QModelIndex& parent, int first, int
 
 void FontTableModel::rowsDidChange()
 {
-    // Each group holds a copy of its fonts: a new filter can take thousands
-    // of families away at once, and those are freed on a worker. Freeing a
-    // few costs less than handing them over.
-    constexpr std::size_t freedHere = 64;
-    if (goneFamilies_.size() > freedHere)
-        DispatchQueue::global(QualityOfService::background).async([gone = std::move(goneFamilies_)] {});
+    // A new filter can take thousands of families away at once.
+    if (goneFamilies_.size() > freedHereAtMost)
+        freeOnWorker(std::move(goneFamilies_));
     goneFamilies_.clear();
 }
 
