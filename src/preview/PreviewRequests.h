@@ -4,14 +4,17 @@
 // next check, and its result is dropped. Jobs run on a newest-first stack
 // (the shared render stack unless another is given); the finished result is
 // handed over on the main queue, queued rather than awaited, so that render
-// threads never wait for the main thread. Destroying the owner invalidates its
-// ticket: nothing is installed and no completion runs afterwards.
+// threads never wait for the main thread; renders that finish close together
+// are handed over together (preview/RenderDeliveries.h). Destroying the owner
+// invalidates its ticket: nothing is installed and no completion runs
+// afterwards.
 //
 // Main thread: construction, request(), ticket(), destruction. Render threads:
 // the work, which reads only the values it captured and its ticket.
 
 #include "foundation/StackController.h"
 #include "base/dispatch/DispatchQueue.h"
+#include "preview/RenderDeliveries.h"
 
 #include <atomic>
 #include <functional>
@@ -61,14 +64,15 @@ public:
         auto ticket = std::make_shared<PreviewTicket>(forceRecalcSize || ticket_->forceRecalcSize());
         ticket_->invalidate();
         ticket_ = ticket;
+        renderDeliveries::started();
         stack_.push(
             [ticket, work = std::move(work), install = std::move(install), completion = std::move(completion)] {
                 if (ticket->isInvalid())
-                    return;
+                    return renderDeliveries::finished();
                 std::optional<Result> result = work(*ticket);
                 if (!result || ticket->isInvalid())
-                    return;
-                DispatchQueue::main().async([ticket, result = std::move(*result), install, completion]() mutable {
+                    return renderDeliveries::finished();
+                renderDeliveries::post([ticket, result = std::move(*result), install, completion]() mutable {
                     if (ticket->isInvalid())
                         return;
                     ticket->clearForceRecalcSize();

@@ -119,7 +119,9 @@ TEST(PreviewRequestsTest, ADestroyedOwnerGetsNothing)
             delivered.install(), delivered.completion("pending"), false, true);
     }
     runGroupAndWait(stack);
-    drainMainQueue();
+    // Hand-overs close together wait for the end of a frame: long enough
+    // for any to come.
+    drainMainQueueUntil(std::chrono::steady_clock::now() + 3 * renderDeliveries::frame);
     EXPECT_FALSE(ran.wait(0s)) << "a job whose ticket is stale does not draw";
     EXPECT_TRUE(delivered.events.empty());
 }
@@ -141,11 +143,12 @@ TEST(PreviewRequestsTest, GroupedJobsWaitForTheGroup)
     ASSERT_TRUE(drainMainQueue([&] { return delivered.events.size() == 2; }, requestsHangGuard));
     EXPECT_FALSE(groupedRan);
 
-    // The group's completion, posted to the main queue, follows the hand-over.
+    // Then the group's jobs are handed over; its completion may come
+    // first, since the hand-over waits for the end of a frame.
     stack.runGroup([&] { DispatchQueue::main().async([&] { delivered.events.push_back("group"); }); });
     ASSERT_TRUE(drainMainQueue([&] { return delivered.events.size() == 5; }, requestsHangGuard));
-    EXPECT_EQ(delivered.events, (std::vector<std::string>{"install 2", "done single", "install 1", "done grouped",
-                                                          "group"}));
+    std::erase(delivered.events, "group");
+    EXPECT_EQ(delivered.events, (std::vector<std::string>{"install 2", "done single", "install 1", "done grouped"}));
 }
 
 TEST(PreviewRequestsTest, ForcedMeasurementLastsUntilInstalled)
@@ -171,6 +174,6 @@ TEST(PreviewRequestsTest, ForcedMeasurementLastsUntilInstalled)
     requests.request(recordForce(3), delivered.install(), nullptr, false, true);
     EXPECT_FALSE(requests.ticket()->forceRecalcSize());
     runGroupAndWait(stack);
-    drainMainQueue();
+    ASSERT_TRUE(drainMainQueue([&] { return delivered.events.size() == 2; }, requestsHangGuard));
     EXPECT_EQ(delivered.events, (std::vector<std::string>{"install 2", "install 3"}));
 }

@@ -17,6 +17,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QStaticText>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QCursor>
@@ -546,6 +547,8 @@ void PreviewCell::dragFont(FontDragSource& source)
 void PreviewCell::changeEvent(QEvent* event)
 {
     PreviewCellLight::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        ++fontChanges_;
     if (event->type() != QEvent::LayoutDirectionChange)
         return;
     pointer_.setGeometry(width(), height(), isRTL());
@@ -575,11 +578,16 @@ void PreviewCell::paintEvent(QPaintEvent*)
     const QColor label = toQColor(theme().Label);
     const QColor border = toQColor(borderColor_);
     // The title as cut: the names in view may cut the same title otherwise.
-    std::string key = shownTitle_ ? toUtf8(drawnTitle()) : std::string();
+    const QString title = shownTitle_ ? drawnTitle() : QString();
+    std::string key = toUtf8(title);
     key += '\0';
-    key += std::to_string(area.x()) + ' ' + std::to_string(area.y()) + ' ' + std::to_string(area.width()) + ' ' +
-           std::to_string(area.height()) + ' ' + std::to_string(label.rgba()) + ' ' + std::to_string(border.rgba()) +
-           ' ' + std::to_string(borderWidth_) + ' ' + (isRTL() ? 'r' : 'l') + ' ' + font().key().toStdString();
+    const auto append = [&key](auto value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    for (const double side : {area.x(), area.y(), area.width(), area.height(), borderWidth_})
+        append(side);
+    append(label.rgba());
+    append(border.rgba());
+    append(isRTL());
+    append(fontChanges_);
     paintRoundedPreview(painter, cornerRadius, key, [&](QPainter& layer) {
         layer.setRenderHint(QPainter::Antialiasing);
         // The title lies inside the rounded corners: a plain clip will do.
@@ -587,13 +595,23 @@ void PreviewCell::paintEvent(QPaintEvent*)
             layer.save();
             layer.setClipRect(area);
             layer.setRenderHint(QPainter::TextAntialiasing);
-            layer.setFont(titleFont(font()));
+            const QFont font = titleFont(this->font());
+            layer.setFont(font);
             layer.setPen(label);
             // A name too long for the title's width is cut where it keeps
             // what tells it from the names around it; the whole name is the
-            // title's tool tip.
-            layer.drawText(area, (isRTL() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
-                           drawnTitle());
+            // title's tool tip. Laid out once for each text and font: the
+            // cell draws its layer again for each new picture.
+            QString line = title;
+            line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (titleText_.text() != line || titleTextFont_ != font) {
+                titleText_ = QStaticText(line);
+                titleText_.setTextFormat(Qt::PlainText);
+                titleText_.prepare(QTransform(), font);
+                titleTextFont_ = font;
+            }
+            const double x = isRTL() ? area.right() - titleText_.size().width() : area.left();
+            layer.drawStaticText(QPointF(x, area.top()), titleText_);
             layer.restore();
         }
         if (borderWidth_ > 0) {

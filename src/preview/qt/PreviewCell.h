@@ -14,6 +14,9 @@
 #include "ui/grid/CellConfig.h"
 #include "ui/base/qt/HoverManager.h"
 
+#include <QFont>
+#include <QStaticText>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -175,6 +178,11 @@ private:
         QString text;
     };
     mutable std::optional<DrawnTitle> drawnTitle_;
+    // The drawn title laid out, for its text and font.
+    mutable QStaticText titleText_;
+    mutable QFont titleTextFont_;
+    // Counts the font's changes: the cached layer's title follows them.
+    std::uint64_t fontChanges_ = 0;
 };
 
 } // namespace glyphora

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace glyphora {
 
 PreviewCellLight::PreviewCellLight(std::unique_ptr<PreviewImageSource> source, QWidget* parent)
@@ -73,6 +75,9 @@ void PreviewCellLight::renderPreview(QSizeF size, bool useBounds, bool grouped, 
 
 void PreviewCellLight::setImage(std::optional<PreviewImage> image)
 {
+    // A cell without a picture that is told it has none shows nothing new.
+    if (!image && !image_)
+        return;
     image_ = std::move(image);
     update();
 }
@@ -107,6 +112,33 @@ void PreviewCellLight::paintPreview(QPainter& painter) const
     painter.restore();
 }
 
+namespace {
+
+// What a rounded rectangle of `radius` leaves of `rect`: its four corners.
+QPainterPath roundedCorners(const QRectF& rect, double radius)
+{
+    QPainterPath corners;
+    radius = std::min({radius, rect.width() / 2, rect.height() / 2});
+    if (radius <= 0)
+        return corners;
+    const double d = 2 * radius;
+    corners.moveTo(rect.topLeft());
+    corners.arcTo(QRectF(rect.left(), rect.top(), d, d), 90, 90);
+    corners.closeSubpath();
+    corners.moveTo(rect.topRight());
+    corners.arcTo(QRectF(rect.right() - d, rect.top(), d, d), 90, -90);
+    corners.closeSubpath();
+    corners.moveTo(rect.bottomRight());
+    corners.arcTo(QRectF(rect.right() - d, rect.bottom() - d, d, d), 0, -90);
+    corners.closeSubpath();
+    corners.moveTo(rect.bottomLeft());
+    corners.arcTo(QRectF(rect.left(), rect.bottom() - d, d, d), 270, -90);
+    corners.closeSubpath();
+    return corners;
+}
+
+} // namespace
+
 void PreviewCellLight::paintRoundedPreview(QPainter& painter, double radius, const std::string& decorationKey,
                                            const std::function<void(QPainter&)>& decorate) const
 {
@@ -119,14 +151,15 @@ void PreviewCellLight::paintRoundedPreview(QPainter& painter, double radius, con
         layer_.fill(Qt::transparent);
         QPainter layerPainter(&layer_);
         layerPainter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), radius, radius);
-        layerPainter.setClipPath(shape);
+        // Painted whole, then its corners cut away: through a rounded clip
+        // every row of the sample is blended span by span, which Qt hands
+        // to its drawing threads and waits for, at each cell's paint.
         paintPreview(layerPainter);
-        if (decorate) {
-            layerPainter.setClipping(false);
+        layerPainter.setCompositionMode(QPainter::CompositionMode_Clear);
+        layerPainter.fillPath(roundedCorners(QRectF(rect()), radius), Qt::black);
+        layerPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (decorate)
             decorate(layerPainter);
-        }
         layerKey_ = std::move(key);
     }
     painter.drawImage(QPointF(0, 0), layer_);
