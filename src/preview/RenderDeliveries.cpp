@@ -51,6 +51,12 @@ void handOver(std::uint64_t generation)
         install();
 }
 
+// With the lock held: one render asked for has ended.
+void ended(State& s)
+{
+    s.underWay = std::max<std::int64_t>(0, s.underWay - 1);
+}
+
 // With the lock held: schedules the hand-over of what is pending, at the
 // frame's end while other renders are under way, else as soon as a frame
 // after the last hand-over allows.
@@ -85,7 +91,7 @@ void finished()
 {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    s.underWay = std::max<std::int64_t>(0, s.underWay - 1);
+    ended(s);
     schedule(s);
 }
 
@@ -93,7 +99,7 @@ void post(std::function<void()> install)
 {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    s.underWay = std::max<std::int64_t>(0, s.underWay - 1);
+    ended(s);
     if (s.pending.empty())
         s.firstPending = Clock::now();
     s.pending.push_back(std::move(install));
