@@ -614,14 +614,7 @@ void PreviewCell::paintEvent(QPaintEvent*)
             layer.drawStaticText(QPointF(x, area.top()), titleText_);
             layer.restore();
         }
-        if (borderWidth_ > 0) {
-            const double inset = borderWidth_ / 2;
-            layer.setPen(QPen(border, borderWidth_));
-            layer.setBrush(Qt::NoBrush);
-            layer.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
-                                  cornerRadius - inset);
-        }
-    });
+    }, {borderWidth_, border});
     painter.setRenderHint(QPainter::Antialiasing);
     activationIndicator_->paint(painter);
     if (showsActionIndicator())

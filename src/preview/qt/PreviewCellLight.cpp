@@ -9,6 +9,8 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace glyphora {
 
@@ -100,7 +102,12 @@ std::optional<PreviewGeometry::LayerTransform> PreviewCellLight::layerTransform(
 void PreviewCellLight::paintPreview(QPainter& painter) const
 {
     painter.fillRect(rect(), toQColor(theme().PreviewBackground));
-    const auto transform = layerTransform();
+    paintBitmap(painter, layerTransform());
+}
+
+void PreviewCellLight::paintBitmap(QPainter& painter,
+                                   const std::optional<PreviewGeometry::LayerTransform>& transform) const
+{
     if (!transform)
         return;
     painter.save();
@@ -114,52 +121,199 @@ void PreviewCellLight::paintPreview(QPainter& painter) const
 
 namespace {
 
-// What a rounded rectangle of `radius` leaves of `rect`: its four corners.
-QPainterPath roundedCorners(const QRectF& rect, double radius)
+// One corner of a rounded rectangle of `radius`, outside the curve: corner 0
+// is the top left, then clockwise.
+QPainterPath roundedCorner(const QRectF& rect, double radius, int corner)
 {
-    QPainterPath corners;
-    radius = std::min({radius, rect.width() / 2, rect.height() / 2});
-    if (radius <= 0)
-        return corners;
     const double d = 2 * radius;
-    corners.moveTo(rect.topLeft());
-    corners.arcTo(QRectF(rect.left(), rect.top(), d, d), 90, 90);
-    corners.closeSubpath();
-    corners.moveTo(rect.topRight());
-    corners.arcTo(QRectF(rect.right() - d, rect.top(), d, d), 90, -90);
-    corners.closeSubpath();
-    corners.moveTo(rect.bottomRight());
-    corners.arcTo(QRectF(rect.right() - d, rect.bottom() - d, d, d), 0, -90);
-    corners.closeSubpath();
-    corners.moveTo(rect.bottomLeft());
-    corners.arcTo(QRectF(rect.left(), rect.bottom() - d, d, d), 270, -90);
-    corners.closeSubpath();
-    return corners;
+    QPainterPath path;
+    switch (corner) {
+    case 0:
+        path.moveTo(rect.topLeft());
+        path.arcTo(QRectF(rect.left(), rect.top(), d, d), 90, 90);
+        break;
+    case 1:
+        path.moveTo(rect.topRight());
+        path.arcTo(QRectF(rect.right() - d, rect.top(), d, d), 90, -90);
+        break;
+    case 2:
+        path.moveTo(rect.bottomRight());
+        path.arcTo(QRectF(rect.right() - d, rect.bottom() - d, d, d), 0, -90);
+        break;
+    default:
+        path.moveTo(rect.bottomLeft());
+        path.arcTo(QRectF(rect.left(), rect.bottom() - d, d, d), 270, -90);
+        break;
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// The square each corner's curve lies in.
+QRectF cornerSquare(const QRectF& rect, double radius, int corner)
+{
+    const double x = corner == 0 || corner == 3 ? rect.left() : rect.right() - radius;
+    const double y = corner < 2 ? rect.top() : rect.bottom() - radius;
+    return {x, y, radius, radius};
+}
+
+double cornerRadius(const QRectF& rect, double radius)
+{
+    return std::min({radius, rect.width() / 2, rect.height() / 2});
+}
+
+// Clears the corners outside a rounded rectangle of `radius`, those of
+// `corners` (bits 0 to 3).
+void clearCorners(QPainter& painter, const QRectF& rect, double radius, unsigned corners)
+{
+    radius = cornerRadius(rect, radius);
+    if (radius <= 0 || corners == 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    // A corner at a time: the rasteriser walks every line of a path's
+    // bounds, and the four together span the whole cell.
+    for (int corner = 0; corner < 4; ++corner)
+        if (corners & (1u << corner))
+            painter.fillPath(roundedCorner(rect, radius, corner), Qt::black);
+    painter.restore();
+}
+
+// Strokes a border of `width` along the inside of a rounded rectangle.
+void strokeBorder(QPainter& painter, const QRectF& rect, double radius, double width, const QColor& color)
+{
+    const double inset = width / 2;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    painter.restore();
+}
+
+// The background of every cell of one size and look, its corners cut and
+// its border drawn (when `borderWidth` is more than 0): made once and copied
+// into each cell's layer. Main thread only, as painting is.
+const QImage& roundedBackground(QSize size, qreal scale, double radius, QColor background, double borderWidth,
+                                QColor borderColor)
+{
+    struct Entry {
+        QSize size;
+        qreal scale;
+        double radius;
+        QRgb background;
+        double borderWidth;
+        QRgb borderColor;
+        QImage image;
+    };
+    static std::vector<Entry> entries;
+    for (const Entry& entry : entries)
+        if (entry.size == size && entry.scale == scale && entry.radius == radius &&
+            entry.background == background.rgba() && entry.borderWidth == borderWidth &&
+            entry.borderColor == borderColor.rgba())
+            return entry.image;
+    // A few sizes and looks are in use at once; more are old ones.
+    if (entries.size() >= 16)
+        entries.erase(entries.begin());
+    QImage image((QSizeF(size) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(background);
+    {
+        QPainter painter(&image);
+        const QRectF rect{QPointF(), QSizeF(size)};
+        clearCorners(painter, rect, radius, 0xf);
+        if (borderWidth > 0)
+            strokeBorder(painter, rect, radius, borderWidth, borderColor);
+    }
+    entries.push_back({size, scale, radius, background.rgba(), borderWidth, borderColor.rgba(), std::move(image)});
+    return entries.back().image;
+}
+
+// Whether the bitmap, placed in `cell` by `transform`, has no ink where the
+// corners are cut and the border of `borderWidth` lies (a pixel more each
+// way for the smoothing of both): a few hundred pixels looked at, where
+// cutting and stroking them over it costs a rasteriser's pass each.
+bool bareAtEdges(const QImage& bitmap, const PreviewGeometry::LayerTransform& transform, const QRectF& cell,
+                 double radius, double borderWidth)
+{
+    if (bitmap.format() != QImage::Format_ARGB32_Premultiplied && bitmap.format() != QImage::Format_ARGB32)
+        return false;
+    const double drawnWidth = transform.boundsWidth * transform.scale;
+    const double drawnHeight = transform.boundsHeight * transform.scale;
+    if (drawnWidth <= 0 || drawnHeight <= 0 || bitmap.isNull())
+        return false;
+    // Cell points to the bitmap's pixels.
+    const double originX = transform.positionX - transform.anchorX * drawnWidth;
+    const double originY = transform.positionY - transform.anchorY * drawnHeight;
+    const double perPointX = bitmap.width() / drawnWidth;
+    const double perPointY = bitmap.height() / drawnHeight;
+    const double cut = cornerRadius(cell, radius);
+    const double band = borderWidth;
+    const QRectF areas[] = {
+        {cell.left(), cell.top(), cell.width(), band},
+        {cell.left(), cell.bottom() - band, cell.width(), band},
+        {cell.left(), cell.top(), band, cell.height()},
+        {cell.right() - band, cell.top(), band, cell.height()},
+        cornerSquare(cell, cut, 0),
+        cornerSquare(cell, cut, 1),
+        cornerSquare(cell, cut, 2),
+        cornerSquare(cell, cut, 3),
+    };
+    for (const QRectF& area : areas) {
+        if (area.isEmpty())
+            continue;
+        const QRect pixels = QRectF((area.left() - originX) * perPointX, (area.top() - originY) * perPointY,
+                                    area.width() * perPointX, area.height() * perPointY)
+                                 .toAlignedRect()
+                                 .adjusted(-1, -1, 1, 1)
+                                 .intersected(bitmap.rect());
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                if (qAlpha(line[x]) != 0)
+                    return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 void PreviewCellLight::paintRoundedPreview(QPainter& painter, double radius, const std::string& decorationKey,
-                                           const std::function<void(QPainter&)>& decorate) const
+                                           const std::function<void(QPainter&)>& decorate,
+                                           const RoundedBorder& border) const
 {
     const qreal scale = painter.device()->devicePixelRatioF();
-    LayerKey key{image_ ? image_->image.cacheKey() : 0, layerTransform(),
-                 toQColor(theme().PreviewBackground).rgba(), size(), scale, radius, decorationKey};
+    const QColor background = toQColor(theme().PreviewBackground);
+    const auto transform = layerTransform();
+    LayerKey key{image_ ? image_->image.cacheKey() : 0, transform, background.rgba(), size(), scale, radius,
+                 decorationKey};
     if (layer_.isNull() || !(key == layerKey_)) {
-        layer_ = QImage((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        const QRectF cell(rect());
+        // The cut corners and the border come with the shared background;
+        // a bitmap with ink over them has them cut and drawn again over it.
+        const bool edgesBare = !transform || bareAtEdges(image_->image, *transform, cell, radius, border.width);
+        const QImage& base =
+            roundedBackground(size(), scale, radius, background, edgesBare ? border.width : 0, border.color);
+        // Copied into this cell's own image when it has one of the size
+        // that no one else holds.
+        if (layer_.size() != base.size() || layer_.format() != base.format() || !layer_.isDetached())
+            layer_ = QImage(base.size(), base.format());
+        std::memcpy(layer_.bits(), base.constBits(), static_cast<std::size_t>(base.sizeInBytes()));
         layer_.setDevicePixelRatio(scale);
-        layer_.fill(Qt::transparent);
         QPainter layerPainter(&layer_);
         layerPainter.setRenderHint(QPainter::Antialiasing);
-        // Painted whole, then its corners cut away: through a rounded clip
-        // every row of the sample is blended span by span, which Qt hands
-        // to its drawing threads and waits for, at each cell's paint.
-        paintPreview(layerPainter);
-        layerPainter.setCompositionMode(QPainter::CompositionMode_Clear);
-        layerPainter.fillPath(roundedCorners(QRectF(rect()), radius), Qt::black);
-        layerPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // The bitmap is painted unclipped: through a rounded clip every row
+        // of it is blended span by span, which Qt hands to its drawing
+        // threads and waits for.
+        paintBitmap(layerPainter, transform);
+        if (!edgesBare)
+            clearCorners(layerPainter, cell, radius, 0xf);
         if (decorate)
             decorate(layerPainter);
+        if (!edgesBare && border.width > 0)
+            strokeBorder(layerPainter, cell, radius, border.width, border.color);
         layerKey_ = std::move(key);
     }
     painter.drawImage(QPointF(0, 0), layer_);

@@ -10,6 +10,7 @@
 #include "preview/qt/PreviewImageSource.h"
 #include "ui/theme/Theme.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -18,6 +19,13 @@
 #include <string>
 
 namespace glyphora {
+
+// A border along the inside of a cell's rounded rectangle, over its bitmap
+// and its decoration: none without a width.
+struct RoundedBorder {
+    double width = 0;
+    QColor color;
+};
 
 class PreviewCellLight : public QWidget {
     Q_OBJECT
@@ -53,15 +61,15 @@ protected:
     virtual void imageInstalled() {}
     // Draws the background and the bitmap.
     void paintPreview(QPainter& painter) const;
-    // The same inside a rounded rectangle of the cell's bounds. A rounded
-    // clip makes every later fill go through a coverage mask, and a scroll
-    // repaints every visible cell each frame, so the clipped layer is kept as
-    // an image and drawn anew only when the bitmap, its placement, the
-    // background, the size or the scale changes. `decorate` paints what the
-    // layer holds over the bitmap, unclipped; `decorationKey` names all it
-    // depends on.
+    // The same inside a rounded rectangle of the cell's bounds, with
+    // `border` along its inside. A scroll repaints every visible cell each
+    // frame, so the result is kept as an image and drawn anew only when the
+    // bitmap, its placement, the background, the size or the scale changes.
+    // `decorate` paints what the layer holds over the bitmap, unclipped;
+    // `decorationKey` names all it and `border` depend on.
     void paintRoundedPreview(QPainter& painter, double radius, const std::string& decorationKey = {},
-                             const std::function<void(QPainter&)>& decorate = {}) const;
+                             const std::function<void(QPainter&)>& decorate = {},
+                             const RoundedBorder& border = {}) const;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -70,6 +78,9 @@ protected:
     PreviewCellState state_;
 
 private:
+    // The bitmap alone, placed by `transform`.
+    void paintBitmap(QPainter& painter, const std::optional<PreviewGeometry::LayerTransform>& transform) const;
+
     std::unique_ptr<PreviewImageSource> source_;
     std::optional<PreviewImage> image_;
     qreal renderedScale_ = 0;

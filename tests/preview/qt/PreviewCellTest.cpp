@@ -236,6 +236,70 @@ TEST(PreviewCellTest, EachChangeShowsOnTheNextPaint)
     EXPECT_EQ(selected.pixelColor(edge).rgb(), toQColor(PreviewCellLight::theme().Selection).rgb());
 }
 
+// The cell's rounded corners are cut and its border drawn over its sample,
+// wherever the sample's ink lies: in the middle, over the whole cell, or in
+// one corner only.
+TEST(PreviewCellTest, CornersAreCutAndTheBorderLiesOverTheInkWhereverItReaches)
+{
+    const QColor ink(200, 0, 0);
+    const auto shot = [](PreviewCell& cell) {
+        QImage image(cell.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        cell.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const auto selected = [](CellUnderTest& t) {
+        t.cell->setSelection(Selection::full);
+        t.cell->updateBorder();
+        t.cell->refresh(0);
+    };
+    // A selected cell without a sample: its edges as every cell shows them.
+    CellUnderTest bare;
+    selected(bare);
+    const QImage edges = shot(*bare.cell);
+    const QColor border = toQColor(PreviewCellLight::theme().Selection);
+
+    enum class Ink { middle, everywhere, topLeftCorner };
+    for (const Ink where : {Ink::middle, Ink::everywhere, Ink::topLeftCorner}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        CellUnderTest t;
+        PreviewCell& cell = *t.cell;
+        selected(t);
+        cell.setFontItem(cellTestItem("a"));
+        cell.renderIfNeeded({}, true);
+        ASSERT_TRUE(t.log->pending);
+        PreviewImage image = FakeImageSource::imageFor(t.log->requests.back(), ink);
+        if (where == Ink::everywhere)
+            image.image.fill(ink);
+        if (where == Ink::topLeftCorner) {
+            image.image.fill(Qt::transparent);
+            QPainter painter(&image.image);
+            painter.fillRect(QRect(0, 0, 7, 7), ink);
+        }
+        auto pending = std::move(t.log->pending);
+        pending(std::move(image));
+        const QImage painted = shot(cell);
+        const int right = painted.width() - 1, bottom = painted.height() - 1;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+            EXPECT_EQ(qAlpha(painted.pixel(corner)), 0) << corner.x() << "," << corner.y();
+        for (const QPoint edge : {QPoint(right / 2, 0), QPoint(0, bottom / 2), QPoint(right, bottom / 2)})
+            EXPECT_EQ(painted.pixelColor(edge).rgb(), border.rgb()) << edge.x() << "," << edge.y();
+        if (where == Ink::middle) {
+            // The sample's ink is inside: the edges are those of a bare cell.
+            for (int x = 0; x <= right; ++x)
+                ASSERT_EQ(painted.pixel(x, 0), edges.pixel(x, 0)) << x;
+            for (int y = 0; y <= bottom; ++y)
+                ASSERT_EQ(painted.pixel(0, y), edges.pixel(0, y)) << y;
+        }
+        if (where == Ink::everywhere) {
+            EXPECT_EQ(painted.pixelColor(right / 2, 30), ink);
+        }
+        if (where == Ink::topLeftCorner) {
+            EXPECT_EQ(painted.pixelColor(5, 5), ink); // inside the curve, kept
+        }
+    }
+}
+
 TEST(PreviewCellTest, TheTitleComesWithTheImageAndPlaceholdersShowItAtOnce)
 {
     CellUnderTest t;
