@@ -91,12 +91,15 @@ bool planLevel(std::vector<ListRow>& rows, const CollectionChange::Update& updat
     std::vector<bool> moved(oldCount, false);
     std::vector<RowKey> insertedKeys(insertions.size());
     std::unordered_map<RowKey, std::deque<std::size_t>> deletedByKey;
-    for (Index row : deletions)
-        if (!rows[std::size_t(row)].key.empty())
-            deletedByKey[rows[std::size_t(row)].key].push_back(std::size_t(row));
+    // Without insertions (a narrower search) nothing can have moved.
+    const bool pairing = !insertions.empty() && insertions.size() <= movesReplayed;
+    if (pairing)
+        for (Index row : deletions)
+            if (!rows[std::size_t(row)].key.empty())
+                deletedByKey[rows[std::size_t(row)].key].push_back(std::size_t(row));
     std::vector<std::size_t> partner(insertions.size(), none);
     std::size_t moves = 0;
-    if (!deletedByKey.empty() && insertions.size() <= movesReplayed) {
+    if (pairing && !deletedByKey.empty()) {
         for (std::size_t i = 0; i < insertions.size(); ++i) {
             insertedKeys[i] = newKey(std::size_t(insertions[i]));
             auto found = deletedByKey.find(insertedKeys[i]);
@@ -285,14 +288,18 @@ std::optional<std::size_t> RowOperations::groupRow(std::uint64_t serial) const
         return lastGroupRow_;
     }
     if (groupRowsStale_) {
+        // Sorted once, not hashed: a view that lays out every open group asks
+        // this for each of their faces right after the rows change.
         groupRows_.clear();
         groupRows_.reserve(rows_.size());
         for (std::size_t row = 0; row < rows_.size(); ++row)
-            groupRows_.emplace(rows_[row].serial, row);
+            groupRows_.emplace_back(rows_[row].serial, row);
+        std::sort(groupRows_.begin(), groupRows_.end());
         groupRowsStale_ = false;
     }
-    const auto found = groupRows_.find(serial);
-    if (found == groupRows_.end())
+    const auto found = std::lower_bound(groupRows_.begin(), groupRows_.end(),
+                                        std::pair<std::uint64_t, std::size_t>(serial, 0));
+    if (found == groupRows_.end() || found->first != serial)
         return std::nullopt;
     lastGroupRow_ = found->second;
     return lastGroupRow_;
@@ -530,13 +537,16 @@ std::vector<RowStep> RowOperations::plan(const std::vector<OutlineGroup>& outlin
 
 std::optional<std::vector<RowStep>> RowOperations::planSwap(Reader& reader, const SwapTest& swapped)
 {
+    const std::size_t count = reader.count();
     KeyNumbers number;
     std::vector<ObjectKey> before, after;
     before.reserve(rows_.size());
-    number.numbers.reserve(rows_.size());
-    // The first shown row of each key.
-    std::unordered_map<std::string_view, std::size_t> shown;
-    shown.reserve(rows_.size());
+    number.numbers.reserve(rows_.size() + count);
+    // The first shown row of each key, by the key's number (the shown keys
+    // are numbered first, so theirs run from 0); none once a new row took it.
+    constexpr std::size_t none = std::size_t(-1);
+    std::vector<std::size_t> firstShown;
+    firstShown.reserve(rows_.size());
     // Rows never read, and rows replaced, match nothing: each gets a number
     // of its own, below those of the keys.
     ObjectKey unmatched = -1;
@@ -547,22 +557,24 @@ std::optional<std::vector<RowStep>> RowOperations::planSwap(Reader& reader, cons
             continue;
         }
         before.push_back(number(key));
-        shown.emplace(key, row);
+        if (std::size_t(before.back()) == firstShown.size())
+            firstShown.push_back(row);
     }
-    const std::size_t count = reader.count();
     std::vector<RowKey> keys(count);
+    std::vector<ObjectKey> numbered(count);
     // How each new row whose key is shown shows, and the shown row of its key.
     std::vector<std::pair<Swapped, std::size_t>> staying(count, {Swapped::same, 0});
     bool countedOther = false;
     for (std::size_t row = 0; row < count; ++row) {
         keys[row] = reader.key(row);
-        const auto found = shown.find(keys[row]);
-        if (found == shown.end() || !swapped)
+        numbered[row] = number(keys[row]);
+        const std::size_t known = std::size_t(numbered[row]);
+        if (!swapped || known >= firstShown.size() || firstShown[known] == none)
             continue;
-        staying[row] = {swapped(row, rows_[found->second]), found->second};
+        staying[row] = {swapped(row, rows_[firstShown[known]]), firstShown[known]};
         countedOther = countedOther || staying[row].first == Swapped::countedOther;
         // A key shown twice pairs with its first row only.
-        shown.erase(found);
+        firstShown[known] = none;
     }
     after.reserve(count);
     std::unordered_set<ObjectKey> modified;
@@ -576,7 +588,7 @@ std::optional<std::vector<RowStep>> RowOperations::planSwap(Reader& reader, cons
             after.push_back(unmatched--);
             continue;
         }
-        after.push_back(number(keys[row]));
+        after.push_back(numbered[row]);
         if (how == Swapped::changed)
             modified.insert(after.back());
     }

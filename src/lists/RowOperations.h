@@ -34,8 +34,8 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace glyphora {
@@ -181,7 +181,7 @@ private:
     // moved. While it is stale a few rows are looked for along the rows
     // instead: the removals of a new list make it stale at each step, and
     // what is asked between two steps is a row or two (a face's parent).
-    mutable std::unordered_map<std::uint64_t, std::size_t> groupRows_;
+    mutable std::vector<std::pair<std::uint64_t, std::size_t>> groupRows_;
     mutable bool groupRowsStale_ = true;
     mutable int staleLookups_ = 0;
     // The last row found: a view asks for the faces of one group in a row.

@@ -410,7 +410,10 @@ Qt::ItemFlags FontTableModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    // Said of a font's row, the view lays it out without looking for an
+    // expanded state it cannot have.
+    return isHeader(index) ? flags : flags | Qt::ItemNeverHasChildren;
 }
 
 QVariant FontTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -442,12 +445,15 @@ QVariant FontTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
+    // Asked of every row when the view measures its rows: known from the row
+    // alone, without reading its fonts.
+    if (role == groupRole)
+        return isHeader(index);
     if (isHeader(index)) {
         const OutlineRepo::Group* shown = group(index.row());
         if (!shown)
             return {};
         switch (role) {
-        case groupRole: return true;
         case Qt::DisplayRole: return index.column() == 0 ? toQString(shown->interfaceName) : QVariant();
         case Qt::AccessibleTextRole:
             if (index.column() == 0)
@@ -468,8 +474,6 @@ QVariant FontTableModel::data(const QModelIndex& index, int role) const
     const OutlineRepo::Item* font = item(index);
     if (!font)
         return {};
-    if (role == groupRole)
-        return false;
     if (role == fontIDRole)
         return toQString(font->id);
     const auto shown = kind(index.column());
