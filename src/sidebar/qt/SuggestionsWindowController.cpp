@@ -35,6 +35,9 @@ SuggestionsWindowController::SuggestionsWindowController(QWidget* parent)
     layout->addWidget(list_);
     auto* accessoryLayout = new QVBoxLayout(accessoryContainer_);
     accessoryLayout->setContentsMargins(0, 0, 0, 0);
+    // The views behind repaint at every keystroke: the panel and its many
+    // buttons stay as they are.
+    setCoversBehind(true);
     hide();
     // The panel floats over the list: a shadow of its own, blurred once,
     // rather than an effect that blurs the panel again at every keystroke

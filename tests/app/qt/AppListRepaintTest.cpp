@@ -19,6 +19,8 @@
 #include "sidebar/qt/TokenSearchField.h"
 #include "window/OverviewCoordinator.h"
 #include "window/qt/OverviewTableController.h"
+#include "window/qt/OverviewTableView.h"
+#include "preview/qt/PreviewCell.h"
 
 #include <QHeaderView>
 #include <QPaintEvent>
@@ -265,6 +267,63 @@ TEST(AppListRepaint, ASelectionBandFollowsTheRowsASearchTakesAway)
     EXPECT_FALSE(view.isRowSelected(view.model()->index(2, 0)));
     EXPECT_TRUE(testing::processEventsUntil([&] { return w.screenShowsTheList(); }));
     testing::saveShot(w.window(), "appListRepaintSelection");
+}
+
+// The search's suggestions float over the list, their filter bar over the
+// preview row: a search that shows another font there leaves the bar's
+// many buttons unpainted, and the screen shows them as before.
+TEST(AppListRepaint, TheSuggestionsFilterBarIsNotPaintedAgainWithTheListBehindIt)
+{
+    AppListWorld w;
+    // Taller than the rows: no scroll bar comes or goes, which would move
+    // the list's viewport and repaint all that lies over it.
+    w.window().resize(900, 720);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("Synchronizing done") > 0; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.list() && w.rows().size() == listFonts.size(); }));
+    TokenSearchField& field = w.field();
+    w.window().activateWindow();
+    field.setFocus();
+    QTest::keyClicks(&field, "Glyphora");
+    SuggestionsWindowController& panel = w.factory->toolbarSearch()->controller().suggestionsController();
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return panel.isVisible() &&
+               field.width() == int(w.factory->toolbarSearch()->width().targetWidth()) && w.screenShowsTheList();
+    }));
+    QWidget* bar = panel.accessoryView();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    PreviewCell& preview = w.list()->tableView().preview();
+    QWidget& top = w.window();
+    const QRect barInWindow(bar->mapTo(&top, QPoint(0, 0)), bar->size());
+    const QRect previewInWindow(preview.mapTo(&top, QPoint(0, 0)), preview.size());
+    ASSERT_TRUE(barInWindow.intersects(previewInWindow));
+    ASSERT_FALSE(w.view().verticalScrollBar()->isVisible());
+    auto barOnScreen = [&] {
+        return top.screen()->grabWindow(top.winId(), barInWindow.x(), barInWindow.y(), barInWindow.width(),
+                                        barInWindow.height()).toImage();
+    };
+    const QImage before = barOnScreen();
+
+    // Every paint of the bar and of what it holds.
+    struct PaintCount final : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } barPaints, previewPaints;
+    bar->installEventFilter(&barPaints);
+    for (QWidget* part : bar->findChildren<QWidget*>())
+        part->installEventFilter(&barPaints);
+    preview.installEventFilter(&previewPaints);
+
+    // The first family goes: the preview shows another font.
+    QTest::keyClicks(&field, " Facts");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.rows().size() == 1; })) << ::testing::PrintToString(w.rows());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return previewPaints.paints > 0 && w.screenShowsTheList(); }));
+    EXPECT_EQ(barPaints.paints, 0);
+    EXPECT_EQ(barOnScreen(), before);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace glyphora {
 
@@ -23,7 +24,7 @@ public:
 
     const QPixmap& image() const { return image_; }
     // Drawn over the colour, scaled to the view; does not repaint by itself.
-    void setImage(const QPixmap& image) { image_ = image; }
+    void setImage(const QPixmap& image);
 
     double cornerRadius() const { return cornerRadius_; }
     // Does not repaint by itself: set it before showing or repaint.
@@ -39,6 +40,13 @@ public:
     // rounded corners.
     bool isOpaqueFill() const;
 
+    // For a rounded view that floats over others that repaint often (a
+    // panel over a list): the parts of its inside that an opaque colour
+    // fills whole, all but the corners, are held by views that say they are
+    // opaque. A repaint of what lies behind then leaves them, and the
+    // children over them, alone. Off by default.
+    void setCoversBehind(bool covers);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -48,9 +56,15 @@ protected:
 private:
     bool swallowsClicks() const { return color_.has_value() && !shouldClickThrough; }
 
+    class Cover;
+    void placeCovers();
+
     std::optional<QColor> color_;
     QPixmap image_;
     double cornerRadius_ = 0;
+    // Across the view between the top and bottom corners, and down it
+    // between the left and right ones.
+    std::vector<QWidget*> covers_;
     QWidget* lastWindow_ = nullptr;
 };
 
