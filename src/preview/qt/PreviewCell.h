@@ -69,9 +69,8 @@ public:
     CellConfig::Highlight highlight() const { return chrome_.highlight; }
     // A flash falls back to none by itself once the refresh is over.
     void setHighlight(CellConfig::Highlight highlight, double duration);
-    // Moved by the pointer handling.
+    // For tests: the pointer handling sets the hovered part itself.
     void setHoverPart(PreviewCellChrome::HoverPart part) { chrome_.hover = part; }
-    void setMouseDown(bool down) { chrome_.isMouseDown = down; }
     bool stickyActivationState() const { return pointer_.stickyActivation(); }
     void setStickyActivationState(bool sticky) { pointer_.setStickyActivation(sticky); }
 

@@ -10,6 +10,10 @@
 
 namespace glyphora {
 
+namespace {
+bool isOpaque(const std::optional<QColor>& color) { return color && color->alphaF() >= 1; }
+} // namespace
+
 // Paints its owner's colour where the owner's rounded fill is that colour
 // whole, and says so to Qt.
 class ContainerView::Cover final : public QWidget {
@@ -65,7 +69,7 @@ void ContainerView::placeCovers()
         return;
     // A translucent colour or an image over it shows more than the colour;
     // a view without rounded corners is opaque whole by itself.
-    const bool covering = color_ && color_->alphaF() >= 1 && image_.isNull() && cornerRadius_ > 0;
+    const bool covering = isOpaque(color_) && image_.isNull() && cornerRadius_ > 0;
     const int corner = static_cast<int>(std::ceil(cornerRadius_));
     const QRect parts[] = {rect().adjusted(0, corner, 0, -corner), rect().adjusted(corner, 0, -corner, 0)};
     for (std::size_t i = 0; i < covers_.size(); ++i) {
@@ -94,7 +98,7 @@ void ContainerView::setCornerRadius(double radius)
 
 bool ContainerView::isOpaqueFill() const
 {
-    return color_ && cornerRadius_ == 0 && color_->alphaF() >= 1;
+    return isOpaque(color_) && cornerRadius_ == 0;
 }
 
 void ContainerView::paintEvent(QPaintEvent*)
