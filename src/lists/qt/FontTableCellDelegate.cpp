@@ -4,6 +4,7 @@
 #include "ui/theme/qt/ColorResolution.h"
 #include "ui/theme/qt/ImageResourceCache.h"
 #include "ui/controls/qt/Label.h"
+#include "ui/base/qt/TextLines.h"
 #include "ui/theme/qt/TemplateImages.h"
 #include "lists/TableViewBuilder.h"
 #include "lists/qt/ActivationButton.h"
@@ -97,12 +98,13 @@ Size textSize(const QFont& font, const QString& text)
     return {size.width(), size.height()};
 }
 
-// Text in a box, elided at its end, on one line.
+// Text in a box, elided at its end, on one line: each cut text's layout is
+// kept, not made again at every paint.
 void drawLine(QPainter& painter, const QRectF& box, const QString& text, Qt::TextElideMode elide,
               Qt::Alignment alignment)
 {
-    painter.drawText(box, int(alignment | Qt::AlignVCenter | Qt::TextSingleLine),
-                     TextMeasures::shared().elided(painter.font(), text, elide, box.width()));
+    TextLines::shared().draw(painter, box, TextMeasures::shared().elided(painter.font(), text, elide, box.width()),
+                             alignment);
 }
 
 // The icon a font cell shows before its text (untinted), null for none.

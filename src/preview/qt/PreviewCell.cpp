@@ -22,6 +22,7 @@
 #include <QToolTip>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -566,7 +567,7 @@ void PreviewCell::changeEvent(QEvent* event)
     update();
 }
 
-void PreviewCell::paintEvent(QPaintEvent*)
+void PreviewCell::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     // A reveal fades and slides the cell in as it paints.
@@ -614,7 +615,7 @@ void PreviewCell::paintEvent(QPaintEvent*)
             layer.drawStaticText(QPointF(x, area.top()), titleText_);
             layer.restore();
         }
-    }, {borderWidth_, border});
+    }, {borderWidth_, border}, event->region());
     painter.setRenderHint(QPainter::Antialiasing);
     activationIndicator_->paint(painter);
     if (showsActionIndicator())

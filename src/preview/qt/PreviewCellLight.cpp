@@ -1,5 +1,6 @@
 #include "preview/qt/PreviewCellLight.h"
 
+#include "ui/base/qt/ImageInParts.h"
 #include "ui/grid/qt/CellRevealEffect.h"
 #include "ui/theme/qt/ColorResolution.h"
 
@@ -282,7 +283,7 @@ bool bareAtEdges(const QImage& bitmap, const PreviewGeometry::LayerTransform& tr
 
 void PreviewCellLight::paintRoundedPreview(QPainter& painter, double radius, const std::string& decorationKey,
                                            const std::function<void(QPainter&)>& decorate,
-                                           const RoundedBorder& border) const
+                                           const RoundedBorder& border, const QRegion& shown) const
 {
     const qreal scale = painter.device()->devicePixelRatioF();
     const QColor background = toQColor(theme().PreviewBackground);
@@ -316,7 +317,8 @@ void PreviewCellLight::paintRoundedPreview(QPainter& painter, double radius, con
             strokeBorder(layerPainter, cell, radius, border.width, border.color);
         layerKey_ = std::move(key);
     }
-    painter.drawImage(QPointF(0, 0), layer_);
+    // A cell partly under an opaque panel is asked for the rest of it alone.
+    drawImageInParts(painter, QPointF(0, 0), layer_, shown);
 }
 
 void PreviewCellLight::paintEvent(QPaintEvent*)

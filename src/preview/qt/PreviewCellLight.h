@@ -11,6 +11,7 @@
 #include "ui/theme/Theme.h"
 
 #include <QColor>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -66,10 +67,11 @@ protected:
     // frame, so the result is kept as an image and drawn anew only when the
     // bitmap, its placement, the background, the size or the scale changes.
     // `decorate` paints what the layer holds over the bitmap, unclipped;
-    // `decorationKey` names all it and `border` depend on.
+    // `decorationKey` names all it and `border` depend on. `shown` is the
+    // part of the cell the paint asks for (all of it when empty).
     void paintRoundedPreview(QPainter& painter, double radius, const std::string& decorationKey = {},
                              const std::function<void(QPainter&)>& decorate = {},
-                             const RoundedBorder& border = {}) const;
+                             const RoundedBorder& border = {}, const QRegion& shown = {}) const;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

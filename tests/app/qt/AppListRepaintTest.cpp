@@ -324,6 +324,15 @@ TEST(AppListRepaint, TheSuggestionsFilterBarIsNotPaintedAgainWithTheListBehindIt
     ASSERT_TRUE(testing::processEventsUntil([&] { return previewPaints.paints > 0 && w.screenShowsTheList(); }));
     EXPECT_EQ(barPaints.paints, 0);
     EXPECT_EQ(barOnScreen(), before);
+
+    // The preview under the panel was repainted in parts (all but what the
+    // panel's opaque inside covers), and the panel's shadow over it too:
+    // the screen shows there what a paint of the whole window shows.
+    const auto plain = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
+    const QImage repainted = plain(top.screen()->grabWindow(top.winId(), previewInWindow.x(), previewInWindow.y(),
+                                                            previewInWindow.width(), previewInWindow.height())
+                                       .toImage());
+    EXPECT_EQ(repainted, plain(top.grab(previewInWindow).toImage()));
 }
 
 } // namespace

@@ -300,6 +300,50 @@ TEST(PreviewCellTest, CornersAreCutAndTheBorderLiesOverTheInkWhereverItReaches)
     }
 }
 
+// A cell partly under an opaque panel is repainted in parts (what the
+// panel leaves of it): each part shows what the whole cell shows there, and
+// nothing outside the parts is touched.
+TEST(PreviewCellTest, APartOfTheCellPaintsAsTheWholeCellThere)
+{
+    CellUnderTest t;
+    PreviewCell& cell = *t.cell;
+    cell.setFontItem(cellTestItem("a"));
+    cell.configure(PreviewCellState::initialConfig(), std::string("Title"));
+    cell.showTitle();
+    cell.renderIfNeeded({}, true);
+    t.deliver(QColor(200, 0, 0));
+    const QRect all = cell.rect();
+    const QColor behind(90, 160, 230);
+    const auto shot = [&](const QRegion& region) {
+        QImage image(all.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(behind);
+        // The region's top left lands at the offset given.
+        cell.render(&image, region.boundingRect().topLeft(), region, QWidget::RenderFlags());
+        return image;
+    };
+    const QImage whole = shot(QRegion(all));
+    struct Case {
+        const char* name;
+        QRegion region;
+    };
+    const Case cases[] = {
+        {"all but a panel's corner over it", QRegion(all).subtracted(QRect(120, 0, 80, 60))},
+        {"a band and a column apart", QRegion(0, 100, all.width(), 30).united(QRect(10, 0, 40, 60))},
+        {"around a panel in the middle", QRegion(all).subtracted(QRect(40, 40, 100, 70))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage painted = shot(c.region);
+        int differing = 0;
+        for (int y = 0; y < all.height(); ++y)
+            for (int x = 0; x < all.width(); ++x) {
+                const QRgb expected = c.region.contains(QPoint(x, y)) ? whole.pixel(x, y) : behind.rgba();
+                differing += painted.pixel(x, y) != expected;
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(PreviewCellTest, TheTitleComesWithTheImageAndPlaceholdersShowItAtOnce)
 {
     CellUnderTest t;

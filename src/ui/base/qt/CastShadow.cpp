@@ -1,6 +1,9 @@
 #include "ui/base/qt/CastShadow.h"
 
+#include "ui/base/qt/ImageInParts.h"
+
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -167,13 +170,15 @@ void CastShadow::follow()
     setVisible(!caster_->isHidden());
 }
 
-void CastShadow::paintEvent(QPaintEvent*)
+void CastShadow::paintEvent(QPaintEvent* event)
 {
     const QImage& shadow = image();
     if (shadow.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), shadow);
+    // What lies behind repaints mostly the ring around the caster (the
+    // caster's opaque inside is left out).
+    drawImageInParts(painter, QPointF(0, 0), shadow, event->region());
 }
 
 } // namespace glyphora

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 
@@ -131,6 +132,45 @@ TEST(CastShadow, IsBlurredOnceForEachSize)
     EXPECT_EQ(s.shadow->blurCount(), 2);
     EXPECT_EQ(s.shadow->image().size() / s.shadow->image().devicePixelRatio(),
               QSize(90, 70) + QSize(2 * s.shadow->reach(), 2 * s.shadow->reach()));
+}
+
+// What lies behind repaints the shadow in parts (the ring around an opaque
+// caster, a few rectangles): each part is the shadow as drawn whole, and
+// nothing outside the parts is touched.
+TEST(CastShadow, PaintsEachPartAskedAsTheWholeShadowThere)
+{
+    Scene s;
+    const QRect all = s.shadow->rect();
+    const int reach = s.shadow->reach();
+    const QRect inside = all.adjusted(reach + 4, reach + 4, -reach - 4, -reach - 4);
+    struct Case {
+        const char* name;
+        QRegion region;
+    };
+    const Case cases[] = {
+        {"the whole shadow", QRegion(all)},
+        {"one strip", QRegion(0, 10, all.width(), 9)},
+        {"the ring around the caster's inside", QRegion(all).subtracted(inside)},
+        {"two apart", QRegion(0, 0, 20, all.height()).united(QRect(all.width() - 15, 30, 15, 40))},
+    };
+    const QColor behind(90, 160, 230);
+    QImage whole(all.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(behind);
+    QPainter(&whole).drawImage(QPointF(0, 0), s.shadow->image());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage painted(all.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(behind);
+        // The region's top left lands at the offset given.
+        s.shadow->render(&painted, c.region.boundingRect().topLeft(), c.region, QWidget::RenderFlags());
+        int differing = 0;
+        for (int y = 0; y < all.height(); ++y)
+            for (int x = 0; x < all.width(); ++x) {
+                const QRgb expected = c.region.contains(QPoint(x, y)) ? whole.pixel(x, y) : QColor(behind).rgba();
+                differing += painted.pixel(x, y) != expected;
+            }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST(CastShadow, GoesWithItsCaster)
