@@ -24,6 +24,7 @@
 #include "ui/grid/qt/GridView.h"
 #include "lists/GridSelection.h"
 #include "navigation/Router.h"
+#include "lists/qt/FontTableCellDelegate.h"
 #include "lists/qt/FontTableModel.h"
 #include "lists/qt/FontTableOutlineDelegate.h"
 #include "lists/qt/GridController.h"
@@ -463,10 +464,22 @@ TEST(AppPreviewCells, TheListsPreviewRowShowsAndFollowsItsActivation)
     using Kind = CellConfig::Activation::Kind;
     EXPECT_EQ(preview.activationState().kind, Kind::none);
 
-    list->tableDelegate().toggleActivation(row);
+    // A click on the row's badge where the list draws it: a family's row
+    // carries it in its header, across the columns.
+    const auto clickBadge = [&] {
+        const QModelIndex at = list->tableModel().index(1, 0);
+        auto* cells = dynamic_cast<FontTableCellDelegate*>(outline.itemDelegateForIndex(at));
+        ASSERT_NE(cells, nullptr);
+        const QRect badge = cells->badgeRect(outline.visualRect(at), at);
+        ASSERT_FALSE(badge.isEmpty());
+        QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier, badge.center());
+    };
+    clickBadge();
     EXPECT_TRUE(testing::processEventsUntil([&] { return preview.activationState().kind == Kind::full; }))
         << "the preview shows badge " << int(preview.activationState().kind);
-    list->tableDelegate().toggleActivation(list->tableModel().index(1, 0));
+    // A second click apart from the first, not a double click.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    clickBadge();
     EXPECT_TRUE(testing::processEventsUntil([&] { return preview.activationState().kind == Kind::none; }))
         << "the preview shows badge " << int(preview.activationState().kind);
     ASSERT_TRUE(janitor.closeAll());
