@@ -36,18 +36,32 @@ FontTableOutlineDelegate::FontTableOutlineDelegate(FontTableModel& model, QObjec
     view_->header()->setFirstSectionMovable(false);
     // The tag states of a screenful of rows are read at once.
     model_.setShownHeight([view = view_] { return view ? view->viewport()->height() : 0; });
-    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { expandAll(); });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
+        arrived_.clear();
+        expandAll();
+    });
     connect(&model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
         if (parent.isValid() || !view_ || isFlat())
             return;
-        // Expanded first, while the view's layout is still pending, each row
-        // is only noted; spanning lays the view out once (a row spanned first
-        // would make every later expansion lay it out again).
-        for (int row = first; row <= last; ++row)
-            view_->expand(model_.index(row, 0));
-        for (int row = first; row <= last; ++row)
-            view_->setFirstColumnSpanned(row, {}, true);
+        // Expanded while the view's layout is still pending, each row is
+        // only noted. Spanning lays the view out: the rows are spanned once
+        // the whole change is applied, and only the first lays it out.
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex family = model_.index(row, 0);
+            view_->expand(family);
+            arrived_.emplace_back(family);
+        }
     });
+    connect(&model_, &LiveListModel::changeApplied, this, [this] { spanArrivedRows(); });
+}
+
+void FontTableOutlineDelegate::spanArrivedRows()
+{
+    const std::vector<QPersistentModelIndex> arrived = std::move(arrived_);
+    arrived_.clear();
+    // A row that came and went within the change is gone.
+    if (view_ && !arrived.empty())
+        view_->spanFirstColumns(arrived);
 }
 
 FontTableOutlineDelegate::~FontTableOutlineDelegate()

@@ -613,6 +613,15 @@ QRegion OutlineView::stalePaintedRows() const
     return stale;
 }
 
+void OutlineView::spanFirstColumns(const std::vector<QPersistentModelIndex>& rows)
+{
+    executeDelayedItemsLayout();
+    HeldRepaints held{viewport()};
+    for (const QPersistentModelIndex& row : rows)
+        if (row.isValid())
+            setFirstColumnSpanned(row.row(), row.parent(), true);
+}
+
 void OutlineView::doItemsLayout()
 {
     const bool rowsChanged = std::exchange(rowsChanged_, false);

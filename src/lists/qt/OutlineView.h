@@ -26,6 +26,7 @@
 #include "ui/tables/qt/TableHighlightDecorator.h"
 
 #include <QModelIndexList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTreeView>
 
@@ -123,6 +124,11 @@ public:
     // Lays the rows out now when a change of the rows asked for a layout
     // (a delayed one), so that the scroll range follows them.
     void layOutPendingItems() { executeDelayedItemsLayout(); }
+    // Spans these rows (still valid) across the columns, after one layout
+    // of the rows. Qt lays the view out for each row spanned while a layout
+    // is pending, and repaints each row it spans; the layout repaints what
+    // shows otherwise, rows that came with it too.
+    void spanFirstColumns(const std::vector<QPersistentModelIndex>& rows);
 
     // While the rows are replaced by those of another list, the current row
     // moves only because its row went (the selection model puts it on a

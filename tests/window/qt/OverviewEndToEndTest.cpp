@@ -317,6 +317,13 @@ TEST(OverviewEndToEnd, ASearchChangesTheListsRowsInPlaceAndTheLastSearchWins)
     EXPECT_GT(inserted.count(), 0);
     EXPECT_EQ(reset.count(), 0);
     EXPECT_EQ(w.list()->tableDelegate().outlineView(), view);
+    // Each family that came back spans the columns and shows its faces, as
+    // every family did before the search.
+    for (int row = 0; row < table.rowCount(); ++row) {
+        EXPECT_TRUE(view->isFirstColumnSpanned(row, {})) << row;
+        EXPECT_TRUE(view->isExpanded(table.index(row, 0))) << row;
+        EXPECT_GT(view->visualRect(table.index(row, 0)).width(), view->columnWidth(0)) << row;
+    }
 
     // Two searches typed at once: only the later one's fonts show, then and after.
     w.coordinator->setFilters(familySearch("Facts"));
