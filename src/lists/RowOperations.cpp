@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace glyphora {
@@ -231,13 +232,60 @@ bool planLevel(std::vector<ListRow>& rows, const CollectionChange::Update& updat
 
 // Interns keys as numbers for the snapshot comparison, by their first
 // sight. It holds views of the keys it is given, which outlive it and keep
-// their text while it numbers.
-struct KeyNumbers {
-    std::unordered_map<std::string_view, ObjectKey> numbers;
+// their text while it numbers. A new list numbers every shown key and every
+// new one, thousands: the keys sit in one open table (probed from their
+// hash, each slot with its hash), not in a node each.
+class KeyNumbers {
+public:
+    // Room for this many keys without growing.
+    void reserve(std::size_t keys)
+    {
+        std::size_t capacity = 16;
+        while (capacity < keys * 2)
+            capacity *= 2;
+        if (capacity > slots_.size())
+            rehash(capacity);
+    }
     ObjectKey operator()(std::string_view key)
     {
-        return numbers.try_emplace(key, static_cast<ObjectKey>(numbers.size())).first->second;
+        if ((count_ + 1) * 2 > slots_.size())
+            rehash(std::max<std::size_t>(16, slots_.size() * 2));
+        const std::size_t hash = std::hash<std::string_view>{}(key);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.number < 0) {
+                slot = {hash, key, static_cast<ObjectKey>(count_++)};
+                return slot.number;
+            }
+            if (slot.hash == hash && slot.key == key)
+                return slot.number;
+        }
     }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::string_view key;
+        ObjectKey number = -1;
+    };
+    void rehash(std::size_t capacity)
+    {
+        std::vector<Slot> old(capacity);
+        old.swap(slots_);
+        const std::size_t mask = capacity - 1;
+        for (const Slot& slot : old) {
+            if (slot.number < 0)
+                continue;
+            std::size_t at = slot.hash & mask;
+            while (slots_[at].number >= 0)
+                at = (at + 1) & mask;
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
 };
 
 } // namespace
@@ -541,7 +589,7 @@ std::optional<std::vector<RowStep>> RowOperations::planSwap(Reader& reader, cons
     KeyNumbers number;
     std::vector<ObjectKey> before, after;
     before.reserve(rows_.size());
-    number.numbers.reserve(rows_.size() + count);
+    number.reserve(rows_.size() + count);
     // The first shown row of each key, by the key's number (the shown keys
     // are numbered first, so theirs run from 0); none once a new row took it.
     constexpr std::size_t none = std::size_t(-1);

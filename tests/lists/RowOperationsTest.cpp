@@ -636,9 +636,21 @@ TEST(RowOperations, ASourceSwapKeepsTheRowsBothSourcesHaveAndReplacesCountedGrou
         std::map<RowKey, Swapped> swapped;
         std::string steps;
     };
+    // Thirty rows, and the even ones of them: more keys than a first table holds.
+    std::vector<RowKey> thirty, even;
+    std::string oddGo;
+    for (int row = 0; row < 30; ++row) {
+        thirty.push_back("key " + std::to_string(row));
+        if (row % 2 == 0)
+            even.push_back(thirty.back());
+    }
+    for (int row = 29; row > 0; row -= 2)
+        oddGo += "-" + std::to_string(row) + ".." + std::to_string(row) + " ";
     const Case cases[] = {
         {"a narrower filter removes rows from the highest", {"a", "b", "c", "d", "e"}, true, {"a", "c", "e"}, {},
          "-3..3 -1..1 "},
+        {"many rows, every other one going", thirty, true, even, {}, oddGo},
+        {"a key shown twice stays on its first row", {"a", "b", "a"}, true, {"a", "b"}, {}, "-2..2 "},
         {"a wider filter inserts rows from the top", {"a", "c"}, true, {"a", "b", "c", "d"}, {}, "+1..1 +3..3 "},
         {"the same rows take no step", {"a", "b", "c"}, true, {"a", "b", "c"}, {}, ""},
         {"a row that shows otherwise repaints alone", {"a", "b", "c"}, true, {"a", "b", "c"}, {{"b", Swapped::changed}},
