@@ -134,6 +134,7 @@ public:
     const RowKey& key(std::size_t row, Reader& reader);
     // The faces of a group: counted the first time the view asks.
     std::size_t faceCount(std::size_t group, Reader& reader);
+    // Whether the view asked for a group's faces (what tests read of it).
     bool knowsFaces(std::size_t group) const { return group < rows_.size() && rows_[group].faces.has_value(); }
 
     // The steps that follow a change of the store's rows; none when the

@@ -324,6 +324,7 @@ TEST(OverviewEndToEnd, ASearchChangesTheListsRowsInPlaceAndTheLastSearchWins)
         EXPECT_TRUE(view->isExpanded(table.index(row, 0))) << row;
         EXPECT_GT(view->visualRect(table.index(row, 0)).width(), view->columnWidth(0)) << row;
     }
+    testing::saveShot(w.host->window, "overview-list-cleared");
 
     // Two searches typed at once: only the later one's fonts show, then and after.
     w.coordinator->setFilters(familySearch("Facts"));
