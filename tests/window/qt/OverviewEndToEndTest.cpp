@@ -246,6 +246,10 @@ TEST(OverviewEndToEnd, ASearchChangesTheListsRowsInPlaceAndTheLastSearchWins)
 {
     OverviewWorld w;
     w.host->window.resize(720, 360);
+    // The columns keep the widths they are given: with the fit on, they
+    // follow the list's width, which changes as its scroll bar comes or
+    // goes with the rows (on a busy machine, during the search).
+    w.prefs.set(false, Preferences::overviewTableFit());
     Overview::save(Overview::Display::list, w.prefs);
     w.coordinator->setTags({Tag::all()}, {});
     ASSERT_TRUE(w.list());
@@ -277,10 +281,8 @@ TEST(OverviewEndToEnd, ASearchChangesTheListsRowsInPlaceAndTheLastSearchWins)
     view->selectRows({factsRow});
     QHeaderView* header = view->header();
     const int nameColumn = table.column(FontTableColumn::name);
-    // As a person does, in a settled window: the list's scroll bar has come
-    // and the columns were fitted to what it leaves. On a busy machine the
-    // scroll bar can come later, and the fit then narrows the column set:
-    // the width is set again until it stays.
+    // As a person does, in a settled window: the width is set again until
+    // it stays.
     ASSERT_TRUE(testing::waitUntil([&] {
         if (header->sectionSize(nameColumn) != 233) {
             header->resizeSection(nameColumn, 233);
