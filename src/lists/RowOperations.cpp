@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <numeric>
 #include <string_view>
 #include <unordered_map>
 
@@ -679,6 +680,34 @@ void RowOperations::apply(const RowStep& step)
     }
     if (!step.group)
         markGroupRowsStale();
+}
+
+std::vector<std::size_t> RowOperations::gatherRemovals(const std::vector<RowStep>& removals)
+{
+    const std::size_t total = rows_.size();
+    // The rows as each step counts them, by where they stood at first.
+    std::vector<std::size_t> standing(total);
+    std::iota(standing.begin(), standing.end(), std::size_t{0});
+    std::vector<bool> going(total, false);
+    for (const RowStep& step : removals) {
+        const auto first = standing.begin() + static_cast<std::ptrdiff_t>(step.first);
+        const auto end = standing.begin() + static_cast<std::ptrdiff_t>(step.last) + 1;
+        for (auto row = first; row != end; ++row)
+            going[*row] = true;
+        standing.erase(first, end);
+    }
+    std::vector<std::size_t> to(total);
+    std::vector<ListRow> gathered;
+    gathered.reserve(total);
+    for (const bool gone : {false, true})
+        for (std::size_t row = 0; row < total; ++row)
+            if (going[row] == gone) {
+                to[row] = gathered.size();
+                gathered.push_back(std::move(rows_[row]));
+            }
+    rows_ = std::move(gathered);
+    markGroupRowsStale();
+    return to;
 }
 
 } // namespace glyphora

@@ -165,6 +165,10 @@ public:
     std::optional<std::vector<RowStep>> planSwap(Reader& reader, const SwapTest& swapped);
     // Applies one planned step to the rows, in plan order.
     void apply(const RowStep& step);
+    // Top-level removals, in plan order, gathered rather than applied: the
+    // rows that stay keep their order before those that go, which keep
+    // theirs. Gives where each top-level row stands after, by where it stood.
+    std::vector<std::size_t> gatherRemovals(const std::vector<RowStep>& removals);
 
 private:
     std::vector<ListRow>& level(const std::optional<std::size_t>& group);

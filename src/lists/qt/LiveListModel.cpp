@@ -3,6 +3,7 @@
 #include "foundation/LogWrapper.h"
 #include "foundation/Support.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace glyphora {
@@ -149,8 +150,63 @@ void LiveListModel::replaceSource(const std::function<void()>& swap)
         follow();
 }
 
+bool LiveListModel::gathers(const std::vector<RowStep>& steps) const
+{
+    if (steps.size() < 2 || !gathersRemovals_)
+        return false;
+    for (const RowStep& step : steps)
+        if (step.kind != RowStep::Kind::removal || step.group)
+            return false;
+    return gathersRemovals_();
+}
+
+void LiveListModel::removeGathered(const std::vector<RowStep>& steps)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const std::size_t total = rows_.count();
+    const std::vector<std::size_t> to = rows_.gatherRemovals(steps);
+    // A face's index names its group by serial, not by row: only the
+    // top-level indexes change.
+    std::vector<QModelIndex> moved;
+    for (const QModelIndex& kept : persistentIndexList())
+        if (isTopLevelID(kept.internalId()) && std::size_t(kept.row()) < total &&
+            to[std::size_t(kept.row())] != std::size_t(kept.row()))
+            moved.push_back(kept);
+    // Qt takes every index of one call out of its table before it puts any
+    // back, and finds the place after each one put back by walking the
+    // emptied table: a few at a time, the table stays full. An index put
+    // back may find the index of its new row still there, yet to move: Qt
+    // puts the new one after it, and finds the one that was there first.
+    constexpr std::size_t movedAtOnce = 128;
+    for (std::size_t first = 0; first < moved.size(); first += movedAtOnce) {
+        QModelIndexList before, after;
+        for (std::size_t at = first; at < std::min(moved.size(), first + movedAtOnce); ++at) {
+            const int row = int(to[std::size_t(moved[at].row())]);
+            before.push_back(moved[at]);
+            after.push_back(createIndex(row, moved[at].column(), topLevelID(row)));
+        }
+        changePersistentIndexList(before, after);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::size_t going = 0;
+    for (const RowStep& step : steps)
+        going += step.last - step.first + 1;
+    RowStep gathered;
+    gathered.kind = RowStep::Kind::removal;
+    gathered.first = total - going;
+    gathered.last = total - 1;
+    beginRemoveRows({}, int(gathered.first), int(gathered.last));
+    rowsWillBeRemoved({}, int(gathered.first), int(gathered.last));
+    rows_.apply(gathered);
+    endRemoveRows();
+}
+
 void LiveListModel::run(const std::vector<RowStep>& steps)
 {
+    if (gathers(steps)) {
+        removeGathered(steps);
+        return;
+    }
     for (const RowStep& step : steps) {
         const QModelIndex parent = step.group ? index(int(*step.group), 0) : QModelIndex();
         const int first = int(step.first), last = int(step.last);

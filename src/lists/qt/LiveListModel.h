@@ -61,6 +61,14 @@ public:
     // Reads the keys of these top-level rows, so that they keep what the
     // view holds by row when they move (a view that asks for no indexes).
     void noteShown(std::size_t first, std::size_t last);
+    // Top-level rows that go in several runs go as one: those that stay are
+    // put first in one layout change, then the rest go together. Qt updates
+    // every index a view keeps (an open group, a span) at each run that
+    // goes, and walks a table that only grows, so once a large selection
+    // has been made, each run costs several times what it did. A view asks
+    // for this while it keeps few other indexes: at a layout change, Qt's
+    // selection keeps one index for every selected row.
+    void setGathersRemovals(std::function<bool()> gathers) { gathersRemovals_ = std::move(gathers); }
 
     // QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -108,9 +116,13 @@ protected:
 
 private:
     void run(const std::vector<RowStep>& steps);
+    // Whether these steps are top-level removals that setGathersRemovals asks to gather.
+    bool gathers(const std::vector<RowStep>& steps) const;
+    void removeGathered(const std::vector<RowStep>& steps);
 
     // Reading a key or counting faces as the view asks changes no row the view knows.
     mutable RowOperations rows_;
+    std::function<bool()> gathersRemovals_;
     // The collection's version that the rows show.
     Notifier::Version shownVersion_ = 0;
     Notifier::SubscriptionPtr subscription_;

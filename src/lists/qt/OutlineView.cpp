@@ -5,6 +5,7 @@
 #include "ui/theme/qt/ColorResolution.h"
 #include "ui/menus/qt/ContextMenuKeys.h"
 #include "lists/FontTableColumn.h"
+#include "lists/qt/LiveListModel.h"
 #include "lists/qt/OutlineSelectionModel.h"
 
 #include <QAccessible>
@@ -201,6 +202,19 @@ void OutlineView::setModel(QAbstractItemModel* model)
     // Moves and new orders change the rows as insertions and removals do.
     connect(model, &QAbstractItemModel::rowsMoved, this, [this] { rowsChanged_ = true; });
     connect(model, &QAbstractItemModel::layoutChanged, this, [this] { rowsChanged_ = true; });
+    // Rows that go as one cost a layout change, at which Qt's selection
+    // keeps an index for each selected row: worth it for a few.
+    if (auto* live = qobject_cast<LiveListModel*>(model))
+        live->setGathersRemovals([view = QPointer<OutlineView>(this), live] {
+            if (!view || view->model() != live || !view->selectionModel())
+                return false;
+            constexpr int selectedAtMost = 64;
+            int selected = 0;
+            for (const QItemSelectionRange& range : view->selectionModel()->selection())
+                if ((selected += range.height()) > selectedAtMost)
+                    return false;
+            return true;
+        });
 }
 
 std::vector<QModelIndex> OutlineView::selectedRows() const

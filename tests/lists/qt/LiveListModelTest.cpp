@@ -380,3 +380,168 @@ TEST(LiveListModel, TheRowsOfAnOutlineOpenedWholeHashApart)
         EXPECT_GT(taken.size(), rows / 2) << rows << " rows";
     }
 }
+
+// Rows deleted from several places in one write, with the list asked to let
+// them go as one: the rows that stay are put first in one layout change, and
+// the rest go in one removal. The rows and every held index come out as
+// when each run goes by itself: an index on a row that stays (in any column)
+// still names its font, one on a row that went is invalid, and a face held
+// under a family that stays still names its face.
+TEST(LiveListModel, RowsThatGoFromSeveralPlacesGoAsOneAndHeldRowsKeepTheirFonts)
+{
+    struct Case {
+        const char* what;
+        int fonts;
+        std::vector<int> deleted; // rows, in the list's order, deleted in one write
+        int runs;
+    };
+    // More indexes move than Qt is given at once: an index put back meets
+    // the one of its new row that has yet to move.
+    std::vector<int> everyThird;
+    for (int row = 0; row < 300; row += 3)
+        everyThird.push_back(row);
+    const Case cases[] = {
+        {"the first and the last", 12, {0, 11}, 2},
+        {"every other one", 12, {1, 3, 5, 7, 9, 11}, 6},
+        {"two runs of two, and one alone", 12, {0, 1, 4, 5, 8}, 3},
+        {"all but the middle one", 12, {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11}, 2},
+        {"one run alone", 12, {3, 4, 5}, 1},
+        {"every third of 300", 300, everyThird, 100},
+    };
+    for (const Case& c : cases)
+        for (const bool gathered : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (gathered ? ", gathered" : ", run by run"));
+            Store store;
+            store.db->write([&] {
+                for (int n = 8; n < c.fonts; ++n)
+                    store.add();
+            });
+            auto results = FontRepo(store.db).results(std::nullopt, {{"name", true}});
+            FlatFonts model(results);
+            QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+            std::size_t deliveries = 0;
+            results->observe([&](const CollectionChange& change) {
+                ++deliveries;
+                model.applyChanges(change);
+            });
+            ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > 0; }));
+            ASSERT_EQ(model.rowCount(), c.fonts);
+            model.setGathersRemovals([gathered] { return gathered; });
+
+            std::vector<std::pair<QPersistentModelIndex, QString>> held;
+            for (int row = 0; row < model.rowCount(); ++row)
+                for (int column = 0; column < model.columnCount(); ++column)
+                    held.emplace_back(model.index(row, column), model.index(row, 0).data().toString());
+            std::unordered_set<std::string> gone;
+            for (const int row : c.deleted)
+                gone.insert(model.index(row, 0).data().toString().section('|', 0, 0).toStdString());
+            QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+            QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+            const auto before = deliveries;
+            store.db->write([&] {
+                for (const ManagedFont& font : store.db->objects<ManagedFont>())
+                    if (gone.contains(font.id))
+                        store.db->remove<ManagedFont>(font.key);
+            });
+            ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > before; }));
+
+            ASSERT_EQ(modelRows(model), model.storeRows());
+            EXPECT_EQ(model.rowCount(), c.fonts - int(c.deleted.size()));
+            const bool asOne = gathered && c.runs > 1;
+            EXPECT_EQ(removals.count(), asOne ? 1 : c.runs);
+            EXPECT_EQ(layouts.count(), asOne ? 1 : 0);
+            for (const auto& [index, shown] : held) {
+                const std::string id = shown.section('|', 0, 0).toStdString();
+                if (gone.contains(id)) {
+                    EXPECT_FALSE(index.isValid()) << id;
+                    continue;
+                }
+                ASSERT_TRUE(index.isValid()) << id;
+                EXPECT_EQ(model.index(index.row(), 0).data().toString(), shown) << "column " << index.column();
+            }
+        }
+}
+
+TEST(LiveListModel, FamiliesThatGoFromSeveralPlacesGoAsOneAndTheFacesOfThoseThatStayKeepTheirIndexes)
+{
+    Store store;
+    // Six more families of two faces each, named to sort after the store's own.
+    std::vector<ObjectKey> six;
+    store.db->write([&] {
+        for (const char* name : {"Kappa", "Lambda", "Mu", "Nu", "Omicron", "Pi"}) {
+            ManagedFamily family;
+            family.name = name;
+            family.sortName = name;
+            six.push_back(store.db->add(family));
+        }
+        for (const ObjectKey family : six)
+            for (int face = 0; face < 2; ++face) {
+                ManagedFont font = store.add();
+                store.db->modify<ManagedFont>(font.key, [&](ManagedFont& made) { made.family = family; });
+            }
+    });
+    auto results = FontRepo(store.db).results(std::nullopt, {{"name", true}});
+    auto container = std::make_shared<GroupingContainer>(
+        std::vector<Tag>{}, Ordering{}, nullptr,
+        GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
+        [](const ManagedFont&, const Tag&) { return false; }, results);
+    FamilyFonts model(container);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::size_t deliveries = 0;
+    auto subscription = container->notifier()->subscribe([&](const CollectionChange& change) {
+        ++deliveries;
+        model.applyChanges(change);
+    });
+    GroupingContainer::observe(container);
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > 0; }));
+    ASSERT_GE(model.rowCount(), 7);
+    model.setGathersRemovals([] { return true; });
+
+    // Every family is held, with the faces it shows; two apart from each other go.
+    struct Held {
+        QPersistentModelIndex header;
+        QString name;
+        std::vector<std::pair<QPersistentModelIndex, QString>> faces;
+    };
+    std::vector<Held> held;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        Held family{model.index(row, 0), model.index(row, 0).data().toString(), {}};
+        for (int face = 0; face < model.rowCount(family.header); ++face)
+            family.faces.emplace_back(model.index(face, 0, family.header),
+                                      model.index(face, 0, family.header).data().toString());
+        held.push_back(std::move(family));
+    }
+    const std::unordered_set<std::string> goneFamilies{held[1].name.toStdString(),
+                                                       held[held.size() - 2].name.toStdString()};
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    const auto before = deliveries;
+    store.db->write([&] {
+        for (const ManagedFont& font : store.db->objects<ManagedFont>())
+            if (goneFamilies.contains(GroupingContainer::familyKey(font)))
+                store.db->remove<ManagedFont>(font.key);
+    });
+    ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > before; }));
+
+    ASSERT_EQ(model.rowCount(), int(held.size()) - 2);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_EQ(removals.count(), 1);
+    for (const Held& family : held) {
+        SCOPED_TRACE(family.name.toStdString());
+        if (goneFamilies.contains(family.name.toStdString())) {
+            EXPECT_FALSE(family.header.isValid());
+            for (const auto& face : family.faces)
+                EXPECT_FALSE(face.first.isValid());
+            continue;
+        }
+        ASSERT_TRUE(family.header.isValid());
+        EXPECT_EQ(family.header.data().toString(), family.name);
+        for (const auto& [face, shown] : family.faces) {
+            ASSERT_TRUE(face.isValid());
+            EXPECT_EQ(face.parent(), QModelIndex(family.header));
+            EXPECT_EQ(face.data().toString(), shown);
+        }
+    }
+}
