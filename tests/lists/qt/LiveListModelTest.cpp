@@ -166,6 +166,15 @@ struct Store {
     }
 };
 
+// The fonts of the results by family, their primaries first by name, tagged with nothing.
+std::shared_ptr<GroupingContainer> familiesOf(std::shared_ptr<FontResults> results)
+{
+    return std::make_shared<GroupingContainer>(
+        std::vector<Tag>{}, Ordering{}, nullptr,
+        GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
+        [](const ManagedFont&, const Tag&) { return false; }, std::move(results));
+}
+
 QStringList modelRows(const QAbstractItemModel& model, const QModelIndex& parent = {})
 {
     QStringList rows;
@@ -212,10 +221,7 @@ TEST(LiveListModel, AGroupedListFollowsRandomWritesInItsHeadersAndOpenGroups)
 {
     Store store;
     auto results = FontRepo(store.db).results(std::nullopt, {{"name", true}});
-    auto container = std::make_shared<GroupingContainer>(
-        std::vector<Tag>{}, Ordering{}, nullptr,
-        GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
-        [](const ManagedFont&, const Tag&) { return false; }, results);
+    auto container = familiesOf(results);
     FamilyFonts model(container);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     std::size_t deliveries = 0;
@@ -265,10 +271,7 @@ TEST(LiveListModel, AListThatFollowsAfterTheFirstDeliveryStartsFromTheRowsItRead
         SCOPED_TRACE(c.what);
         Store store;
         auto results = FontRepo(store.db).results(std::nullopt, {{"name", true}});
-        auto container = std::make_shared<GroupingContainer>(
-            std::vector<Tag>{}, Ordering{}, nullptr,
-            GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
-            [](const ManagedFont&, const Tag&) { return false; }, results);
+        auto container = familiesOf(results);
         std::size_t deliveries = 0;
         auto first = container->notifier()->subscribe([&](const CollectionChange&) { ++deliveries; });
         GroupingContainer::observe(container);
@@ -481,10 +484,7 @@ TEST(LiveListModel, FamiliesThatGoFromSeveralPlacesGoAsOneAndTheFacesOfThoseThat
             }
     });
     auto results = FontRepo(store.db).results(std::nullopt, {{"name", true}});
-    auto container = std::make_shared<GroupingContainer>(
-        std::vector<Tag>{}, Ordering{}, nullptr,
-        GroupingContainer::primaryFontRule(Ordering::Subordering::appearance, Ordering::Key::name),
-        [](const ManagedFont&, const Tag&) { return false; }, results);
+    auto container = familiesOf(results);
     FamilyFonts model(container);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     std::size_t deliveries = 0;
