@@ -79,7 +79,9 @@ protected:
         DirMetaManager().write(marker, folder);
         markerBytes = testing::readWholeFile(DirMetaManager().url(folder));
 
-        const auto zip = std::filesystem::temp_directory_path() / "remote-manager-package.zip";
+        // Each test's own file: the tests run side by side, and one writing the
+        // package while another read it served half an archive.
+        const auto zip = std::filesystem::path(folder.string() + "-package.zip");
         testing::writeZip(zip, {{"Regular.ttf", "font"}});
         server.route("/pkg.zip", LoopbackHttpServer::Answer(200, testing::readWholeFile(zip)));
         std::filesystem::remove(zip);
