@@ -175,6 +175,27 @@ std::shared_ptr<GroupingContainer> familiesOf(std::shared_ptr<FontResults> resul
         [](const ManagedFont&, const Tag&) { return false; }, std::move(results));
 }
 
+// A grouped list of the store's fonts by family that follows each delivery
+// of its container, as the program's lists do; the first delivery is waited
+// for by the test.
+struct FollowedFamilies {
+    explicit FollowedFamilies(const Store& store)
+        : container(familiesOf(FontRepo(store.db).results(std::nullopt, {{"name", true}}))), model(container)
+    {
+        subscription = container->notifier()->subscribe([this](const CollectionChange& change) {
+            ++deliveries;
+            model.applyChanges(change);
+        });
+        GroupingContainer::observe(container);
+    }
+
+    std::shared_ptr<GroupingContainer> container;
+    FamilyFonts model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    std::size_t deliveries = 0;
+    SimpleNotifier<CollectionChange>::SubscriptionPtr subscription;
+};
+
 QStringList modelRows(const QAbstractItemModel& model, const QModelIndex& parent = {})
 {
     QStringList rows;
@@ -220,16 +241,10 @@ TEST(LiveListModel, AFlatListFollowsRandomWritesAndKeepsAHeldRowOnItsFont)
 TEST(LiveListModel, AGroupedListFollowsRandomWritesInItsHeadersAndOpenGroups)
 {
     Store store;
-    auto results = FontRepo(store.db).results(std::nullopt, {{"name", true}});
-    auto container = familiesOf(results);
-    FamilyFonts model(container);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    std::size_t deliveries = 0;
-    auto subscription = container->notifier()->subscribe([&](const CollectionChange& change) {
-        ++deliveries;
-        model.applyChanges(change);
-    });
-    GroupingContainer::observe(container);
+    FollowedFamilies followed(store);
+    FamilyFonts& model = followed.model;
+    const auto& container = followed.container;
+    const std::size_t& deliveries = followed.deliveries;
     ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > 0; }));
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
@@ -483,16 +498,9 @@ TEST(LiveListModel, FamiliesThatGoFromSeveralPlacesGoAsOneAndTheFacesOfThoseThat
                 store.db->modify<ManagedFont>(font.key, [&](ManagedFont& made) { made.family = family; });
             }
     });
-    auto results = FontRepo(store.db).results(std::nullopt, {{"name", true}});
-    auto container = familiesOf(results);
-    FamilyFonts model(container);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    std::size_t deliveries = 0;
-    auto subscription = container->notifier()->subscribe([&](const CollectionChange& change) {
-        ++deliveries;
-        model.applyChanges(change);
-    });
-    GroupingContainer::observe(container);
+    FollowedFamilies followed(store);
+    FamilyFonts& model = followed.model;
+    const std::size_t& deliveries = followed.deliveries;
     ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > 0; }));
     ASSERT_GE(model.rowCount(), 7);
     model.setGathersRemovals([] { return true; });
