@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <exception>
 
+// The model's table of persistent indexes is Qt's own: see fitPersistentIndexes.
+#include <QtCore/private/qabstractitemmodel_p.h>
+
 namespace glyphora {
 
 namespace {
@@ -35,6 +38,23 @@ constexpr quintptr inverseOf(quintptr odd)
 constexpr quintptr unspread = inverseOf(spread);
 static_assert(spread * unspread == 1);
 constexpr quintptr serialMask = ~quintptr(0) >> 1;
+
+// Qt keeps every persistent index of a model in one hash table, which grows
+// with them and never shrinks; only a reset empties it. A selection of every
+// family holds two indexes a family, and more while rows change under it:
+// once one click has replaced that selection, the table is many times larger
+// than what it holds, for the rest of the session. Every change of the rows
+// walks all of it, and each index Qt moves or puts back scans its empty
+// buckets to the next entry: after a select-all, the first letter of a
+// search took about a third longer. A table that is mostly empty is made to
+// fit before a change. One at most three quarters empty is left as it is: a
+// table that has only grown is at least half full, and never made to fit.
+void fitPersistentIndexes(QAbstractItemModel& model)
+{
+    auto& indexes = static_cast<QAbstractItemModelPrivate*>(QObjectPrivate::get(&model))->persistent.indexes;
+    if (indexes.capacity() > 4 * indexes.size() + 64)
+        indexes.squeeze();
+}
 
 quintptr topLevelID(int row) { return ((static_cast<quintptr>(row) * spread) << 1) | 1; }
 bool isTopLevelID(quintptr id) { return (id & 1) != 0; }
@@ -203,6 +223,7 @@ void LiveListModel::removeGathered(const std::vector<RowStep>& steps)
 
 void LiveListModel::run(const std::vector<RowStep>& steps)
 {
+    fitPersistentIndexes(*this);
     if (gathers(steps)) {
         removeGathered(steps);
         return;

@@ -7,6 +7,8 @@
 #include "AppQtTestSupport.h"
 #include "ProgramSweep.h"
 #include "app/AppCoordinator.h"
+#include "app/qt/DesktopCoordinatorFactory.h"
+#include "app/qt/ToolbarSearch.h"
 #include "foundation/Preferences.h"
 #include "lists/Overview.h"
 #include "lists/qt/FontTableModel.h"
@@ -14,6 +16,8 @@
 #include "lists/qt/GridController.h"
 #include "lists/qt/OutlineView.h"
 #include "qt/ManyFaces.h"
+#include "search/qt/SearchController.h"
+#include "sidebar/qt/TokenSearchField.h"
 #include "ui/grid/qt/GridCell.h"
 #include "ui/grid/qt/GridView.h"
 #include "window/OverviewCoordinator.h"
@@ -24,6 +28,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
+#include <QtCore/private/qabstractitemmodel_p.h>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +129,30 @@ TEST(AppLargeSelection, TheListSelectsEverythingShowsItsMenuAndGoesBackToOneRow)
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen.front().id, clicked.id);
     EXPECT_FALSE(view.hasManySelectedRows());
+
+    // The clicked font's family typed into the search field: it alone stays,
+    // its font still selected. Qt's table of the list's persistent indexes,
+    // at its largest after everything was selected, was made to fit what it
+    // held when the search changed the rows.
+    const auto& persistent =
+        static_cast<QAbstractItemModelPrivate*>(QObjectPrivate::get(&rows))->persistent.indexes;
+    const qsizetype held = persistent.size();
+    ASSERT_GT(persistent.capacity(), 4 * held + 64) << "the selection of everything has gone";
+    TokenSearchField& field = w->factory->toolbarSearch()->controller().searchField();
+    w->window().activateWindow();
+    field.setFocus();
+    QTest::keyClicks(&field, QString::fromStdString(clicked.familyName));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return rows.rowCount() == 1; }, 10000));
+    EXPECT_EQ(rows.index(0, 0).data().toString().toStdString(), clicked.familyName);
+    const auto searched = w->list()->selectedFonts();
+    ASSERT_EQ(searched.size(), 1u);
+    EXPECT_EQ(searched.front().id, clicked.id);
+    EXPECT_LE(persistent.capacity(), 4 * held + 64) << held << " held";
+    // Cleared, every family comes back.
+    QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w->list()->selectedFonts().size() == 1 &&
+                                                         rows.rowCount() >= families; }, 10000));
+    view.setFocus();
 
     // Everything selected again, the list goes away (to the grid), then the
     // program quits with everything selected in the list.

@@ -18,6 +18,7 @@
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
+#include <QtCore/private/qabstractitemmodel_p.h>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,18 @@ QStringList modelRows(const QAbstractItemModel& model, const QModelIndex& parent
     for (int row = 0; row < model.rowCount(parent); ++row)
         rows << model.index(row, 0, parent).data().toString();
     return rows;
+}
+
+// Qt's table of the model's persistent indexes: how many it holds, and how
+// many it has room for.
+struct PersistentTable {
+    qsizetype size = 0;
+    qsizetype capacity = 0;
+};
+PersistentTable persistentTable(QAbstractItemModel& model)
+{
+    const auto& indexes = static_cast<QAbstractItemModelPrivate*>(QObjectPrivate::get(&model))->persistent.indexes;
+    return {indexes.size(), indexes.capacity()};
 }
 
 } // namespace
@@ -551,5 +564,74 @@ TEST(LiveListModel, FamiliesThatGoFromSeveralPlacesGoAsOneAndTheFacesOfThoseThat
             EXPECT_EQ(face.parent(), QModelIndex(family.header));
             EXPECT_EQ(face.data().toString(), shown);
         }
+    }
+}
+
+// Thousands of indexes held, as a selection of everything holds them, then
+// all let go but a few, as one click does: the next change makes Qt's table
+// of persistent indexes fit what it still holds, and the indexes still held
+// name their fonts, by either way of taking rows away.
+TEST(LiveListModel, AChangeAfterMostHeldIndexesWentMakesTheTableFitAndHeldRowsKeepTheirFonts)
+{
+    for (const bool gathered : {false, true}) {
+        SCOPED_TRACE(gathered ? "gathered" : "run by run");
+        Store store;
+        store.db->write([&] {
+            for (int n = 8; n < 2000; ++n)
+                store.add();
+        });
+        auto results = FontRepo(store.db).results(std::nullopt, {{"name", true}});
+        FlatFonts model(results);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        std::size_t deliveries = 0;
+        results->observe([&](const CollectionChange& change) {
+            ++deliveries;
+            model.applyChanges(change);
+        });
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > 0; }));
+        ASSERT_EQ(model.rowCount(), 2000);
+        model.setGathersRemovals([gathered] { return gathered; });
+
+        std::vector<std::pair<QPersistentModelIndex, QString>> held;
+        {
+            std::vector<QPersistentModelIndex> all;
+            for (int row = 0; row < model.rowCount(); ++row)
+                for (int column = 0; column < model.columnCount(); ++column)
+                    all.emplace_back(model.index(row, column));
+            for (int row = 0; row < model.rowCount(); row += 97)
+                held.emplace_back(model.index(row, row % 2), model.index(row, 0).data().toString());
+        }
+        const PersistentTable emptied = persistentTable(model);
+        ASSERT_EQ(emptied.size, qsizetype(held.size()));
+        ASSERT_GT(emptied.capacity, 4 * emptied.size + 64) << "the fixture leaves the table mostly empty";
+
+        // Rows go from two places, and one of them is held.
+        std::unordered_set<std::string> gone;
+        for (const int row : {3, 4, 5, 97, 1500})
+            gone.insert(model.index(row, 0).data().toString().section('|', 0, 0).toStdString());
+        const auto before = deliveries;
+        store.db->write([&] {
+            for (const ManagedFont& font : store.db->objects<ManagedFont>())
+                if (gone.contains(font.id))
+                    store.db->remove<ManagedFont>(font.key);
+        });
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > before; }));
+
+        ASSERT_EQ(modelRows(model), model.storeRows());
+        const PersistentTable fit = persistentTable(model);
+        EXPECT_LE(fit.capacity, 4 * fit.size + 64) << fit.size << " held";
+        for (const auto& [index, shown] : held) {
+            const std::string id = shown.section('|', 0, 0).toStdString();
+            if (gone.contains(id)) {
+                EXPECT_FALSE(index.isValid()) << id;
+                continue;
+            }
+            ASSERT_TRUE(index.isValid()) << id;
+            EXPECT_EQ(model.index(index.row(), 0).data().toString(), shown) << id;
+        }
+        // The table that fits still finds and lets go of indexes.
+        const QPersistentModelIndex again(model.index(10, 1));
+        EXPECT_EQ(persistentTable(model).size, fit.size + 1);
+        EXPECT_EQ(QModelIndex(again), model.index(10, 1));
     }
 }
