@@ -1,7 +1,7 @@
 // Selecting everything in a collection of thousands of faces in families, in
 // the list and in the grid, as a user does: Ctrl+A, the context menu of the
 // selection, a click back to one font, a switch of display and a quit, each
-// with everything selected.
+// with everything selected; in the list, a search after the click back.
 
 #include "AppLibraryWorld.h"
 #include "AppQtTestSupport.h"
