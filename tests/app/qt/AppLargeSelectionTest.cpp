@@ -16,6 +16,7 @@
 #include "lists/qt/GridController.h"
 #include "lists/qt/OutlineView.h"
 #include "qt/ManyFaces.h"
+#include "qt/PersistentIndexes.h"
 #include "search/qt/SearchController.h"
 #include "sidebar/qt/TokenSearchField.h"
 #include "ui/grid/qt/GridCell.h"
@@ -28,7 +29,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
-#include <QtCore/private/qabstractitemmodel_p.h>
 
 #include <gtest/gtest.h>
 
@@ -134,10 +134,8 @@ TEST(AppLargeSelection, TheListSelectsEverythingShowsItsMenuAndGoesBackToOneRow)
     // its font still selected. Qt's table of the list's persistent indexes,
     // at its largest after everything was selected, was made to fit what it
     // held when the search changed the rows.
-    const auto& persistent =
-        static_cast<QAbstractItemModelPrivate*>(QObjectPrivate::get(&rows))->persistent.indexes;
-    const qsizetype held = persistent.size();
-    ASSERT_GT(persistent.capacity(), 4 * held + 64) << "the selection of everything has gone";
+    const qsizetype held = testing::persistentIndexTable(rows).size;
+    ASSERT_GT(testing::persistentIndexTable(rows).capacity, 4 * held + 64) << "the selection of everything has gone";
     TokenSearchField& field = w->factory->toolbarSearch()->controller().searchField();
     w->window().activateWindow();
     field.setFocus();
@@ -147,7 +145,7 @@ TEST(AppLargeSelection, TheListSelectsEverythingShowsItsMenuAndGoesBackToOneRow)
     const auto searched = w->list()->selectedFonts();
     ASSERT_EQ(searched.size(), 1u);
     EXPECT_EQ(searched.front().id, clicked.id);
-    EXPECT_LE(persistent.capacity(), 4 * held + 64) << held << " held";
+    EXPECT_LE(testing::persistentIndexTable(rows).capacity, 4 * held + 64) << held << " held";
     // Cleared, every family comes back.
     QTest::mouseClick(field.clearButton(), Qt::LeftButton);
     ASSERT_TRUE(testing::processEventsUntil([&] { return w->list()->selectedFonts().size() == 1 &&

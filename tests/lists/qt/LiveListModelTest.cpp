@@ -5,6 +5,7 @@
 // (a selection) follows its font when a rename moves it.
 
 #include "qt/EventWaits.h"
+#include "qt/PersistentIndexes.h"
 #include "TestEnvironment.h"
 
 #include "library/GroupingContainer.h"
@@ -18,7 +19,6 @@
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
-#include <QtCore/private/qabstractitemmodel_p.h>
 
 #include <gtest/gtest.h>
 
@@ -203,18 +203,6 @@ QStringList modelRows(const QAbstractItemModel& model, const QModelIndex& parent
     for (int row = 0; row < model.rowCount(parent); ++row)
         rows << model.index(row, 0, parent).data().toString();
     return rows;
-}
-
-// Qt's table of the model's persistent indexes: how many it holds, and how
-// many it has room for.
-struct PersistentTable {
-    qsizetype size = 0;
-    qsizetype capacity = 0;
-};
-PersistentTable persistentTable(QAbstractItemModel& model)
-{
-    const auto& indexes = static_cast<QAbstractItemModelPrivate*>(QObjectPrivate::get(&model))->persistent.indexes;
-    return {indexes.size(), indexes.capacity()};
 }
 
 } // namespace
@@ -601,7 +589,7 @@ TEST(LiveListModel, AChangeAfterMostHeldIndexesWentMakesTheTableFitAndHeldRowsKe
             for (int row = 0; row < model.rowCount(); row += 97)
                 held.emplace_back(model.index(row, row % 2), model.index(row, 0).data().toString());
         }
-        const PersistentTable emptied = persistentTable(model);
+        const auto emptied = glyphora::testing::persistentIndexTable(model);
         ASSERT_EQ(emptied.size, qsizetype(held.size()));
         ASSERT_GT(emptied.capacity, 4 * emptied.size + 64) << "the fixture leaves the table mostly empty";
 
@@ -618,7 +606,7 @@ TEST(LiveListModel, AChangeAfterMostHeldIndexesWentMakesTheTableFitAndHeldRowsKe
         ASSERT_TRUE(glyphora::testing::waitUntil([&] { return deliveries > before; }));
 
         ASSERT_EQ(modelRows(model), model.storeRows());
-        const PersistentTable fit = persistentTable(model);
+        const auto fit = glyphora::testing::persistentIndexTable(model);
         EXPECT_LE(fit.capacity, 4 * fit.size + 64) << fit.size << " held";
         for (const auto& [index, shown] : held) {
             const std::string id = shown.section('|', 0, 0).toStdString();
@@ -631,7 +619,7 @@ TEST(LiveListModel, AChangeAfterMostHeldIndexesWentMakesTheTableFitAndHeldRowsKe
         }
         // The table that fits still finds and lets go of indexes.
         const QPersistentModelIndex again(model.index(10, 1));
-        EXPECT_EQ(persistentTable(model).size, fit.size + 1);
+        EXPECT_EQ(glyphora::testing::persistentIndexTable(model).size, fit.size + 1);
         EXPECT_EQ(QModelIndex(again), model.index(10, 1));
     }
 }
