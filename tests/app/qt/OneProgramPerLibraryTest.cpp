@@ -186,10 +186,15 @@ TEST(OneProgramPerLibrary, AStartWhileTheProgramQuitsNeverOpensTheLibraryBesideI
         EXPECT_EQ(occurrences(log, "Handed over to the running program"), 1u) << log;
         return;
     }
-    // The second launched only after the first had ended its clean-up.
-    const auto cleanup = log.find("Termination cleanup done");
-    ASSERT_NE(cleanup, std::string::npos) << log;
-    EXPECT_GT(log.rfind("App launched"), cleanup) << log;
+    // The second launched only after the first had ended: its clean-up
+    // done or, when the clean-up outlasted the signal's grace (the first
+    // still importing the system's fonts, as under the sanitizers), ended
+    // with the process.
+    auto ended = log.find("Termination cleanup done");
+    if (ended == std::string::npos)
+        ended = log.find("The quit did not end in time: ending the process");
+    ASSERT_NE(ended, std::string::npos) << log;
+    EXPECT_GT(log.rfind("App launched"), ended) << log;
     terminate(second);
 }
 

@@ -60,8 +60,11 @@ TEST(SecondStart, HandsItsFileToTheRunningProgramAndEnds)
     first.setProcessEnvironment(environment);
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     first.start(QString::fromStdString(program.string()), {});
+    // At rest: a quit during the start's import of the system's fonts waits
+    // for it, and under the sanitizers that outlasts the signal's grace.
     ASSERT_TRUE(testing::processEventsUntil([&] {
-        return fs::exists(runtime / "glyphora" / "instance") && programLog(data).find("App launched") != std::string::npos;
+        return fs::exists(runtime / "glyphora" / "instance") &&
+               programLog(data).find("Synchronizing done") != std::string::npos;
     })) << programLog(data);
 
     QProcess second;
