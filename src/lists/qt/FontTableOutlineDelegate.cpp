@@ -23,6 +23,7 @@ FontTableOutlineDelegate::FontTableOutlineDelegate(FontTableModel& model, QObjec
         model_, view_, {[this](const QModelIndex& row) { toggleActivation(row); },
                         [this](const QModelIndex& row) { toggleCollected(row); }}));
     view_->setOutlineDelegate(this);
+    view_->setSpansGroupRows(true);
     // The rows paint their own selection band (OutlineView::drawRow).
     QPalette palette = view_->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -37,31 +38,16 @@ FontTableOutlineDelegate::FontTableOutlineDelegate(FontTableModel& model, QObjec
     // The tag states of a screenful of rows are read at once.
     model_.setShownHeight([view = view_] { return view ? view->viewport()->height() : 0; });
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
-        arrived_.clear();
         expandAll();
     });
     connect(&model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
         if (parent.isValid() || !view_ || isFlat())
             return;
         // Expanded while the view's layout is still pending, each row is
-        // only noted. Spanning lays the view out: the rows are spanned once
-        // the whole change is applied, and only the first lays it out.
-        for (int row = first; row <= last; ++row) {
-            const QModelIndex family = model_.index(row, 0);
-            view_->expand(family);
-            arrived_.emplace_back(family);
-        }
+        // only noted; the layout spans the family rows.
+        for (int row = first; row <= last; ++row)
+            view_->expand(model_.index(row, 0));
     });
-    connect(&model_, &LiveListModel::changeApplied, this, [this] { spanArrivedRows(); });
-}
-
-void FontTableOutlineDelegate::spanArrivedRows()
-{
-    const std::vector<QPersistentModelIndex> arrived = std::move(arrived_);
-    arrived_.clear();
-    // A row that came and went within the change is gone.
-    if (view_ && !arrived.empty())
-        view_->spanFirstColumns(arrived);
 }
 
 FontTableOutlineDelegate::~FontTableOutlineDelegate()
@@ -92,8 +78,6 @@ void FontTableOutlineDelegate::expandAll()
     }
     if (isFlat())
         return;
-    for (int row = 0; row < model_.rowCount(); ++row)
-        view_->setFirstColumnSpanned(row, {}, true);
     view_->expandAll();
 }
 

@@ -77,14 +77,9 @@ public:
 private:
     bool isFlat() const;
     void expandAll();
-    void spanArrivedRows();
 
     FontTableModel& model_;
     QPointer<OutlineView> view_;
-    // Family rows that came in the change being applied, spanned once it
-    // is (Qt lays the whole view out at each row spanned while a layout is
-    // pending, and every run of rows that come or goes makes one pending).
-    std::vector<QPersistentModelIndex> arrived_;
     MenuProvider menuProvider_;
     QPointer<FontDragSource> dragSource_;
     ActivationHandler activationHandler_;

@@ -23,6 +23,9 @@
 #include <QSet>
 #include <QHash>
 
+// The rows' spans are marked in Qt's own layout of the rows: see markSpannedRows.
+#include <QtWidgets/private/qtreeview_p.h>
+
 #include <algorithm>
 #include <climits>
 #include <iterator>
@@ -627,13 +630,44 @@ QRegion OutlineView::stalePaintedRows() const
     return stale;
 }
 
-void OutlineView::spanFirstColumns(const std::vector<QPersistentModelIndex>& rows)
+void OutlineView::setSpansGroupRows(bool spans)
 {
-    executeDelayedItemsLayout();
-    HeldRepaints held{viewport()};
-    for (const QPersistentModelIndex& row : rows)
-        if (row.isValid())
-            setFirstColumnSpanned(row.row(), row.parent(), true);
+    if (spans == spansGroupRows_)
+        return;
+    spansGroupRows_ = spans;
+    for (QTreeViewItem& item : static_cast<QTreeViewPrivate*>(QObjectPrivate::get(this))->viewItems)
+        item.spanning = false;
+    markSpannedRows();
+    viewport()->update();
+}
+
+void OutlineView::markSpannedRows()
+{
+    if (!spansGroupRows_ || !delegate_)
+        return;
+    // Qt's layout marks no row: it spans none of its own. Group rows are top-level.
+    for (QTreeViewItem& item : static_cast<QTreeViewPrivate*>(QObjectPrivate::get(this))->viewItems)
+        if (item.level == 0)
+            item.spanning = delegate_->isGroupRow(item.index);
+}
+
+bool OutlineView::isFirstColumnSpanned(int row, const QModelIndex& parent) const
+{
+    if (!model())
+        return false;
+    const QModelIndex index = model()->index(row, 0, parent);
+    const_cast<OutlineView*>(this)->executeDelayedItemsLayout();
+    for (const QTreeViewItem& item : static_cast<const QTreeViewPrivate*>(QObjectPrivate::get(this))->viewItems)
+        if (item.index == index)
+            return item.spanning;
+    // A row not laid out (under a collapsed group) spans once it shows.
+    return spansGroupRows_ && delegate_ && !parent.isValid() && delegate_->isGroupRow(index);
+}
+
+void OutlineView::expandAll()
+{
+    QTreeView::expandAll();
+    markSpannedRows();
 }
 
 void OutlineView::doItemsLayout()
@@ -647,6 +681,7 @@ void OutlineView::doItemsLayout()
     if (!rowsChanged || painted_.empty() || contextMenu_.row() || !isVisible() || !header) {
         changedValues_.clear();
         QTreeView::doItemsLayout();
+        markSpannedRows();
         return;
     }
     const AreaLook area = AreaLook::of(*this);
@@ -655,6 +690,7 @@ void OutlineView::doItemsLayout()
         HeldRepaints held{viewport(), header->viewport(), horizontalScrollBar()->parentWidget(),
                           verticalScrollBar()->parentWidget()};
         QTreeView::doItemsLayout();
+        markSpannedRows();
     }
     if (!(AreaLook::of(*this) == area)) {
         // The parts moved or the rows scrolled: all of it is painted again.

@@ -124,11 +124,17 @@ public:
     // Lays the rows out now when a change of the rows asked for a layout
     // (a delayed one), so that the scroll range follows them.
     void layOutPendingItems() { executeDelayedItemsLayout(); }
-    // Spans these rows (still valid) across the columns, after one layout
-    // of the rows. Qt lays the view out for each row spanned while a layout
-    // is pending, and repaints each row it spans; the layout repaints what
-    // shows otherwise, rows that came with it too.
-    void spanFirstColumns(const std::vector<QPersistentModelIndex>& rows);
+    // Whether the group rows (as the outline's delegate names them) span the
+    // columns; off at first. The view marks them at each layout of its rows.
+    // Qt's own spans keep a persistent index for every row spanned, which
+    // every change of the rows moves, and its layout makes a persistent index
+    // for every row it lays out only to look it up: a tenth of a search's
+    // first letter over 10,000 faces.
+    void setSpansGroupRows(bool spans);
+    // Whether the row spans the columns, as it is drawn (the rows laid out).
+    bool isFirstColumnSpanned(int row, const QModelIndex& parent) const;
+    // Expands every row, the group rows spanned as before.
+    void expandAll();
 
     // While the rows are replaced by those of another list, the current row
     // moves only because its row went (the selection model puts it on a
@@ -180,6 +186,8 @@ private:
     QRegion stalePaintedRows() const;
     bool isInChangedValues(const QModelIndex& row) const;
     bool isActivationColumn(int column) const;
+    // Marks the group rows laid out as spanned, when the view spans them.
+    void markSpannedRows();
     // Tells assistive technologies which rows on screen the change selected or deselected.
     void announceSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void drawContextHighlight(QPainter& painter, const QModelIndex& row) const;
@@ -204,6 +212,7 @@ private:
     // changed meanwhile, which Qt leaves to that layout to show.
     bool rowsChanged_ = false;
     bool replacingRows_ = false;
+    bool spansGroupRows_ = false;
     std::vector<std::pair<QPersistentModelIndex, QPersistentModelIndex>> changedValues_;
     // The selected rows of each group, read once a paint from the
     // selection's ranges: Qt's own answer walks every range for every row it

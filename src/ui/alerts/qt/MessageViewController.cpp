@@ -209,6 +209,11 @@ MessageViewController::RevealPromise MessageViewController::show(const std::stri
 
 void MessageViewController::hide(bool immediately)
 {
+    // Off screen there is nothing to fade: the list and the grid hide the
+    // panel at every list they show, and a fade of the panel off screen ran
+    // the animation's frames for a fifth of a second after each letter typed.
+    if (!view_ || !view_->parentWidget())
+        return;
     const bool hadProgress = progressObservationToken_ != nullptr;
     // The hide belongs to the show that is current now.
     const RevealPromise setUpFor = revealPromise_;

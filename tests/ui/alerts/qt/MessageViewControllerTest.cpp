@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <chrono>
@@ -165,6 +166,38 @@ TEST(MessageViewController, AHideWaitsForTheFadeInToFinish)
     ASSERT_TRUE(waitUntil([&] { return !fixture.isShown(); }));
     EXPECT_DOUBLE_EQ(opacityWhenRevealed, 1);
     EXPECT_FALSE(fixture.panel.isRotating());
+}
+
+// A panel off screen, never shown or already faded out, has nothing to fade:
+// its hide runs no animation (the list and the grid hide it at every list
+// they show), and a show after it fades the panel in as ever.
+TEST(MessageViewController, AHideOffScreenRunsNoFadeAndTheNextShowFadesIn)
+{
+    MotionScope motion(false);
+    for (const bool shownBefore : {false, true}) {
+        SCOPED_TRACE(shownBefore ? "faded out before" : "never shown");
+        PanelHost fixture;
+        const auto running = [&] {
+            const auto animations = fixture.panel.findChildren<QVariantAnimation*>();
+            return std::count_if(animations.begin(), animations.end(), [](const QVariantAnimation* animation) {
+                return animation->state() == QAbstractAnimation::Running;
+            });
+        };
+        if (shownBefore) {
+            fixture.panel.show("Loading", {}, fixture.host);
+            fixture.panel.hide();
+            ASSERT_TRUE(waitUntil([&] { return !fixture.isShown() && running() == 0; }));
+        }
+        fixture.panel.hide();
+        EXPECT_EQ(running(), 0);
+        EXPECT_FALSE(fixture.isShown());
+        fixture.panel.show("No results", {}, fixture.host);
+        EXPECT_GT(running(), 0);
+        ASSERT_TRUE(waitUntil([&] { return fixture.panel.revealPromise().isFulfilled(); }));
+        EXPECT_TRUE(fixture.isShown());
+        EXPECT_DOUBLE_EQ(fixture.panel.opacity(), 1);
+        EXPECT_EQ(fixture.panel.titleField()->text(), QStringLiteral("No results"));
+    }
 }
 
 // The panel fades in and out with its progress bar fading too, painted all
