@@ -8,8 +8,8 @@
 //    painted behind it; in the list and in the grid; goal 100 ms;
 //  - keystroke: each letter of a word typed into the toolbar's search field
 //    (a key click on the field itself), up to the settled screen (the typing
-//    pause passed, waited in the event loop as the program waits, not polled,
-//    the new list presented and painted, nothing left to run), and
+//    pause passed, the new list presented and painted, nothing left to run,
+//    each waited in the event loop as the program waits, not polled), and
 //    the work that still runs in the second after that (the polling wait
 //    of these figures, and a second of the event loop waiting as the
 //    program's own does); goal 16 ms, and nothing after the screen settles.
@@ -116,12 +116,59 @@ void waitFor(std::chrono::milliseconds duration)
     loop.exec();
 }
 
+// Counts what the event loop delivers to the main thread's objects, but to
+// one: the timer of the wait that counts.
+class LoopActivity : public QObject {
+public:
+    explicit LoopActivity(const QObject& own) : own_(own) { QCoreApplication::instance()->installEventFilter(this); }
+    ~LoopActivity() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::size_t events() const { return events_; }
+    bool eventFilter(QObject* watched, QEvent*) override
+    {
+        if (watched != &own_)
+            ++events_;
+        return false;
+    }
+
+private:
+    const QObject& own_;
+    std::size_t events_ = 0;
+};
+
+// Lets everything in flight finish, waited in the event loop as the program
+// waits (asleep until an event, a timer or main-queue work wakes it): settled
+// once 20 ms pass in which the loop delivered nothing but this wait's own
+// timer. The polling wait (settle) runs the loop and sleeps a millisecond at
+// every turn, twenty turns at least, and the main thread's time in those
+// turns would count in each figure as the program's own.
+void settleInTheLoop()
+{
+    QEventLoop loop;
+    QTimer stretch;
+    stretch.setSingleShot(true);
+    stretch.setInterval(20);
+    QObject::connect(&stretch, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const LoopActivity activity(stretch);
+    const auto deadline = BenchClock::now() + std::chrono::seconds(10);
+    for (;;) {
+        const std::size_t before = activity.events();
+        stretch.start();
+        loop.exec();
+        if (activity.events() == before)
+            return;
+        if (BenchClock::now() > deadline) {
+            std::fprintf(stderr, "the event loop did not come to rest in 10 s\n");
+            return;
+        }
+    }
+}
+
 // The typing pause of the search field, and a little more, waited as the
 // program waits, then nothing left to run: the screen a keystroke settles on.
 void settleAfterTyping()
 {
     waitFor(std::chrono::milliseconds(230));
-    settle();
+    settleInTheLoop();
 }
 
 bool closeMenu()
@@ -316,13 +363,13 @@ void settleOnNewList(const Program& program, const Container* before)
     settleAfterTyping();
     if (shownContainer(program) == before) {
         waitUntil([&] { return shownContainer(program) != before; });
-        settle();
+        settleInTheLoop();
     }
     if (!previewsDrawn(program)) {
         // A font that cannot be read or drawn leaves its cell as it is.
         if (!waitUntil([&] { return previewsDrawn(program); }, std::chrono::seconds(3)))
             std::fprintf(stderr, "a preview was not drawn in 3 s\n");
-        settle();
+        settleInTheLoop();
     }
 }
 

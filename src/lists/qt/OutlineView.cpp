@@ -660,7 +660,7 @@ bool OutlineView::isFirstColumnSpanned(int row, const QModelIndex& parent) const
     for (const QTreeViewItem& item : static_cast<const QTreeViewPrivate*>(QObjectPrivate::get(this))->viewItems)
         if (item.index == index)
             return item.spanning;
-    // A row not laid out (under a collapsed group) spans once it shows.
+    // A row not laid out yet spans once it is, if it is a group row.
     return spansGroupRows_ && delegate_ && !parent.isValid() && delegate_->isGroupRow(index);
 }
 
