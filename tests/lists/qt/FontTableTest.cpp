@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace glyphora;
 using namespace std::chrono_literals;
 
@@ -149,6 +151,58 @@ TEST(FontTable, FamiliesAreHeaderRowsOverTheirFacesAndCellsShowTheStoredValues)
 // The Path column shows each file's whole path as the path formatter writes
 // it, its folders and file name joined by " › ": a loose file and each face
 // of a collection file alike.
+
+// The view marks the family rows as spanning at each layout of its rows: they
+// span the columns through every way it lays them out again, as drawn (wider
+// than the first column), and the faces never do.
+TEST(FontTable, FamilyRowsSpanTheColumnsThroughEveryLayoutAndFacesNever)
+{
+    TableFixture f;
+    OutlineView& view = *f.delegate->outlineView();
+    const QModelIndex family = f.largestFamily();
+    ASSERT_TRUE(family.isValid());
+    const auto spansAsDrawn = [&]() -> ::testing::AssertionResult {
+        if (f.model->rowCount() == 0)
+            return ::testing::AssertionFailure() << "no rows";
+        for (int row = 0; row < f.model->rowCount(); ++row) {
+            const QModelIndex header = f.header(row);
+            if (!view.isFirstColumnSpanned(row, {}) || view.visualRect(header).width() <= view.columnWidth(0))
+                return ::testing::AssertionFailure() << "family row " << row << " spans no column";
+            for (int face = 0; face < f.model->rowCount(header); ++face)
+                if (view.isFirstColumnSpanned(face, header) ||
+                    view.visualRect(f.model->index(face, 0, header)).width() > view.columnWidth(0))
+                    return ::testing::AssertionFailure() << "face " << face << " of row " << row << " spans";
+        }
+        return ::testing::AssertionSuccess();
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"laid out", [] {}},
+        {"its family collapsed and expanded", [&] {
+             view.collapse(family);
+             view.expand(family);
+         }},
+        {"every family collapsed and expanded", [&] {
+             view.collapseAll();
+             view.expandAll();
+         }},
+        {"a column hidden and shown", [&] {
+             view.hideColumn(2);
+             view.showColumn(2);
+         }},
+        {"the rows read again", [&] { f.model->reload(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(spansAsDrawn());
+        EXPECT_TRUE(view.isExpanded(f.largestFamily()));
+    }
+}
 TEST(FontTable, ThePathColumnShowsTheFilesFormattedPath)
 {
     TableFixture f;
