@@ -4,6 +4,7 @@
 #include "storage/ManagedFamily.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -19,10 +20,33 @@ std::size_t slotOf(ObjectKey key, std::size_t mask)
     return std::size_t((std::uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
 }
 
-// The keys other than 0 (none), each once, in the order of their first place:
-// sorted by key and place once, rather than a hundred thousand hashed.
+// The keys other than 0 (none), each once, in the order of their first place.
+// Stored keys count up from 1, so those of a menu's fonts mostly lie close
+// together: a mark for each key between the lowest and the highest finds the
+// first places in one walk. Keys far apart are sorted by key and place once,
+// rather than a hundred thousand hashed.
 std::vector<ObjectKey> distinctInOrder(const std::vector<ObjectKey>& keys)
 {
+    ObjectKey lowest = std::numeric_limits<ObjectKey>::max();
+    ObjectKey highest = std::numeric_limits<ObjectKey>::min();
+    for (const ObjectKey key : keys)
+        if (key != 0) {
+            lowest = std::min(lowest, key);
+            highest = std::max(highest, key);
+        }
+    if (lowest > highest)
+        return {};
+    const std::uint64_t span = std::uint64_t(highest) - std::uint64_t(lowest);
+    if (span < 4 * std::uint64_t(keys.size()) + 4096) {
+        std::vector<bool> seen(std::size_t(span) + 1);
+        std::vector<ObjectKey> distinct;
+        for (const ObjectKey key : keys)
+            if (key != 0 && !seen[std::size_t(std::uint64_t(key) - std::uint64_t(lowest))]) {
+                seen[std::size_t(std::uint64_t(key) - std::uint64_t(lowest))] = true;
+                distinct.push_back(key);
+            }
+        return distinct;
+    }
     std::vector<std::pair<ObjectKey, std::size_t>> placed;
     placed.reserve(keys.size());
     ObjectKey previous = 0;

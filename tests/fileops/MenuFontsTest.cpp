@@ -8,6 +8,8 @@
 
 #include "ScratchStore.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -50,6 +52,11 @@ TEST(MenuFonts, KeepsTheOrderAndEachFamilyAndFileOnceInTheOrderOfTheirFirstFont)
          {7}, {4}, false, "id1"},
         {"fonts of no family share none", {face(1, std::nullopt, 1, 0), face(2, std::nullopt, 1, 0)}, {}, {1}, true,
          "id1"},
+        {"keys far apart, and the lowest and highest there are",
+         {face(1, ObjectKey(1) << 40, 9, 0), face(2, 3, std::numeric_limits<ObjectKey>::max(), 0),
+          face(3, ObjectKey(1) << 40, std::numeric_limits<ObjectKey>::min() + 1, 0), face(4, 3, 9, 0)},
+         {ObjectKey(1) << 40, 3}, {9, std::numeric_limits<ObjectKey>::max(), std::numeric_limits<ObjectKey>::min() + 1},
+         false, "id1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -645,8 +645,13 @@ void FontTableModel::forEachFont(const std::vector<QModelIndex>& rows,
     for (const QModelIndex& row : rows)
         if (isHeader(row))
             families.insert(row.siblingAtColumn(0));
+    // Rows in the list's order give a family's faces after it: those are
+    // known as its own without looking up their parent.
+    QModelIndex lastFamily;
     for (const QModelIndex& row : rows) {
-        if (!families.isEmpty() && !isHeader(row) && families.contains(row.parent()))
+        if (isHeader(row))
+            lastFamily = row.siblingAtColumn(0);
+        else if (!families.isEmpty() && (isFaceOf(row, lastFamily) || families.contains(row.parent())))
             continue;
         // A family not shown yet gives the list's fonts of its row (in the
         // list's order): making its group, each face's source and place,

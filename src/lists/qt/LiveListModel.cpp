@@ -268,6 +268,14 @@ bool LiveListModel::isHeader(const QModelIndex& index) const
     return index.isValid() && rows_.shape() == RowOperations::Shape::grouped && isTopLevelID(index.internalId());
 }
 
+bool LiveListModel::isFaceOf(const QModelIndex& row, const QModelIndex& header) const
+{
+    // A face's index holds its group's serial.
+    return row.isValid() && row.model() == this && !isTopLevelID(row.internalId()) && isHeader(header) &&
+           header.model() == this && std::size_t(header.row()) < rows_.count() &&
+           row.internalId() == faceID(rows_.rows()[std::size_t(header.row())].serial);
+}
+
 std::optional<std::size_t> LiveListModel::storeRow(const QModelIndex& index) const
 {
     if (!index.isValid())

@@ -52,6 +52,8 @@ public:
     RowOperations::Shape shape() const { return rows_.shape(); }
     // A header row of a grouped list.
     bool isHeader(const QModelIndex& index) const;
+    // Whether a row is one of a header row's faces, told without looking up its parent.
+    bool isFaceOf(const QModelIndex& row, const QModelIndex& header) const;
     // The store row behind a top-level row, or behind the group of a face.
     std::optional<std::size_t> storeRow(const QModelIndex& index) const;
     // The place of a face among its group's faces; none for a top-level row.

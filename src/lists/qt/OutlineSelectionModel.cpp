@@ -14,31 +14,108 @@ OutlineSelectionModel::OutlineSelectionModel(QAbstractItemModel* model, QObject*
 {
 }
 
-std::vector<QModelIndex> OutlineSelectionModel::rowsIn(const QItemSelection& selection)
+SelectionRuns::SelectionRuns(const QItemSelection& selection)
 {
-    std::vector<QModelIndex> rows;
-    // Ranges of one selection may overlap (a Ctrl-click adds one), only
-    // within one group: each group keeps the runs it has given, joined, so a
-    // selection of every row of ten thousand groups looks up each group
-    // once rather than hashing each of a hundred thousand rows.
-    QHash<QModelIndex, std::map<int, int>> given;
+    given_.reserve(std::size_t(selection.size()));
     for (const QItemSelectionRange& range : selection) {
         if (!range.isValid())
             continue;
         const QModelIndex parent = range.parent();
         const QAbstractItemModel* model = range.model();
-        std::map<int, int>& runs = given[parent];
-        // The runs given before that reach this range's rows.
+        const bool partial = range.left() != 0 || range.right() != model->columnCount(parent) - 1;
+        given_.push_back({model, parent, range.top(), range.bottom(), partial});
+    }
+    runs_ = given_;
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+        if (a.parent != b.parent)
+            return a.parent < b.parent;
+        return a.top < b.top;
+    });
+    // Joined in place; a group's partial range marks each of its runs.
+    std::size_t kept = 0;
+    std::size_t groupStart = 0;
+    bool groupPartial = false;
+    const auto endGroup = [&](std::size_t end) {
+        for (std::size_t at = groupStart; at < end; ++at)
+            runs_[at].partial = groupPartial;
+    };
+    for (std::size_t at = 0; at < runs_.size(); ++at) {
+        const Run run = runs_[at];
+        if (kept > 0 && runs_[kept - 1].parent == run.parent) {
+            Run& last = runs_[kept - 1];
+            groupPartial = groupPartial || run.partial;
+            if (run.top <= last.bottom)
+                overlapped_ = true;
+            if (run.top <= last.bottom + 1) {
+                last.bottom = std::max(last.bottom, run.bottom);
+                continue;
+            }
+        } else {
+            endGroup(kept);
+            groupStart = kept;
+            groupPartial = run.partial;
+        }
+        runs_[kept++] = run;
+    }
+    endGroup(kept);
+    runs_.resize(kept);
+}
+
+std::optional<bool> SelectionRuns::covers(const QModelIndex& row) const
+{
+    const QModelIndex parent = row.parent();
+    const int at = row.row();
+    // The first run after the row's place; the one before it is the only one that may hold it.
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), std::make_pair(&parent, at),
+                                        [](const std::pair<const QModelIndex*, int>& place, const Run& run) {
+                                            if (*place.first != run.parent)
+                                                return *place.first < run.parent;
+                                            return place.second < run.top;
+                                        });
+    if (after == runs_.begin())
+        return false;
+    const Run& run = *std::prev(after);
+    if (run.parent != parent)
+        return false;
+    if (run.partial)
+        return std::nullopt;
+    return at <= run.bottom;
+}
+
+std::vector<QModelIndex> OutlineSelectionModel::rowsIn(const QItemSelection& selection)
+{
+    return rowsIn(SelectionRuns(selection));
+}
+
+std::vector<QModelIndex> OutlineSelectionModel::rowsIn(const SelectionRuns& selection)
+{
+    std::vector<QModelIndex> rows;
+    std::size_t count = 0;
+    for (const SelectionRuns::Run& run : selection.runs())
+        count += std::size_t(run.bottom - run.top + 1);
+    rows.reserve(count);
+    if (!selection.overlapped()) {
+        for (const SelectionRuns::Run& range : selection.given())
+            for (int row = range.top; row <= range.bottom; ++row)
+                rows.push_back(range.model->index(row, 0, range.parent));
+        return rows;
+    }
+    // Ranges of one selection may overlap (a Ctrl-click adds one), only
+    // within one group: a row is given at the first range that holds it.
+    // Each group keeps the runs it has given, joined.
+    QHash<QModelIndex, std::map<int, int>> given;
+    for (const SelectionRuns::Run& range : selection.given()) {
+        std::map<int, int>& runs = given[range.parent];
         const auto givenBefore = [&runs](int row) {
             auto after = runs.upper_bound(row);
             return after != runs.begin() && std::prev(after)->second >= row;
         };
-        for (int row = range.top(); row <= range.bottom(); ++row)
+        for (int row = range.top; row <= range.bottom; ++row)
             if (runs.empty() || !givenBefore(row))
-                rows.push_back(model->index(row, 0, parent));
+                rows.push_back(range.model->index(row, 0, range.parent));
         // This range joins the runs, merged with those it overlaps or touches.
-        int top = range.top();
-        int bottom = range.bottom();
+        int top = range.top;
+        int bottom = range.bottom;
         auto at = runs.upper_bound(top);
         if (at != runs.begin() && std::prev(at)->second + 1 >= top)
             --at;
@@ -83,6 +160,7 @@ QItemSelection OutlineSelectionModel::runsOf(std::vector<QModelIndex> rows)
 
 void OutlineSelectionModel::select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command)
 {
+    ++changes_;
     if (!rule_.isSet() || filtering_ || !(command & (QItemSelectionModel::Select | QItemSelectionModel::Clear))) {
         QItemSelectionModel::select(selection, command);
         return;

@@ -8,10 +8,45 @@
 
 #include <QItemSelectionModel>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace glyphora {
+
+// A selection's rows as runs of siblings, read once: grouped by parent and
+// in row order, with overlapping and touching runs joined. One flat list,
+// where a selection of every row of ten thousand groups would otherwise
+// cost a hashed group and its own lists each time it is read.
+class SelectionRuns {
+public:
+    struct Run {
+        const QAbstractItemModel* model = nullptr;
+        QModelIndex parent;
+        int top = 0;
+        int bottom = 0;
+        // One of the group's ranges spans fewer than all its columns.
+        bool partial = false;
+    };
+
+    explicit SelectionRuns(const QItemSelection& selection);
+
+    // By parent (in QModelIndex order), then by row.
+    const std::vector<Run>& runs() const { return runs_; }
+    // The ranges as the selection gave them (whole rows or not), in its order.
+    const std::vector<Run>& given() const { return given_; }
+    // Whether two of the selection's ranges share a row.
+    bool overlapped() const { return overlapped_; }
+    // Whether a run covers the row; none when a range of its group spans
+    // fewer than all the columns (the answer is then the selection's, column by column).
+    std::optional<bool> covers(const QModelIndex& row) const;
+
+private:
+    std::vector<Run> given_;
+    std::vector<Run> runs_;
+    bool overlapped_ = false;
+};
 
 class OutlineSelectionModel : public QItemSelectionModel {
     Q_OBJECT
@@ -34,10 +69,15 @@ public:
     void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override;
 
     void setInKeyPress(bool inKeyPress) { inKeyPress_ = inKeyPress; }
+    // Counts the calls that may have changed the selection, those that say
+    // nothing of it too (a reset clears it with its signals held). The rows'
+    // changes, which move the selection with them, are not counted.
+    std::uint64_t changes() const { return changes_; }
 
     // The rows (column-0 indexes) a selection covers, each once, in the
     // order its ranges give them.
     static std::vector<QModelIndex> rowsIn(const QItemSelection& selection);
+    static std::vector<QModelIndex> rowsIn(const SelectionRuns& selection);
     // The rows as whole-row ranges, one a run of neighbouring siblings: a
     // selection of every row of a flat list is one range, and one of a list
     // of groups a range of headers and one for each group's rows. Qt keeps
@@ -49,6 +89,7 @@ private:
     Rule rule_;
     bool inKeyPress_ = false;
     bool filtering_ = false;
+    std::uint64_t changes_ = 0;
 };
 
 } // namespace glyphora

@@ -133,42 +133,90 @@ struct HeaderLook {
     bool operator==(const HeaderLook&) const = default;
 };
 
-// Where a row stands in the outline: its row, its parent's row and so on up,
-// read from the top. Rows compare by it as the view shows them, top to
-// bottom, without asking the view where a row is drawn (which walks every
-// row above one off screen).
-struct OutlinePlace {
+// The selected rows in the order the view shows them, top to bottom, from
+// the selection's runs: each run's parent is placed once (its row, its
+// parent's row and so on up), and the runs are walked in that order with
+// each row's own rows given after it. No row is placed, nor its parent
+// asked, one at a time; nor is the view asked where a row is drawn (which
+// walks every row above one off screen). Rows deeper than this many levels
+// follow their ancestor at the last level.
+class OutlineOrder {
+public:
     static constexpr int depth = 4;
-    std::array<int, depth> rows{};
-    QModelIndex index;
 
-    explicit OutlinePlace(QModelIndex row) : index(std::move(row))
+    explicit OutlineOrder(const SelectionRuns& selection)
     {
-        std::array<int, 16> upward{};
-        int levels = 0;
-        for (QModelIndex at = index; at.isValid() && levels < int(upward.size()); at = at.parent())
-            upward[std::size_t(levels++)] = at.row();
-        // A parent sorts before its rows: its place ends where theirs go on (-1).
-        rows.fill(-1);
-        for (int level = 0; level < levels && level < depth; ++level)
-            rows[std::size_t(level)] = upward[std::size_t(levels - 1 - level)];
+        placed_.reserve(selection.runs().size());
+        std::size_t count = 0;
+        for (const SelectionRuns::Run& run : selection.runs()) {
+            Placed placed{&run, {}};
+            std::array<int, 16> upward{};
+            int levels = 0;
+            for (QModelIndex at = run.parent; at.isValid() && levels < int(upward.size()); at = at.parent())
+                upward[std::size_t(levels++)] = at.row();
+            // A parent's own rows sort before the rows of its rows (-1).
+            placed.path.fill(-1);
+            for (int level = 0; level < levels && level < depth; ++level)
+                placed.path[std::size_t(level)] = upward[std::size_t(levels - 1 - level)];
+            placed_.push_back(placed);
+            count += std::size_t(run.bottom - run.top + 1);
+        }
+        std::sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) {
+            if (a.path != b.path)
+                return a.path < b.path;
+            return a.run->top < b.run->top;
+        });
+        rows_.reserve(count);
+        give(0, placed_.size(), 0);
     }
-    bool operator<(const OutlinePlace& other) const { return rows < other.rows; }
-};
 
-std::vector<QModelIndex> inOutlineOrder(std::vector<QModelIndex> rows)
-{
-    std::vector<OutlinePlace> places;
-    places.reserve(rows.size());
-    for (QModelIndex& row : rows)
-        places.emplace_back(std::move(row));
-    std::sort(places.begin(), places.end());
-    std::vector<QModelIndex> sorted;
-    sorted.reserve(places.size());
-    for (OutlinePlace& place : places)
-        sorted.push_back(std::move(place.index));
-    return sorted;
-}
+    std::vector<QModelIndex> take() { return std::move(rows_); }
+
+private:
+    struct Placed {
+        const SelectionRuns::Run* run;
+        std::array<int, depth> path;
+    };
+
+    // The runs of [begin, end) share their parents' places down to `level`:
+    // those whose parent stands there come first, then the others by the row
+    // under it, each group given after that row.
+    void give(std::size_t begin, std::size_t end, int level)
+    {
+        if (level >= depth) {
+            for (std::size_t at = begin; at < end; ++at)
+                for (int row = placed_[at].run->top; row <= placed_[at].run->bottom; ++row)
+                    giveRow(*placed_[at].run, row);
+            return;
+        }
+        std::size_t own = begin;
+        while (own < end && placed_[own].path[std::size_t(level)] == -1)
+            ++own;
+        std::size_t deeper = own;
+        const auto giveBefore = [&](int limit) {
+            while (deeper < end && placed_[deeper].path[std::size_t(level)] < limit) {
+                const int under = placed_[deeper].path[std::size_t(level)];
+                std::size_t last = deeper;
+                while (last < end && placed_[last].path[std::size_t(level)] == under)
+                    ++last;
+                give(deeper, last, level + 1);
+                deeper = last;
+            }
+        };
+        for (std::size_t at = begin; at < own; ++at)
+            for (int row = placed_[at].run->top; row <= placed_[at].run->bottom; ++row) {
+                giveBefore(row);
+                giveRow(*placed_[at].run, row);
+                giveBefore(row + 1);
+            }
+        giveBefore(INT_MAX);
+    }
+
+    void giveRow(const SelectionRuns::Run& run, int row) { rows_.push_back(run.model->index(row, 0, run.parent)); }
+
+    std::vector<Placed> placed_;
+    std::vector<QModelIndex> rows_;
+};
 
 } // namespace
 
@@ -202,6 +250,23 @@ void OutlineView::setModel(QAbstractItemModel* model)
          [this] { return modifiers_(); }}));
     if (plain)
         plain->deleteLater();
+    // The rows' changes move the selection with them, and leave the indexes of its runs behind.
+    const auto forgetRuns = [this] { selectionRuns_.reset(); };
+    for (const auto change :
+         {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsInserted,
+          &QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsRemoved,
+          &QAbstractItemModel::columnsAboutToBeInserted, &QAbstractItemModel::columnsInserted,
+          &QAbstractItemModel::columnsAboutToBeRemoved, &QAbstractItemModel::columnsRemoved})
+        connect(model, change, this, forgetRuns);
+    connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, forgetRuns);
+    connect(model, &QAbstractItemModel::rowsMoved, this, forgetRuns);
+    connect(model, &QAbstractItemModel::columnsAboutToBeMoved, this, forgetRuns);
+    connect(model, &QAbstractItemModel::columnsMoved, this, forgetRuns);
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, forgetRuns);
+    connect(model, &QAbstractItemModel::layoutChanged, this, forgetRuns);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forgetRuns);
+    connect(model, &QAbstractItemModel::modelReset, this, forgetRuns);
+    selectionRuns_.reset();
     // Moves and new orders change the rows as insertions and removals do.
     connect(model, &QAbstractItemModel::rowsMoved, this, [this] { rowsChanged_ = true; });
     connect(model, &QAbstractItemModel::layoutChanged, this, [this] { rowsChanged_ = true; });
@@ -213,83 +278,56 @@ void OutlineView::setModel(QAbstractItemModel* model)
                 return false;
             constexpr int selectedAtMost = 64;
             int selected = 0;
-            for (const QItemSelectionRange& range : view->selectionModel()->selection())
-                if ((selected += range.height()) > selectedAtMost)
+            for (const SelectionRuns::Run& run : view->selectionRuns()->runs())
+                if ((selected += run.bottom - run.top + 1) > selectedAtMost)
                     return false;
             return true;
         });
+}
+
+const std::shared_ptr<const SelectionRuns>& OutlineView::selectionRuns() const
+{
+    const auto* ours = qobject_cast<const OutlineSelectionModel*>(selectionModel());
+    // Another selection model says nothing of its changes: read each time.
+    if (!ours || !selectionRuns_ || selectionRunsChanges_ != ours->changes()) {
+        selectionRuns_ = std::make_shared<const SelectionRuns>(selectionModel()->selection());
+        selectionRunsChanges_ = ours ? ours->changes() : 0;
+    }
+    return selectionRuns_;
 }
 
 std::vector<QModelIndex> OutlineView::selectedRows() const
 {
     if (!selectionModel())
         return {};
-    return inOutlineOrder(OutlineSelectionModel::rowsIn(selectionModel()->selection()));
+    return OutlineOrder(*selectionRuns()).take();
 }
 
-// The rows a selection covers, by group, when each of its ranges spans every
-// column (as the view's rows are selected): a row is selected when a run
-// covers it and one of its columns can be selected, as Qt answers. A group
-// with a range that spans fewer columns is left to Qt.
-struct OutlineView::PaintedSelection {
-    struct Runs {
-        std::vector<std::pair<int, int>> rows;
-        bool partial = false;
-    };
-    QHash<QModelIndex, Runs> groups;
+namespace {
 
-    explicit PaintedSelection(const QItemSelectionModel& model)
-    {
-        const QAbstractItemModel* items = model.model();
-        for (const QItemSelectionRange& range : model.selection()) {
-            if (!range.isValid())
-                continue;
-            const QModelIndex parent = range.parent();
-            Runs& runs = groups[parent];
-            if (range.left() != 0 || range.right() != items->columnCount(parent) - 1)
-                runs.partial = true;
-            runs.rows.emplace_back(range.top(), range.bottom());
-        }
-        // Sorted, and overlapping or touching runs joined, so one search finds a row.
-        for (Runs& runs : groups) {
-            std::sort(runs.rows.begin(), runs.rows.end());
-            std::vector<std::pair<int, int>> joined;
-            for (const auto& run : runs.rows)
-                if (!joined.empty() && run.first <= joined.back().second + 1)
-                    joined.back().second = std::max(joined.back().second, run.second);
-                else
-                    joined.push_back(run);
-            runs.rows = std::move(joined);
-        }
-    }
+// Whether the selection's runs select the row: a run covers it and one of its
+// columns can be selected, as Qt answers. None when Qt must answer.
+std::optional<bool> selectedIn(const SelectionRuns& runs, const QModelIndex& row)
+{
+    const std::optional<bool> covered = runs.covers(row);
+    if (!covered || !*covered)
+        return covered;
+    const QAbstractItemModel* items = row.model();
+    const int columns = items->columnCount(row.parent());
+    for (int column = 0; column < columns; ++column)
+        if (items->index(row.row(), column, row.parent()).flags() & Qt::ItemIsSelectable)
+            return true;
+    return false;
+}
 
-    // Whether the row is selected; none when Qt must answer.
-    std::optional<bool> covers(const QModelIndex& row) const
-    {
-        const auto group = groups.constFind(row.parent());
-        if (group == groups.constEnd())
-            return false;
-        if (group->partial)
-            return std::nullopt;
-        const auto& rows = group->rows;
-        const auto after = std::upper_bound(rows.begin(), rows.end(), std::pair<int, int>(row.row(), INT_MAX));
-        if (after == rows.begin() || std::prev(after)->second < row.row())
-            return false;
-        const QAbstractItemModel* items = row.model();
-        const int columns = items->columnCount(row.parent());
-        for (int column = 0; column < columns; ++column)
-            if (items->index(row.row(), column, row.parent()).flags() & Qt::ItemIsSelectable)
-                return true;
-        return false;
-    }
-};
+} // namespace
 
 bool OutlineView::isRowSelected(const QModelIndex& row) const
 {
     if (!row.isValid() || !selectionModel())
         return false;
     if (paintSelection_)
-        if (const std::optional<bool> covered = paintSelection_->covers(row))
+        if (const std::optional<bool> covered = selectedIn(*paintSelection_, row))
             return *covered;
     return selectionModel()->isRowSelected(row.row(), row.parent());
 }
@@ -316,8 +354,12 @@ bool OutlineView::hasManySelectedRows() const
 std::vector<QModelIndex> OutlineView::proposedSelection(const QModelIndex& row) const
 {
     const QModelIndex first = row.siblingAtColumn(0);
-    if (isRowSelected(first))
-        return selectedRows();
+    if (first.isValid() && selectionModel()) {
+        const std::shared_ptr<const SelectionRuns> runs = selectionRuns();
+        const std::optional<bool> selected = selectedIn(*runs, first);
+        if (selected ? *selected : selectionModel()->isRowSelected(first.row(), first.parent()))
+            return OutlineOrder(*runs).take();
+    }
     // The row alone, as the delegate would let it be selected.
     return filtered({first}, false);
 }
@@ -516,7 +558,7 @@ void OutlineView::paintEvent(QPaintEvent* event)
     }
     // Nothing changes the selection or the rows while the view paints.
     if (selectionModel() && selectionModel()->model())
-        paintSelection_ = std::make_shared<const PaintedSelection>(*selectionModel());
+        paintSelection_ = selectionRuns();
     QTreeView::paintEvent(event);
     if (auto row = contextMenu_.row()) {
         QPainter painter(viewport());
@@ -702,7 +744,7 @@ void OutlineView::doItemsLayout()
             header->viewport()->update();
         // The rows' looks are compared with the selection read once, as a paint reads it.
         if (selectionModel() && selectionModel()->model())
-            paintSelection_ = std::make_shared<const PaintedSelection>(*selectionModel());
+            paintSelection_ = selectionRuns();
         const QRegion stale = stalePaintedRows();
         paintSelection_.reset();
         if (!stale.isEmpty())
@@ -831,12 +873,12 @@ bool OutlineView::canDragRows(const std::vector<QModelIndex>& rows, const QPoint
         allSelected = allSelected && std::all_of(rows.begin(), rows.end(),
                                                  [this](const QModelIndex& row) { return isRowSelected(row); });
     } else {
-        // One walk of the selection, not one of its ranges a row.
-        QSet<QModelIndex> selected;
-        for (const QModelIndex& row : OutlineSelectionModel::rowsIn(selectionModel()->selection()))
-            selected.insert(row);
-        allSelected = std::all_of(rows.begin(), rows.end(),
-                                  [&selected](const QModelIndex& row) { return selected.contains(row.siblingAtColumn(0)); });
+        // One read of the selection, not one walk of its ranges a row.
+        const std::shared_ptr<const SelectionRuns> runs = selectionRuns();
+        allSelected = std::all_of(rows.begin(), rows.end(), [this, &runs](const QModelIndex& row) {
+            const std::optional<bool> selected = selectedIn(*runs, row.siblingAtColumn(0));
+            return selected ? *selected : isRowSelected(row.siblingAtColumn(0));
+        });
     }
     if (allSelected && !(modifiers & Qt::ControlModifier))
         return true;

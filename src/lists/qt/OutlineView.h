@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <map>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,7 @@ class QMenu;
 namespace glyphora {
 
 class OutlineView;
+class SelectionRuns;
 
 // What the outline view asks of its owner. Main thread; the owner outlives
 // the view's use of it (it clears the view's delegate before going away).
@@ -214,11 +216,14 @@ private:
     bool replacingRows_ = false;
     bool spansGroupRows_ = false;
     std::vector<std::pair<QPersistentModelIndex, QPersistentModelIndex>> changedValues_;
-    // The selected rows of each group, read once a paint from the
-    // selection's ranges: Qt's own answer walks every range for every row it
-    // draws, and a large selection in groups holds a range a group.
-    struct PaintedSelection;
-    std::shared_ptr<const PaintedSelection> paintSelection_;
+    // The selection's runs, read once until the selection or the rows
+    // change: reading Qt's selection copies and checks every range, which
+    // for a large selection in groups is a range a group. A paint takes them
+    // for its rows: Qt's own answer walks every range for every row it draws.
+    const std::shared_ptr<const SelectionRuns>& selectionRuns() const;
+    mutable std::shared_ptr<const SelectionRuns> selectionRuns_;
+    mutable std::uint64_t selectionRunsChanges_ = 0;
+    std::shared_ptr<const SelectionRuns> paintSelection_;
 };
 
 } // namespace glyphora

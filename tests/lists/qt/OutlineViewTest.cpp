@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -534,6 +535,11 @@ TEST(OutlineView, TheSelectedRowsAreEachRowOnceInOrderWhateverTheRangesOverlap)
          {{-1, 0}, {0, 0}, {0, 1}, {-1, 1}, {3, 0}, {3, 1}}},
         {"runs apart, one across them, then one inside", {{2, 0, 0}, {2, 4, 4}, {2, 2, 2}, {2, 0, 4}, {2, 3, 3}},
          {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}},
+        {"rows of groups not selected, between and after the selected groups",
+         {{3, 4, 4}, {-1, 2, 2}, {1, 0, 1}, {-1, 0, 0}},
+         {{-1, 0}, {1, 0}, {1, 1}, {-1, 2}, {3, 4}}},
+        {"the last group's rows before the first group's, given apart", {{3, 0, 0}, {-1, 3, 3}, {0, 4, 4}, {-1, 0, 0}},
+         {{-1, 0}, {0, 4}, {-1, 3}, {3, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -553,6 +559,82 @@ TEST(OutlineView, TheSelectedRowsAreEachRowOnceInOrderWhateverTheRangesOverlap)
         for (const QModelIndex& row : view.selectedRows())
             rows.emplace_back(row.parent().isValid() ? row.parent().row() : -1, row.row());
         EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// The selection is read once until it or the rows change: after each change
+// the selected rows, and the rows a paint takes for selected, are Qt's.
+TEST(OutlineView, TheSelectedRowsFollowEveryChangeOfTheSelectionAndOfTheRows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QStandardItemModel&, QItemSelectionModel&)> change;
+    };
+    const std::vector<Case> cases{
+        {"a row selected", [](QStandardItemModel& model,
+                              QItemSelectionModel& selection) {
+             selection.select(model.index(4, 0, model.index(0, 0)),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+         }},
+        {"a row taken out of the selection",
+         [](QStandardItemModel& model, QItemSelectionModel& selection) {
+             selection.select(model.index(1, 0, model.index(2, 0)),
+                              QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+         }},
+        {"the selection reset, which says nothing", [](QStandardItemModel&, QItemSelectionModel& selection) { selection.reset(); }},
+        {"a face removed above the selected ones",
+         [](QStandardItemModel& model, QItemSelectionModel&) { model.removeRow(0, model.index(2, 0)); }},
+        {"a face inserted above them",
+         [](QStandardItemModel& model, QItemSelectionModel&) {
+             model.itemFromIndex(model.index(2, 0))->insertRow(0, {new QStandardItem("New"), new QStandardItem, new QStandardItem});
+         }},
+        {"a group removed above the selected ones",
+         [](QStandardItemModel& model, QItemSelectionModel&) { model.removeRow(0); }},
+        {"the groups sorted the other way",
+         [](QStandardItemModel& model, QItemSelectionModel&) { model.sort(0, Qt::DescendingOrder); }},
+        {"a column removed", [](QStandardItemModel& model, QItemSelectionModel&) { model.removeColumn(2); }},
+        {"the model reset", [](QStandardItemModel& model, QItemSelectionModel&) {
+             model.clear();
+             model.setColumnCount(3);
+             fillGroups(model);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStandardItemModel model(0, 3);
+        fillGroups(model);
+        PaintRecordingOutline view;
+        view.setModel(&model);
+        view.resize(400, 900);
+        view.expandAll();
+        QItemSelection selection;
+        selection.select(model.index(0, 0), model.index(0, 2));
+        selection.select(model.index(1, 0, model.index(2, 0)), model.index(3, 2, model.index(2, 0)));
+        selection.select(model.index(3, 0, model.index(3, 0)), model.index(4, 2, model.index(3, 0)));
+        view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        view.show();
+        // The selection read, then changed.
+        ASSERT_FALSE(view.selectedRows().empty());
+        view.grab();
+        c.change(model, *view.selectionModel());
+        view.expandAll();
+
+        std::vector<QModelIndex> qt;
+        for (int group = 0; group < model.rowCount(); ++group) {
+            const QModelIndex header = model.index(group, 0);
+            if (view.selectionModel()->isRowSelected(group, {}))
+                qt.push_back(header);
+            for (int row = 0; row < model.rowCount(header); ++row)
+                if (view.selectionModel()->isRowSelected(row, header))
+                    qt.push_back(model.index(row, 0, header));
+        }
+        EXPECT_EQ(view.selectedRows(), qt);
+        view.drawn.clear();
+        view.grab();
+        ASSERT_FALSE(view.drawn.empty());
+        for (const auto& [row, taken] : view.drawn)
+            EXPECT_EQ(taken, view.selectionModel()->isRowSelected(row.row(), row.parent()))
+                << row.data().toString().toStdString() << " of " << row.parent().data().toString().toStdString();
     }
 }
 
