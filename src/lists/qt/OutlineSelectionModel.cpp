@@ -82,13 +82,9 @@ std::optional<bool> SelectionRuns::covers(const QModelIndex& row) const
     return at <= run.bottom;
 }
 
-std::vector<QModelIndex> OutlineSelectionModel::rowsIn(const QItemSelection& selection)
+std::vector<QModelIndex> OutlineSelectionModel::rowsIn(const QItemSelection& ranges)
 {
-    return rowsIn(SelectionRuns(selection));
-}
-
-std::vector<QModelIndex> OutlineSelectionModel::rowsIn(const SelectionRuns& selection)
-{
+    const SelectionRuns selection(ranges);
     std::vector<QModelIndex> rows;
     std::size_t count = 0;
     for (const SelectionRuns::Run& run : selection.runs())
@@ -100,8 +96,8 @@ std::vector<QModelIndex> OutlineSelectionModel::rowsIn(const SelectionRuns& sele
                 rows.push_back(range.model->index(row, 0, range.parent));
         return rows;
     }
-    // Ranges of one selection may overlap (a Ctrl-click adds one), only
-    // within one group: a row is given at the first range that holds it.
+    // Ranges of one selection may overlap (a caller may add them one by
+    // one), only within one group: a row is given at the first range that holds it.
     // Each group keeps the runs it has given, joined.
     QHash<QModelIndex, std::map<int, int>> given;
     for (const SelectionRuns::Run& range : selection.given()) {

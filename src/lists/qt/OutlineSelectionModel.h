@@ -77,7 +77,6 @@ public:
     // The rows (column-0 indexes) a selection covers, each once, in the
     // order its ranges give them.
     static std::vector<QModelIndex> rowsIn(const QItemSelection& selection);
-    static std::vector<QModelIndex> rowsIn(const SelectionRuns& selection);
     // The rows as whole-row ranges, one a run of neighbouring siblings: a
     // selection of every row of a flat list is one range, and one of a list
     // of groups a range of headers and one for each group's rows. Qt keeps

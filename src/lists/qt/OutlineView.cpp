@@ -20,9 +20,6 @@
 #include <QPointer>
 #include <QScrollBar>
 
-#include <QSet>
-#include <QHash>
-
 // The rows' spans are marked in Qt's own layout of the rows: see markSpannedRows.
 #include <QtWidgets/private/qtreeview_p.h>
 

@@ -16,6 +16,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -38,6 +39,8 @@ class RecordingOutlineDelegate : public OutlineViewDelegate {
 public:
     std::vector<int> menuRows;
     std::vector<bool> modifyingFlags;
+    // The rows each change proposed, by row.
+    std::vector<std::vector<int>> proposals;
     // Rows that are group headers.
     std::set<int> groups;
     // A click on this row selects the next one too.
@@ -54,6 +57,9 @@ public:
     std::vector<QModelIndex> rowsToSelect(const std::vector<QModelIndex>& proposed, bool modifying) override
     {
         modifyingFlags.push_back(modifying);
+        proposals.emplace_back();
+        for (const QModelIndex& row : proposed)
+            proposals.back().push_back(row.row());
         if (proposed.size() == 1 && proposed.front().row() == widening)
             return {proposed.front(), proposed.front().siblingAtRow(widening + 1)};
         return proposed;
@@ -185,6 +191,39 @@ TEST(OutlineView, EverySelectionPassesTheDelegatesRule)
     QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::NoModifier, f.below());
     EXPECT_TRUE(f.selected().empty());
     EXPECT_FALSE(f.delegate.modifyingFlags.back());
+}
+
+// A change proposes each row once, in the order of its ranges, however they
+// overlap: a row comes where the first range that holds it puts it.
+TEST(OutlineView, TheRuleIsProposedEachRowOnceInTheOrderOfTheRangesWhateverTheyOverlap)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> ranges;
+        std::vector<int> proposed;
+    };
+    const std::vector<Case> cases{
+        {"ranges apart, the later rows first", {{5, 6}, {1, 2}}, {5, 6, 1, 2}},
+        {"ranges that touch", {{3, 4}, {5, 5}}, {3, 4, 5}},
+        {"ranges that overlap", {{2, 5}, {0, 3}}, {2, 3, 4, 5, 0, 1}},
+        {"a range inside another, then one across its end", {{0, 4}, {1, 2}, {4, 6}}, {0, 1, 2, 3, 4, 5, 6}},
+        {"one row given three times", {{7, 7}, {7, 7}, {6, 8}}, {7, 6, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutlineFixture f;
+        QItemSelection selection;
+        // Ranges added one by one, as separate calls add them, not merged.
+        for (const auto& [top, bottom] : c.ranges)
+            selection.append(QItemSelectionRange(f.model.index(top, 0), f.model.index(bottom, 2)));
+        f.delegate.proposals.clear();
+        f.view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        ASSERT_EQ(f.delegate.proposals.size(), 1u);
+        EXPECT_EQ(f.delegate.proposals.front(), c.proposed);
+        std::vector<int> selected = c.proposed;
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(f.selected(), selected);
+    }
 }
 
 TEST(OutlineView, TheContextMenuOutlinesTheRowsItActsOnAsOneShape)
