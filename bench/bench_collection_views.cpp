@@ -58,6 +58,7 @@
 #include "LoadAverage.h"
 #include "QtBenchRuns.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEventLoop>
@@ -310,23 +311,24 @@ const Container* shownContainer(const Program& program)
     return nullptr;
 }
 
-// Waits in the event loop, as the program does, until `condition` holds,
-// looked at every 2 ms, or `limit` passes: a poll of the loop would count
-// its own turns in the figure.
+// Waits in the event loop, as the program does, until `condition` holds or
+// `limit` passes. It is looked at each time the loop has run what came and
+// is about to sleep, so it wakes the program no more than the program wakes
+// itself: a timer that looked every 2 ms woke the main thread dozens of
+// times in each keystroke's wait, and those turns counted in the figure.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::minutes(1))
 {
     if (condition())
         return true;
     QEventLoop loop;
-    QTimer look;
-    look.setInterval(2);
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
+    const QMetaObject::Connection looking =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            if (condition())
+                loop.quit();
+        });
     QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-    look.start();
     loop.exec();
+    QObject::disconnect(looking);
     return condition();
 }
 
