@@ -15,7 +15,8 @@
 //    program's own does); goal 16 ms, and nothing after the screen settles.
 //    The word is typed into the field focused and at rest; the first letter
 //    is timed again as typed the moment the field takes focus, when the
-//    field's 0.4 s slide to its wider width runs through that letter's wait;
+//    field's 0.4 s slide to its wider width runs through that letter's wait,
+//    beside the same focus with nothing typed (the slide alone);
 //  - search: whole searches that find fonts, typed at once;
 //  - first filter: the first search after a font was imported into the
 //    library, and after one was activated; goal 50 ms.
@@ -389,8 +390,9 @@ void clearSearch(Program& program)
 
 struct Typed {
     std::vector<double> cpu, wall, after, waiting;
-    // The first letter typed as the field takes focus.
-    std::vector<double> onFocus;
+    // The first letter typed as the field takes focus, and the same focus
+    // with nothing typed (the field's slide alone).
+    std::vector<double> onFocus, focusAlone;
 };
 
 // The field widens as it takes focus and narrows as it loses it, sliding
@@ -405,7 +407,8 @@ void waitForFieldSlide()
 // from the field focused and at rest: each figure is the keystroke's own
 // work. Then the first letter again, typed as the field takes focus (from
 // the field unfocused and at rest): the focus's slide runs through that
-// letter's wait, and its frames count in that figure.
+// letter's wait, and its frames count in that figure; and the same focus
+// with nothing typed, to its settled screen: what the slide costs alone.
 void typeWord(Program& program, const std::string& word, Typed& typed)
 {
     TokenSearchField& field = program.field();
@@ -435,6 +438,13 @@ void typeWord(Program& program, const std::string& word, Typed& typed)
     QTest::keyClick(&field, word.front());
     settleOnNewList(program, shown);
     typed.onFocus.push_back(span.cpu());
+    clearSearch(program);
+    field.clearFocus();
+    waitForFieldSlide();
+    Span alone;
+    field.setFocus();
+    settleInTheLoop();
+    typed.focusAlone.push_back(alone.cpu());
 }
 
 // What the same waits cost with nothing typed: to the settled screen, the
@@ -672,6 +682,8 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
     printFigures((std::string("  list, ") + word.front() + " on focus").c_str(), listTyped.onFocus,
                  listTyped.onFocus, "the same letter, the field at rest", median(letterTimes(word, listTyped.cpu, 0)),
                  "16 ms");
+    printFigures("  list, the focus alone", listTyped.focusAlone, listTyped.focusAlone, "the letter on focus",
+                 median(listTyped.onFocus), "-");
     printFigures("  list, the second after", listTyped.after, listTyped.after, "nothing typed", idleAfterMs,
                  "as nothing typed");
     printFigures("  list, a second waiting", listTyped.waiting, listTyped.waiting, "nothing typed", idleWaitingMs,
@@ -682,6 +694,8 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
     printFigures((std::string("  grid, ") + word.front() + " on focus").c_str(), gridTyped.onFocus,
                  gridTyped.onFocus, "the same letter, the field at rest", median(letterTimes(word, gridTyped.cpu, 0)),
                  "16 ms");
+    printFigures("  grid, the focus alone", gridTyped.focusAlone, gridTyped.focusAlone, "the letter on focus",
+                 median(gridTyped.onFocus), "-");
     printFigures("  grid, the second after", gridTyped.after, gridTyped.after, "nothing typed", idleAfterMs,
                  "as nothing typed");
     printFigures("  grid, a second waiting", gridTyped.waiting, gridTyped.waiting, "nothing typed", idleWaitingMs,
