@@ -184,36 +184,41 @@ void LiveListModel::removeGathered(const std::vector<RowStep>& steps)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const std::size_t total = rows_.count();
+    std::size_t going = 0;
+    for (const RowStep& step : steps)
+        going += step.last - step.first + 1;
+    const std::size_t kept = total - going;
     const std::vector<std::size_t> to = rows_.gatherRemovals(steps);
     // A face's index names its group by serial, not by row: only the
-    // top-level indexes change.
-    std::vector<QModelIndex> moved;
-    for (const QModelIndex& kept : persistentIndexList())
-        if (isTopLevelID(kept.internalId()) && std::size_t(kept.row()) < total &&
-            to[std::size_t(kept.row())] != std::size_t(kept.row()))
-            moved.push_back(kept);
+    // top-level indexes change. The index of a row that goes ends here
+    // rather than moving to the end first: Qt puts a moved index back in
+    // its table, and looks at every index still there at each removal, and
+    // the view keeps one for each open family.
+    std::vector<QModelIndex> changed;
+    for (const QModelIndex& known : persistentIndexList())
+        if (isTopLevelID(known.internalId()) && std::size_t(known.row()) < total &&
+            (to[std::size_t(known.row())] != std::size_t(known.row()) || to[std::size_t(known.row())] >= kept))
+            changed.push_back(known);
     // Qt takes every index of one call out of its table before it puts any
     // back, and finds the place after each one put back by walking the
     // emptied table: a few at a time, the table stays full. An index put
     // back may find the index of its new row still there, yet to move: Qt
     // puts the new one after it, and finds the one that was there first.
-    constexpr std::size_t movedAtOnce = 128;
-    for (std::size_t first = 0; first < moved.size(); first += movedAtOnce) {
+    constexpr std::size_t changedAtOnce = 128;
+    for (std::size_t first = 0; first < changed.size(); first += changedAtOnce) {
         QModelIndexList before, after;
-        for (std::size_t at = first; at < std::min(moved.size(), first + movedAtOnce); ++at) {
-            const int row = int(to[std::size_t(moved[at].row())]);
-            before.push_back(moved[at]);
-            after.push_back(createIndex(row, moved[at].column(), topLevelID(row)));
+        for (std::size_t at = first; at < std::min(changed.size(), first + changedAtOnce); ++at) {
+            const std::size_t row = to[std::size_t(changed[at].row())];
+            before.push_back(changed[at]);
+            after.push_back(row >= kept ? QModelIndex()
+                                        : createIndex(int(row), changed[at].column(), topLevelID(int(row))));
         }
         changePersistentIndexList(before, after);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::size_t going = 0;
-    for (const RowStep& step : steps)
-        going += step.last - step.first + 1;
     RowStep gathered;
     gathered.kind = RowStep::Kind::removal;
-    gathered.first = total - going;
+    gathered.first = kept;
     gathered.last = total - 1;
     beginRemoveRows({}, int(gathered.first), int(gathered.last));
     rowsWillBeRemoved({}, int(gathered.first), int(gathered.last));
