@@ -108,6 +108,9 @@ public:
     virtual bool isTagged(const ManagedFont& font, const Tag& tag) const = 0;
     // The row that holds the font with this id.
     virtual std::optional<std::size_t> index(const std::string& fontID) const = 0;
+    // The row that holds this stored font: index() by its id, unless the
+    // container can tell by its key without reading each font's id.
+    virtual std::optional<std::size_t> rowOf(const ManagedFont& font) const { return index(font.id); }
     // Loads the items of the rows off the main thread; the completion runs on the main queue.
     virtual void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const = 0;
     // The fonts behind the container that carry the tag (the fonts, not their number).

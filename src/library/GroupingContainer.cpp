@@ -434,6 +434,20 @@ std::optional<std::size_t> GroupingContainer::index(const std::string& fontID) c
     return std::nullopt;
 }
 
+std::optional<std::size_t> GroupingContainer::rowOf(const ManagedFont& font) const
+{
+    if (font.key == 0)
+        return index(font.id);
+    // A stored font's key names it as its id does, and is read without a
+    // visit to each font's id: a list that lacks the font looks at every one.
+    const auto& groups = grouper_.groups();
+    for (std::size_t row = 0; row < groups.size(); ++row)
+        for (const auto& member : groups[row])
+            if (member.key == font.key)
+                return row;
+    return std::nullopt;
+}
+
 void GroupingContainer::fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const
 {
     std::vector<ManagedFont> fonts;

@@ -86,6 +86,7 @@ public:
     Match tagMatch(std::size_t row, const Tag& tag) const override;
     bool isTagged(const ManagedFont& font, const Tag& tag) const override;
     std::optional<std::size_t> index(const std::string& fontID) const override;
+    std::optional<std::size_t> rowOf(const ManagedFont& font) const override;
     void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const override;
     // Every font of each family in which at least one font carries the tag.
     std::vector<ManagedFont> count(const Tag& taggedWith) const override;

@@ -186,6 +186,12 @@ std::optional<std::size_t> HidingContainer::index(const std::string& fontID) con
     return row ? positionOf(*row) : std::nullopt;
 }
 
+std::optional<std::size_t> HidingContainer::rowOf(const ManagedFont& font) const
+{
+    auto row = parent_->rowOf(font);
+    return row ? positionOf(*row) : std::nullopt;
+}
+
 void HidingContainer::fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const
 {
     std::vector<ManagedFont> fonts;

@@ -192,6 +192,16 @@ std::optional<std::size_t> OrderingContainer::index(const std::string& fontID) c
     return indexForParentIndex(*parentRow);
 }
 
+std::optional<std::size_t> OrderingContainer::rowOf(const ManagedFont& font) const
+{
+    if (count() == 0)
+        return std::nullopt;
+    const auto parentRow = parent_->rowOf(font);
+    if (!parentRow)
+        return std::nullopt;
+    return indexForParentIndex(*parentRow);
+}
+
 void OrderingContainer::fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const
 {
     std::vector<std::size_t> parentRows;

@@ -142,6 +142,7 @@ public:
     Match tagMatch(std::size_t row, const Tag& tag) const override { return parent_->tagMatch(parentIndex(row), tag); }
     bool isTagged(const ManagedFont& font, const Tag& tag) const override { return parent_->isTagged(font, tag); }
     std::optional<std::size_t> index(const std::string& fontID) const override;
+    std::optional<std::size_t> rowOf(const ManagedFont& font) const override;
     void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const override;
     std::vector<ManagedFont> count(const Tag& taggedWith) const override { return parent_->count(taggedWith); }
     std::vector<ManagedFont> filtered(const std::unordered_set<std::string>& ids) const override

@@ -121,6 +121,35 @@ TEST(GroupingContainer, ShowsOneRowPerFamilyWithFamilylessFontsTogether)
     EXPECT_EQ(f.container->managedFonts().size(), 5u);
 }
 
+// A stored font's row comes from its key as it does from its id; one that
+// left the list has none, and a font never stored is looked for by its id.
+TEST(GroupingContainer, FindsAStoredFontsRowByItsKeyAsByItsID)
+{
+    GroupingFixture f;
+    for (auto [id, family] : {std::pair{"f1", "B"}, {"f2", ""}, {"f3", "A"}, {"f4", "B"}, {"f5", ""}, {"f6", "C"}})
+        f.addFont(id, family);
+    f.load();
+    for (const char* id : {"f1", "f2", "f3", "f4", "f5", "f6"}) {
+        const ManagedFont font = f.font(id);
+        ASSERT_NE(font.key, 0) << id;
+        EXPECT_EQ(f.container->rowOf(font), f.container->index(id)) << id;
+        EXPECT_TRUE(f.container->rowOf(font)) << id;
+    }
+    EXPECT_EQ(f.container->rowOf(f.font("f6")), 3u);
+
+    const ManagedFont gone = f.font("f3");
+    f.removeFont("f3");
+    f.settle();
+    EXPECT_FALSE(f.container->rowOf(gone));
+    EXPECT_EQ(f.container->rowOf(f.font("f6")), 2u);
+
+    ManagedFont unstored;
+    unstored.id = "f5";
+    EXPECT_EQ(f.container->rowOf(unstored), 1u);
+    unstored.id = "nope";
+    EXPECT_FALSE(f.container->rowOf(unstored));
+}
+
 // A large set's fonts are read in parts at once; put together, the parts are
 // the fonts of the keys in their order, each record whole as one read gives
 // it, a key given twice included, and a key whose font is gone left out.

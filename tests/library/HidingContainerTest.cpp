@@ -85,6 +85,8 @@ TEST(HidingContainer, showsOnlyFontsThatDrawTheText)
     EXPECT_EQ(f.hiding->managed(0).id, "emoji-0");
     EXPECT_EQ(f.hiding->index("emoji-0"), 0u);
     EXPECT_FALSE(f.hiding->index("plain-0"));
+    EXPECT_EQ(f.hiding->rowOf(f.font("emoji-0")), 0u);
+    EXPECT_FALSE(f.hiding->rowOf(f.font("plain-0")));
     EXPECT_EQ(f.hiding->items().size(), 1u);
     EXPECT_EQ(f.hiding->primaries().size(), 1u);
     EXPECT_EQ(f.hiding->filtered({"plain-0", "emoji-0"}).size(), 1u);

@@ -94,6 +94,8 @@ TEST(OrderedContainer, SortsByDesignerAndMapsChanges)
     EXPECT_TRUE(f.changes.back().isInitial());
     EXPECT_EQ(f.shownIDs(), (std::vector<std::string>{"2", "1", "3"}));
     EXPECT_EQ(f.ordered->index("3"), 2u);
+    EXPECT_EQ(f.ordered->rowOf(f.font("3")), 2u);
+    EXPECT_EQ(f.ordered->rowOf(f.font("2")), 0u);
     EXPECT_EQ(f.ordered->primaries()[0].id, "2");
     EXPECT_EQ(f.ordered->managedFonts()[0].id, "1"); // the parent's order
 
@@ -124,6 +126,7 @@ TEST(OrderedContainer, EmptyUntilTheParentDelivers)
     auto ordered = makeOrderedContainer(f.base, {Ordering::Key::weight, true}, f.database, f.noTags);
     EXPECT_EQ(ordered->count(), 0u);
     EXPECT_FALSE(ordered->index("1"));
+    EXPECT_FALSE(ordered->rowOf(f.font("1")));
     EXPECT_TRUE(ordered->items().empty());
 }
 

@@ -214,7 +214,7 @@ void OverviewTableController::followShownFonts()
     if (tableDelegate_->outlineView()->currentIndex().isValid())
         return;
     const std::shared_ptr<Container>& shown = tableModel_->repo()->container();
-    if (mainFont_ && shown && shown->index(mainFont_->id))
+    if (mainFont_ && shown && shown->rowOf(*mainFont_))
         return;
     // Without one the list's focus rests on its first row: the preview shows
     // that row's font rather than an empty strip, or one of another source.
