@@ -1,6 +1,7 @@
 // The font table over a real library of fixture fonts: family header rows
 // with their faces, a renamed face repainting only its own row, a removed
-// face leaving its family row in place, the click on an open family taking
+// face leaving its family row in place, families that go together leaving
+// the others open and selected, the click on an open family taking
 // its faces with it, the context menu and activation badge acting on the
 // row's fonts, and the list overview's preview above the table.
 
@@ -281,6 +282,69 @@ TEST(FontTable, RemovingAFaceTakesOnlyItsRowsAwayWithoutAReset)
     EXPECT_EQ(f.model->rowCount(after), 2);
     EXPECT_FALSE(f.model->fontIndex(gone.id).isValid());
     EXPECT_TRUE(f.delegate->outlineView()->isExpanded(after));
+}
+
+// Families that go from several places in one write go as one removal: the
+// view keeps the others open, with the rows selected in them, and drops what
+// it held of the families that went (their selection and its current row).
+TEST(FontTable, FamiliesThatGoTogetherLeaveTheOthersOpenAndSelected)
+{
+    TableFixture f;
+    OutlineView* view = f.delegate->outlineView();
+    ASSERT_GE(f.model->rowCount(), 3);
+    struct Family {
+        QPersistentModelIndex header;
+        QString name;
+        int faces;
+    };
+    std::vector<Family> families;
+    for (int row = 0; row < f.model->rowCount(); ++row)
+        families.push_back({f.header(row), f.header(row).data().toString(), f.model->rowCount(f.header(row))});
+    for (const Family& family : families)
+        ASSERT_TRUE(view->isExpanded(family.header)) << family.name.toStdString();
+    // The first and third families go, one apart; a face of the second stays
+    // selected, and a face of the third is selected and current.
+    const QModelIndex keptFace = f.model->index(0, 0, families[1].header);
+    const QModelIndex goneFace = f.model->index(0, 0, families[2].header);
+    view->selectionModel()->select(keptFace, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->select(goneFace, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->setCurrentIndex(goneFace, QItemSelectionModel::NoUpdate);
+    const QString keptFaceName = keptFace.data().toString();
+
+    QSignalSpy layouts(f.model.get(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy removals(f.model.get(), &QAbstractItemModel::rowsRemoved);
+    std::vector<ManagedFont> gone = f.model->fonts(families[0].header);
+    for (const ManagedFont& font : f.model->fonts(families[2].header))
+        gone.push_back(font);
+    const auto before = f.changes.size();
+    f.database->write([&] {
+        for (const ManagedFont& font : gone)
+            f.database->remove<ManagedFont>(font.key);
+    });
+    f.settle(before);
+    QApplication::processEvents();
+
+    // One layout change and one removal: the families went together.
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_EQ(removals.count(), 1);
+    ASSERT_EQ(f.model->rowCount(), int(families.size()) - 2);
+    EXPECT_FALSE(families[0].header.isValid());
+    EXPECT_FALSE(families[2].header.isValid());
+    for (std::size_t at = 1; at < families.size(); at += at == 1 ? 2 : 1) {
+        const Family& family = families[at];
+        SCOPED_TRACE(family.name.toStdString());
+        ASSERT_TRUE(family.header.isValid());
+        EXPECT_EQ(family.header.data().toString(), family.name);
+        EXPECT_TRUE(view->isExpanded(family.header));
+        EXPECT_EQ(f.model->rowCount(family.header), family.faces);
+        // Laid out open: the row below the family is its first face.
+        EXPECT_EQ(view->indexBelow(family.header), f.model->index(0, 0, family.header));
+    }
+    const std::vector<QModelIndex> selected = view->selectedRows();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected.front().data().toString(), keptFaceName);
+    EXPECT_EQ(selected.front().parent(), QModelIndex(families[1].header));
+    EXPECT_FALSE(view->currentIndex().isValid());
 }
 
 TEST(FontTable, AClickOnAnOpenFamilySelectsItsFacesAndTheMenuActsOnThem)
