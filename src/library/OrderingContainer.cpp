@@ -182,24 +182,24 @@ StoredCollection<ManagedFont> OrderingContainer::primaries() const
     return StoredCollection<ManagedFont>(std::move(fonts));
 }
 
-std::optional<std::size_t> OrderingContainer::index(const std::string& fontID) const
+std::optional<std::size_t> OrderingContainer::orderedRow(
+    const std::function<std::optional<std::size_t>()>& parentRow) const
 {
+    // Until the order has its rows, the parent is not asked.
     if (count() == 0)
         return std::nullopt;
-    const auto parentRow = parent_->index(fontID);
-    if (!parentRow)
-        return std::nullopt;
-    return indexForParentIndex(*parentRow);
+    const auto found = parentRow();
+    return found ? std::optional<std::size_t>(indexForParentIndex(*found)) : std::nullopt;
+}
+
+std::optional<std::size_t> OrderingContainer::index(const std::string& fontID) const
+{
+    return orderedRow([&] { return parent_->index(fontID); });
 }
 
 std::optional<std::size_t> OrderingContainer::rowOf(const ManagedFont& font) const
 {
-    if (count() == 0)
-        return std::nullopt;
-    const auto parentRow = parent_->rowOf(font);
-    if (!parentRow)
-        return std::nullopt;
-    return indexForParentIndex(*parentRow);
+    return orderedRow([&] { return parent_->rowOf(font); });
 }
 
 void OrderingContainer::fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const

@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace glyphora {
@@ -154,6 +156,8 @@ public:
     void handle(const CollectionChange& change);
 
 private:
+    // The row of the parent's row that `parentRow` finds, if any.
+    std::optional<std::size_t> orderedRow(const std::function<std::optional<std::size_t>()>& parentRow) const;
     OrderingContainer(std::shared_ptr<Container> parent, std::unique_ptr<IndexRemapper> remapper, Ordering ordering,
                       std::function<std::string(const ManagedFont&)> familySortName);
     RemapperSource source() const;
