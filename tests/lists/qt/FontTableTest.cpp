@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace glyphora;
@@ -286,7 +287,7 @@ TEST(FontTable, RemovingAFaceTakesOnlyItsRowsAwayWithoutAReset)
 
 // Families that go from several places in one write go as one removal: the
 // view keeps the others open, with the rows selected in them, and drops what
-// it held of the families that went (their selection and its current row).
+// it held of the families that went (their selection and the current face).
 TEST(FontTable, FamiliesThatGoTogetherLeaveTheOthersOpenAndSelected)
 {
     TableFixture f;
@@ -310,6 +311,7 @@ TEST(FontTable, FamiliesThatGoTogetherLeaveTheOthersOpenAndSelected)
     view->selectionModel()->select(goneFace, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view->selectionModel()->setCurrentIndex(goneFace, QItemSelectionModel::NoUpdate);
     const QString keptFaceName = keptFace.data().toString();
+    const QPersistentModelIndex heldGoneFace(goneFace);
 
     QSignalSpy layouts(f.model.get(), &QAbstractItemModel::layoutChanged);
     QSignalSpy removals(f.model.get(), &QAbstractItemModel::rowsRemoved);
@@ -344,7 +346,13 @@ TEST(FontTable, FamiliesThatGoTogetherLeaveTheOthersOpenAndSelected)
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected.front().data().toString(), keptFaceName);
     EXPECT_EQ(selected.front().parent(), QModelIndex(families[1].header));
-    EXPECT_FALSE(view->currentIndex().isValid());
+    // The current face went with its family. (The window may take the focus
+    // meanwhile, and the view then makes its first row current.)
+    EXPECT_FALSE(heldGoneFace.isValid());
+    if (view->currentIndex().isValid())
+        for (const ManagedFont& font : f.model->fonts(view->currentIndex()))
+            EXPECT_TRUE(std::none_of(gone.begin(), gone.end(), [&](const ManagedFont& g) { return g.id == font.id; }))
+                << font.id;
 }
 
 TEST(FontTable, AClickOnAnOpenFamilySelectsItsFacesAndTheMenuActsOnThem)
