@@ -226,6 +226,8 @@ void LiveListModel::removeGathered(const std::vector<RowStep>& steps)
     endRemoveRows();
 }
 
+void LiveListModel::fitHeldIndexes() { fitPersistentIndexes(*this); }
+
 void LiveListModel::run(const std::vector<RowStep>& steps)
 {
     fitPersistentIndexes(*this);

@@ -71,6 +71,11 @@ public:
     // for this while it keeps few other indexes: at a layout change, Qt's
     // selection keeps one index for every selected row.
     void setGathersRemovals(std::function<bool()> gathers) { gathersRemovals_ = std::move(gathers); }
+    // Makes Qt's table of persistent indexes fit what it holds when most of
+    // it is empty (a large selection was let go). A change of the rows does
+    // it too; a view asks for it once the indexes went, so that the next
+    // change, a letter typed into the search, does not pay for it.
+    void fitHeldIndexes();
 
     // QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 
 // The rows' spans are marked in Qt's own layout of the rows: see markSpannedRows.
 #include <QtWidgets/private/qtreeview_p.h>
@@ -823,6 +824,19 @@ void OutlineView::selectionChanged(const QItemSelection& selected, const QItemSe
         QTreeView::selectionChanged(selected, deselected);
     if (QAccessible::isActive())
         announceSelection(selected, deselected);
+    // A large selection let go (a click after a select-all) leaves Qt's
+    // table of the model's held indexes mostly empty; it is made to fit once
+    // the deselected ranges, which hold indexes of their own, are gone.
+    constexpr int deselectedRows = 256;
+    int rows = 0;
+    for (const QItemSelectionRange& range : deselected)
+        if ((rows += range.height()) > deselectedRows) {
+            QTimer::singleShot(0, this, [this] {
+                if (auto* live = qobject_cast<LiveListModel*>(model()))
+                    live->fitHeldIndexes();
+            });
+            break;
+        }
 }
 
 void OutlineView::announceSelection(const QItemSelection& selected, const QItemSelection& deselected)

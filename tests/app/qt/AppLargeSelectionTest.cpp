@@ -129,13 +129,19 @@ TEST(AppLargeSelection, TheListSelectsEverythingShowsItsMenuAndGoesBackToOneRow)
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen.front().id, clicked.id);
     EXPECT_FALSE(view.hasManySelectedRows());
+    // Qt's table of the list's persistent indexes, at its largest after
+    // everything was selected, is made to fit what it holds once the click
+    // has let the selection go: the next letter typed does not pay for it.
+    const auto fits = [&] {
+        const auto table = testing::persistentIndexTable(rows);
+        return table.capacity <= 4 * table.size + 64;
+    };
+    ASSERT_TRUE(testing::processEventsUntil(fits, 5000))
+        << testing::persistentIndexTable(rows).capacity << " for " << testing::persistentIndexTable(rows).size;
 
     // The clicked font's family typed into the search field: it alone stays,
-    // its font still selected. Qt's table of the list's persistent indexes,
-    // at its largest after everything was selected, was made to fit what it
-    // held when the search changed the rows.
+    // its font still selected, and the table still fits what it holds.
     const qsizetype held = testing::persistentIndexTable(rows).size;
-    ASSERT_GT(testing::persistentIndexTable(rows).capacity, 4 * held + 64) << "the selection of everything has gone";
     TokenSearchField& field = w->factory->toolbarSearch()->controller().searchField();
     w->window().activateWindow();
     field.setFocus();
