@@ -337,14 +337,41 @@ std::optional<std::size_t> RowOperations::groupRow(std::uint64_t serial) const
         return lastGroupRow_;
     }
     if (groupRowsStale_) {
-        // Sorted once, not hashed: a view that lays out every open group asks
-        // this for each of their faces right after the rows change.
-        groupRows_.clear();
-        groupRows_.reserve(rows_.size());
-        for (std::size_t row = 0; row < rows_.size(); ++row)
-            groupRows_.emplace_back(rows_[row].serial, row);
-        std::sort(groupRows_.begin(), groupRows_.end());
+        // Made once for every lookup until the rows change: a view that lays
+        // out every open group asks this for each of their faces right after
+        // the rows change, and Qt asks it for every face it holds at each run
+        // of rows that goes. Serials are handed out in order, so those of the
+        // rows shown mostly fill a span a few times their number: a table by
+        // serial, looked up at once. Rows numbered far apart (a long session
+        // of lists) are sorted and searched instead.
         groupRowsStale_ = false;
+        rowBySerial_.clear();
+        groupRows_.clear();
+        if (rows_.empty())
+            return std::nullopt;
+        const auto [low, high] = std::minmax_element(
+            rows_.begin(), rows_.end(), [](const ListRow& a, const ListRow& b) { return a.serial < b.serial; });
+        serialBase_ = low->serial;
+        const std::uint64_t span = high->serial - low->serial + 1;
+        if (span <= 4 * std::uint64_t(rows_.size()) + 4096) {
+            rowBySerial_.assign(std::size_t(span), 0);
+            for (std::size_t row = 0; row < rows_.size(); ++row)
+                rowBySerial_[std::size_t(rows_[row].serial - serialBase_)] = row + 1;
+        } else {
+            groupRows_.reserve(rows_.size());
+            for (std::size_t row = 0; row < rows_.size(); ++row)
+                groupRows_.emplace_back(rows_[row].serial, row);
+            std::sort(groupRows_.begin(), groupRows_.end());
+        }
+    }
+    if (!rowBySerial_.empty()) {
+        if (serial < serialBase_ || serial - serialBase_ >= rowBySerial_.size())
+            return std::nullopt;
+        const std::size_t shown = rowBySerial_[std::size_t(serial - serialBase_)];
+        if (shown == 0)
+            return std::nullopt;
+        lastGroupRow_ = shown - 1;
+        return lastGroupRow_;
     }
     const auto found = std::lower_bound(groupRows_.begin(), groupRows_.end(),
                                         std::pair<std::uint64_t, std::size_t>(serial, 0));

@@ -186,6 +186,10 @@ private:
     // moved. While it is stale a few rows are looked for along the rows
     // instead: the removals of a new list make it stale at each step, and
     // what is asked between two steps is a row or two (a face's parent).
+    // By serial from serialBase_, each row plus one (0: none shown); or,
+    // when the serials are far apart, the pairs (serial, row) sorted.
+    mutable std::vector<std::size_t> rowBySerial_;
+    mutable std::uint64_t serialBase_ = 0;
     mutable std::vector<std::pair<std::uint64_t, std::size_t>> groupRows_;
     mutable bool groupRowsStale_ = true;
     mutable int staleLookups_ = 0;

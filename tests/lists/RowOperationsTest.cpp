@@ -757,3 +757,50 @@ TEST(RowOperations, GroupsAreFoundByTheirSerialAfterEveryStep)
 }
 
 } // namespace glyphora
+
+namespace glyphora {
+
+// Rows numbered far apart, as after a long session of lists (a few kept from
+// the first list, the others new), are found by serial as rows numbered
+// together are; a serial between them, below them or past them is not.
+TEST(RowOperations, GroupsNumberedFarApartAreFoundByTheirSerial)
+{
+    struct Case {
+        const char* name;
+        int first; // how many rows the first list has
+    };
+    for (const Case& c : {Case{"numbered together", 40}, Case{"numbered far apart", 9000}}) {
+        SCOPED_TRACE(c.name);
+        FixedRows old;
+        for (int i = 0; i < c.first; ++i)
+            old.keys.push_back("k" + std::to_string(i));
+        RowOperations rows(RowOperations::Shape::flat);
+        rows.reset(old.keys.size());
+        for (std::size_t row = 0; row < old.keys.size(); ++row)
+            rows.key(row, old);
+        const std::uint64_t lowest = rows.rows().front().serial;
+        const std::uint64_t between = rows.rows()[std::size_t(c.first / 2)].serial;
+
+        FixedRows now;
+        now.keys = {"k0", "new1", "k1", "k" + std::to_string(c.first - 1), "new2"};
+        const auto steps = rows.planSwap(now, [](std::size_t, const ListRow&) { return RowOperations::Swapped::same; });
+        ASSERT_TRUE(steps);
+        for (const RowStep& step : *steps)
+            rows.apply(step);
+        ASSERT_EQ(rows.count(), now.keys.size());
+        std::uint64_t highest = 0;
+        // Asked more often than the few looked for along the rows.
+        for (int round = 0; round < 4; ++round)
+            for (std::size_t row = 0; row < rows.count(); ++row) {
+                EXPECT_EQ(rows.rows()[row].key, now.keys[row]);
+                EXPECT_EQ(rows.groupRow(rows.rows()[row].serial), row) << now.keys[row];
+                highest = std::max(highest, rows.rows()[row].serial);
+            }
+        EXPECT_EQ(rows.groupRow(between), std::nullopt);
+        EXPECT_EQ(rows.groupRow(lowest - 1), std::nullopt);
+        EXPECT_EQ(rows.groupRow(highest + 1), std::nullopt);
+        EXPECT_EQ(rows.groupRow(highest + 100000), std::nullopt);
+    }
+}
+
+} // namespace glyphora
