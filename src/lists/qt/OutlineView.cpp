@@ -557,12 +557,62 @@ void OutlineView::paintEvent(QPaintEvent* event)
     // Nothing changes the selection or the rows while the view paints.
     if (selectionModel() && selectionModel()->model())
         paintSelection_ = selectionRuns();
+    // Qt's drawing reads the view's own selection model; for a paint it is
+    // the selection of the rows painted, and the real one again after.
+    QItemSelectionModel* const painted = paintedSelectionModel(event->region().boundingRect());
+    auto& viewSelection = static_cast<QTreeViewPrivate*>(QObjectPrivate::get(this))->selectionModel;
+    const QPointer<QItemSelectionModel> real = viewSelection;
+    if (painted)
+        viewSelection = painted;
     QTreeView::paintEvent(event);
+    if (painted) {
+        viewSelection = real;
+        // It holds no index of the model between paints.
+        painted->clear();
+    }
     if (auto row = contextMenu_.row()) {
         QPainter painter(viewport());
         drawContextHighlight(painter, *row);
     }
     paintSelection_.reset();
+}
+
+QItemSelectionModel* OutlineView::paintedSelectionModel(const QRect& painted)
+{
+    QItemSelectionModel* const real = selectionModel();
+    constexpr int manyRanges = 64;
+    if (!real || !model() || !paintSelection_ || paintSelection_->given().size() <= manyRanges)
+        return nullptr;
+    if (!paintedSelection_ || paintedSelection_->model() != model())
+        paintedSelection_ = std::make_unique<QItemSelectionModel>(model());
+    // The rows painted and one either side (a selected row's band joins its
+    // neighbours'): whole rows the runs select, cells Qt must answer for.
+    QItemSelection rows;
+    const auto note = [&](const QModelIndex& row) {
+        const std::optional<bool> covered = selectedIn(*paintSelection_, row);
+        const int last = model()->columnCount(row.parent()) - 1;
+        if (covered) {
+            if (*covered)
+                rows.select(row, row.siblingAtColumn(last));
+            return;
+        }
+        for (int column = 0; column <= last; ++column)
+            if (const QModelIndex cell = row.siblingAtColumn(column); real->isSelected(cell))
+                rows.select(cell, cell);
+    };
+    QModelIndex row = indexAt(QPoint(viewport()->rect().left() + 1, painted.top())).siblingAtColumn(0);
+    if (row.isValid()) {
+        if (const QModelIndex above = indexAbove(row); above.isValid())
+            note(above);
+        for (; row.isValid(); row = indexBelow(row)) {
+            note(row);
+            if (visualRect(row).top() > painted.bottom())
+                break;
+        }
+    }
+    paintedSelection_->select(rows, QItemSelectionModel::ClearAndSelect);
+    paintedSelection_->setCurrentIndex(real->currentIndex(), QItemSelectionModel::NoUpdate);
+    return paintedSelection_.get();
 }
 
 void OutlineView::drawContextHighlight(QPainter& painter, const QModelIndex& row) const

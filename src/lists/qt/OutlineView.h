@@ -224,6 +224,11 @@ private:
     mutable std::shared_ptr<const SelectionRuns> selectionRuns_;
     mutable std::uint64_t selectionRunsChanges_ = 0;
     std::shared_ptr<const SelectionRuns> paintSelection_;
+    // What Qt's drawing asks of the selection, for the rows a paint draws
+    // only, while the selection has many ranges: Qt asks whether each cell it
+    // draws is selected, and answers by walking every range.
+    QItemSelectionModel* paintedSelectionModel(const QRect& painted);
+    std::unique_ptr<QItemSelectionModel> paintedSelection_;
 };
 
 } // namespace glyphora

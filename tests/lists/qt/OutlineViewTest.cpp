@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QProxyStyle>
 #include <QTest>
 
 #include <algorithm>
@@ -552,6 +554,115 @@ TEST(OutlineView, APaintTakesTheRowsQtSelectsForSelected)
         if (!c.ranges.empty())
             EXPECT_GT(selected, 0);
     }
+}
+
+namespace {
+
+// Records how Qt drew each cell: selected or not.
+class CellRecordingDelegate : public QStyledItemDelegate {
+public:
+    mutable std::vector<std::pair<QPersistentModelIndex, bool>> drawn;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        drawn.emplace_back(index, option.state.testFlag(QStyle::State_Selected));
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
+// Records where the focus frames were drawn.
+class FocusRecordingStyle : public QProxyStyle {
+public:
+    mutable std::vector<QRect> focusFrames;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_FrameFocusRect)
+            focusFrames.push_back(option->rect);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+} // namespace
+
+// A selection of many ranges (the faces of many families, a range each) is
+// drawn cell by cell as Qt's selection answers: whole rows, a range of some
+// columns only, a face that cannot be selected, rows left out, the current
+// row with the focus frame; the view's selection is its own again after the paint.
+TEST(OutlineView, ASelectionOfManyRangesIsDrawnAsQtSelectsEachCell)
+{
+    QStandardItemModel model(0, 3);
+    for (int group = 0; group < 120; ++group) {
+        QList<QStandardItem*> header{new QStandardItem(QStringLiteral("Family %1").arg(group)), new QStandardItem,
+                                     new QStandardItem};
+        for (int row = 0; row < 3; ++row) {
+            QList<QStandardItem*> face{new QStandardItem(QStringLiteral("Face %1").arg(row)), new QStandardItem,
+                                       new QStandardItem};
+            if (group == 2 && row == 1)
+                for (QStandardItem* item : face)
+                    item->setSelectable(false);
+            header.front()->appendRow(face);
+        }
+        model.appendRow(header);
+    }
+    OutlineView view;
+    CellRecordingDelegate cells;
+    view.setItemDelegate(&cells);
+    FocusRecordingStyle style;
+    view.setStyle(&style);
+    view.setModel(&model);
+    view.resize(500, 700);
+    view.expandAll();
+    // Every face of every family but the fourth; the families from the
+    // sixth on; of the second family's faces, the last two columns only.
+    QItemSelection selection;
+    for (int group = 0; group < model.rowCount(); ++group) {
+        const QModelIndex parent = model.index(group, 0);
+        if (group == 1)
+            selection.select(model.index(0, 1, parent), model.index(2, 2, parent));
+        else if (group != 3)
+            selection.select(model.index(0, 0, parent), model.index(2, 2, parent));
+    }
+    selection.select(model.index(5, 0), model.index(model.rowCount() - 1, 2));
+    view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    ASSERT_GT(view.selectionModel()->selection().size(), 64);
+    QItemSelectionModel* const own = view.selectionModel();
+    const QModelIndex current = model.index(1, 2, model.index(1, 0));
+    own->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    view.show();
+    view.activateWindow();
+    view.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+
+    // From the top, and scrolled to the fourth family, one row of the third above it.
+    for (const int top : {0, 3}) {
+        SCOPED_TRACE(top);
+        view.scrollTo(model.index(top, 0), QAbstractItemView::PositionAtTop);
+        cells.drawn.clear();
+        style.focusFrames.clear();
+        view.viewport()->repaint();
+        ASSERT_GT(cells.drawn.size(), 60u);
+        EXPECT_EQ(view.selectionModel(), own);
+        int selected = 0, unselected = 0;
+        for (const auto& [cell, drawnSelected] : cells.drawn) {
+            const std::string name = cell.data().toString().toStdString() + " of " +
+                                     cell.parent().data().toString().toStdString() + " column " +
+                                     std::to_string(cell.column());
+            EXPECT_EQ(drawnSelected, own->isSelected(cell)) << name;
+            (drawnSelected ? selected : unselected) += 1;
+        }
+        EXPECT_GT(selected, 0);
+        EXPECT_GT(unselected, 0);
+        // The current row, on screen from the top, has the focus frame.
+        if (top == 0) {
+            ASSERT_EQ(style.focusFrames.size(), 1u);
+            EXPECT_TRUE(style.focusFrames.front().intersects(view.visualRect(current)));
+        } else {
+            EXPECT_TRUE(style.focusFrames.empty());
+        }
+    }
+    EXPECT_EQ(own->selection().size(), selection.size());
 }
 
 // The selected rows are each row once, top to bottom, however the ranges
