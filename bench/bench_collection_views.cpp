@@ -16,7 +16,9 @@
 //    The word is typed into the field focused and at rest; the first letter
 //    is timed again as typed the moment the field takes focus, when the
 //    field's 0.4 s slide to its wider width runs through that letter's wait,
-//    beside the same focus with nothing typed (the slide alone);
+//    beside the same focus with nothing typed (the slide alone). In the
+//    list the word is also typed with everything still selected, right
+//    after its menu;
 //  - search: whole searches that find fonts, typed at once;
 //  - first filter: the first search after a font was imported into the
 //    library, and after one was activated; goal 50 ms.
@@ -409,7 +411,7 @@ void waitForFieldSlide()
 // the field unfocused and at rest): the focus's slide runs through that
 // letter's wait, and its frames count in that figure; and the same focus
 // with nothing typed, to its settled screen: what the slide costs alone.
-void typeWord(Program& program, const std::string& word, Typed& typed)
+void typeWord(Program& program, const std::string& word, Typed& typed, bool alsoOnFocus = true)
 {
     TokenSearchField& field = program.field();
     program.window().activateWindow();
@@ -427,7 +429,7 @@ void typeWord(Program& program, const std::string& word, Typed& typed)
         typed.after.push_back(threadCPUms() - before);
         typed.waiting.push_back(waitingSecond());
     }
-    if (word.empty())
+    if (word.empty() || !alsoOnFocus)
         return;
     clearSearch(program);
     field.clearFocus();
@@ -496,7 +498,7 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
     std::printf("collection views over %zu faces (imported in %.1f s), %d passes\n", faces, importSeconds, passes);
 
     Figures listMenu, gridMenu;
-    Typed listTyped, gridTyped;
+    Typed listTyped, gridTyped, listTypedEverythingSelected;
     std::vector<double> references, idle, idleAfter, idleWaiting;
     // The polling wait of these figures costs the main thread time of its
     // own: measured before any window is made.
@@ -577,6 +579,12 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
         }
         closeMenu();
         if (!menuOnly) {
+            // The word typed with everything still selected: the rows that
+            // stay stay selected. The search cleared, the selection is of
+            // what was found.
+            typeWord(program, word, listTypedEverythingSelected, false);
+            clearSearch(program);
+            view->setFocus();
             // One row again, then the search, a letter at a time.
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                               view->visualRect(view->model()->index(0, 0)).center());
@@ -679,6 +687,7 @@ int run(const fs::path& file, int passes, const std::string& word, bool typingOn
     printFigures(("list keystroke of \"" + word + "\"").c_str(), listTyped.cpu, listTyped.wall,
                  "plain query of the word", wordReference, "16 ms");
     printLetters("  list, each letter", word, listTyped.cpu);
+    printLetters("  list, everything selected", word, listTypedEverythingSelected.cpu);
     printFigures((std::string("  list, ") + word.front() + " on focus").c_str(), listTyped.onFocus,
                  listTyped.onFocus, "the same letter, the field at rest", median(letterTimes(word, listTyped.cpu, 0)),
                  "16 ms");
