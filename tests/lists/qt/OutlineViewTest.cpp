@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -474,17 +475,17 @@ TEST(OutlineView, TheDragOverlayStaysOnTopAndDetachesOnce)
 
 namespace {
 
-// Four groups of five rows in three columns; the fourth row of the second
-// group cannot be selected.
-void fillGroups(QStandardItemModel& model)
+// Groups of faces in three columns (four of five unless told); one face
+// (the fourth of the second group unless told) cannot be selected.
+void fillGroups(QStandardItemModel& model, int groups = 4, int faces = 5, std::pair<int, int> unselectable = {1, 3})
 {
-    for (int group = 0; group < 4; ++group) {
+    for (int group = 0; group < groups; ++group) {
         QList<QStandardItem*> header{new QStandardItem(QStringLiteral("Family %1").arg(group)), new QStandardItem,
                                      new QStandardItem};
-        for (int row = 0; row < 5; ++row) {
+        for (int row = 0; row < faces; ++row) {
             QList<QStandardItem*> face{new QStandardItem(QStringLiteral("Face %1").arg(row)), new QStandardItem,
                                        new QStandardItem};
-            if (group == 1 && row == 3)
+            if (std::pair(group, row) == unselectable)
                 for (QStandardItem* item : face)
                     item->setSelectable(false);
             header.front()->appendRow(face);
@@ -593,19 +594,7 @@ public:
 TEST(OutlineView, ASelectionOfManyRangesIsDrawnAsQtSelectsEachCell)
 {
     QStandardItemModel model(0, 3);
-    for (int group = 0; group < 120; ++group) {
-        QList<QStandardItem*> header{new QStandardItem(QStringLiteral("Family %1").arg(group)), new QStandardItem,
-                                     new QStandardItem};
-        for (int row = 0; row < 3; ++row) {
-            QList<QStandardItem*> face{new QStandardItem(QStringLiteral("Face %1").arg(row)), new QStandardItem,
-                                       new QStandardItem};
-            if (group == 2 && row == 1)
-                for (QStandardItem* item : face)
-                    item->setSelectable(false);
-            header.front()->appendRow(face);
-        }
-        model.appendRow(header);
-    }
+    fillGroups(model, 120, 3, {2, 1});
     OutlineView view;
     CellRecordingDelegate cells;
     view.setItemDelegate(&cells);
