@@ -647,6 +647,7 @@ TEST(OutlineView, ASelectionOfManyRangesIsDrawnAsQtSelectsEachCell)
         if (top == 0) {
             ASSERT_EQ(style.focusFrames.size(), 1u);
             EXPECT_TRUE(style.focusFrames.front().intersects(view.visualRect(current)));
+            glyphora::testing::saveShot(view, QStringLiteral("outline-view-many-ranges"));
         } else {
             EXPECT_TRUE(style.focusFrames.empty());
         }
