@@ -1,6 +1,7 @@
 #include "storage/SnapshotDiff.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 
@@ -35,6 +36,41 @@ std::vector<bool> longestIncreasingRun(const std::vector<std::size_t>& values)
     }
     return member;
 }
+
+constexpr std::size_t absent = std::size_t(-1);
+
+// Where each key of the old middle stands, when no key is there twice. Keys
+// numbered close together, as a list's view numbers its rows, are found in
+// a table by key; others by their hash.
+struct DensePositions {
+    ObjectKey low;
+    std::vector<std::size_t> at;
+    DensePositions(ObjectKey from, std::uint64_t span) : low(from), at(std::size_t(span) + 1, absent) {}
+    bool put(ObjectKey key, std::size_t position)
+    {
+        std::size_t& slot = at[std::size_t(std::uint64_t(key) - std::uint64_t(low))];
+        if (slot != absent)
+            return false;
+        slot = position;
+        return true;
+    }
+    std::size_t find(ObjectKey key) const
+    {
+        const std::uint64_t offset = std::uint64_t(key) - std::uint64_t(low);
+        return key < low || offset >= at.size() ? absent : at[std::size_t(offset)];
+    }
+};
+
+struct HashedPositions {
+    std::unordered_map<ObjectKey, std::size_t> at;
+    explicit HashedPositions(std::size_t count) { at.reserve(count); }
+    bool put(ObjectKey key, std::size_t position) { return at.emplace(key, position).second; }
+    std::size_t find(ObjectKey key) const
+    {
+        const auto found = at.find(key);
+        return found == at.end() ? absent : found->second;
+    }
+};
 
 struct Occurrence {
     ObjectKey key;
@@ -105,27 +141,40 @@ CollectionChange::Update diffSnapshots(const std::vector<ObjectKey>& before, con
     // Without duplicates (every query result) the key alone is the element.
     std::vector<bool> oldMatched(beforeLength, false);
     bool duplicates = false;
-    {
-        std::unordered_map<ObjectKey, std::size_t> oldPositions;
-        oldPositions.reserve(beforeLength);
+    auto matchOnce = [&](auto& oldPositions) {
         for (std::size_t i = prefix; i < beforeEnd && !duplicates; ++i)
-            duplicates = !oldPositions.emplace(before[i], i).second;
-        if (!duplicates) {
-            for (std::size_t j = prefix; j < afterEnd; ++j) {
-                auto found = oldPositions.find(after[j]);
-                if (found == oldPositions.end() || oldMatched[found->second - prefix]) {
-                    if (found != oldPositions.end()) {
-                        duplicates = true; // a key twice in the new snapshot
-                        break;
-                    }
-                    update.insertions.push_back(static_cast<Index>(j));
-                    continue;
+            duplicates = !oldPositions.put(before[i], i);
+        if (duplicates)
+            return;
+        for (std::size_t j = prefix; j < afterEnd; ++j) {
+            const std::size_t found = oldPositions.find(after[j]);
+            if (found == absent || oldMatched[found - prefix]) {
+                if (found != absent) {
+                    duplicates = true; // a key twice in the new snapshot
+                    return;
                 }
-                oldMatched[found->second - prefix] = true;
-                matchedOld.push_back(found->second);
-                matchedNew.push_back(j);
+                update.insertions.push_back(static_cast<Index>(j));
+                continue;
             }
+            oldMatched[found - prefix] = true;
+            matchedOld.push_back(found);
+            matchedNew.push_back(j);
         }
+    };
+    if (beforeLength > 0) {
+        const auto [low, high] = std::minmax_element(before.begin() + static_cast<std::ptrdiff_t>(prefix),
+                                                     before.begin() + static_cast<std::ptrdiff_t>(beforeEnd));
+        const std::uint64_t span = std::uint64_t(*high) - std::uint64_t(*low);
+        if (span <= 4 * std::uint64_t(beforeLength) + 4096) {
+            DensePositions oldPositions(*low, span);
+            matchOnce(oldPositions);
+        } else {
+            HashedPositions oldPositions(beforeLength);
+            matchOnce(oldPositions);
+        }
+    } else {
+        for (std::size_t j = prefix; j < afterEnd; ++j)
+            update.insertions.push_back(static_cast<Index>(j));
     }
     if (duplicates) {
         update.insertions.clear();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace glyphora;
@@ -35,6 +36,20 @@ TEST(TranslatedIndex, MapsAPositionAcrossAnUpdate)
             << c.index << " with " << c.deletions.size() << " deletions and " << c.insertions.size() << " insertions";
 }
 
+// Keys numbered close together are looked up by a table, keys far apart
+// (rows of a large store, or numbers below zero beside keys) by a hash: each
+// comparison is made with keys of either kind, to the same answer.
+const std::pair<const char*, std::function<Keys(const Keys&)>> keyShapes[] = {
+    {"keys close together", [](const Keys& keys) { return keys; }},
+    {"keys far apart",
+     [](const Keys& keys) {
+         Keys spread;
+         for (const ObjectKey key : keys)
+             spread.push_back(key % 2 ? key * (ObjectKey(1) << 40) + 7 : -key * 10007 - 3);
+         return spread;
+     }},
+};
+
 TEST(SnapshotDiff, ReportsDeletionsInsertionsModificationsAndMovesAsPositions)
 {
     struct Case {
@@ -62,14 +77,19 @@ TEST(SnapshotDiff, ReportsDeletionsInsertionsModificationsAndMovesAsPositions)
         {"a duplicate loses its first copy", {1, 2, 1}, {2, 1}, {1}, {0}, {}, {2}},
         {"duplicates keep their order", {5, 5, 6}, {5, 6, 5}, {}, {1}, {2}, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto update = diffSnapshots(c.before, c.after, c.modified);
-        EXPECT_EQ(update.deletions, c.deletions);
-        EXPECT_EQ(update.insertions, c.insertions);
-        EXPECT_EQ(update.modifications, c.modifications);
-        EXPECT_EQ(applied(c.before, update, c.after), c.after);
-    }
+    for (const auto& c : cases)
+        for (const auto& [keys, spread] : keyShapes) {
+            SCOPED_TRACE(std::string(c.what) + ", " + keys);
+            const Keys before = spread(c.before), after = spread(c.after);
+            std::unordered_set<ObjectKey> modified;
+            for (const ObjectKey key : c.modified)
+                modified.insert(spread(Keys{key}).front());
+            const auto update = diffSnapshots(before, after, modified);
+            EXPECT_EQ(update.deletions, c.deletions);
+            EXPECT_EQ(update.insertions, c.insertions);
+            EXPECT_EQ(update.modifications, c.modifications);
+            EXPECT_EQ(applied(before, update, after), after);
+        }
 }
 
 // Any two snapshots: applying the diff to the first gives the second, each
@@ -84,10 +104,11 @@ TEST(SnapshotDiff, ApplyingTheUpdateAlwaysGivesTheNewSnapshot)
                 key = static_cast<ObjectKey>(random() % 8); // small keys: duplicates are common
             return keys;
         };
-        const Keys before = draw(), after = draw();
-        std::unordered_set<ObjectKey> modified{static_cast<ObjectKey>(random() % 8)};
+        const auto& [keys, spread] = keyShapes[round % 2];
+        const Keys before = spread(draw()), after = spread(draw());
+        std::unordered_set<ObjectKey> modified{spread(Keys{static_cast<ObjectKey>(random() % 8)}).front()};
         const auto update = diffSnapshots(before, after, modified);
-        SCOPED_TRACE(::testing::Message() << "round " << round);
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", " << keys);
         EXPECT_EQ(applied(before, update, after), after);
         EXPECT_TRUE(std::is_sorted(update.deletions.begin(), update.deletions.end()));
         EXPECT_TRUE(std::is_sorted(update.insertions.begin(), update.insertions.end()));

@@ -194,26 +194,40 @@ void LiveListModel::removeGathered(const std::vector<RowStep>& steps)
     // rather than moving to the end first: Qt puts a moved index back in
     // its table, and looks at every index still there at each removal, and
     // the view keeps one for each open family.
-    std::vector<QModelIndex> changed;
-    for (const QModelIndex& known : persistentIndexList())
-        if (isTopLevelID(known.internalId()) && std::size_t(known.row()) < total &&
-            (to[std::size_t(known.row())] != std::size_t(known.row()) || to[std::size_t(known.row())] >= kept))
-            changed.push_back(known);
-    // Qt takes every index of one call out of its table before it puts any
-    // back, and finds the place after each one put back by walking the
-    // emptied table: a few at a time, the table stays full. An index put
-    // back may find the index of its new row still there, yet to move: Qt
-    // puts the new one after it, and finds the one that was there first.
-    constexpr std::size_t changedAtOnce = 128;
-    for (std::size_t first = 0; first < changed.size(); first += changedAtOnce) {
-        QModelIndexList before, after;
-        for (std::size_t at = first; at < std::min(changed.size(), first + changedAtOnce); ++at) {
-            const std::size_t row = to[std::size_t(changed[at].row())];
-            before.push_back(changed[at]);
-            after.push_back(row >= kept ? QModelIndex()
-                                        : createIndex(int(row), changed[at].column(), topLevelID(int(row))));
+    //
+    // Qt's changePersistentIndexList takes each index out of its table and
+    // puts it back, and each of those walks the table's buckets: with an
+    // index for every open family, that was most of the cost of a letter
+    // typed into the search. The indexes are given their rows here instead,
+    // and the table is built again from them in one pass.
+    auto& persistent = static_cast<QAbstractItemModelPrivate*>(QObjectPrivate::get(this))->persistent;
+    std::vector<QPersistentModelIndexData*> held;
+    held.reserve(std::size_t(persistent.indexes.size()));
+    bool moved = false;
+    // Qt's table holds the indexes of one key together, the one found
+    // first ahead: a walk keeps that order.
+    for (auto it = persistent.indexes.cbegin(); it != persistent.indexes.cend(); ++it) {
+        QPersistentModelIndexData* data = it.value();
+        const QModelIndex known = data->index;
+        if (isTopLevelID(known.internalId()) && std::size_t(known.row()) < total) {
+            const std::size_t row = to[std::size_t(known.row())];
+            if (row >= kept) {
+                data->index = QModelIndex();
+                moved = true;
+                continue;
+            }
+            if (row != std::size_t(known.row())) {
+                data->index = createIndex(int(row), known.column(), topLevelID(int(row)));
+                moved = true;
+            }
         }
-        changePersistentIndexList(before, after);
+        held.push_back(data);
+    }
+    if (moved) {
+        persistent.indexes.clear();
+        persistent.indexes.reserve(qsizetype(held.size()));
+        for (QPersistentModelIndexData* data : held)
+            persistent.insertMultiAtEnd(data->index, data);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     RowStep gathered;

@@ -477,6 +477,10 @@ TEST(LiveListModel, RowsThatGoFromSeveralPlacesGoAsOneAndHeldRowsKeepTheirFonts)
                 }
                 ASSERT_TRUE(index.isValid()) << id;
                 EXPECT_EQ(model.index(index.row(), 0).data().toString(), shown) << "column " << index.column();
+                // Qt finds a held index by the row it names now: a view asks
+                // whether a row is open or selected that way.
+                EXPECT_EQ(QPersistentModelIndex(model.index(index.row(), index.column())), index)
+                    << id << ", column " << index.column();
             }
         }
 }
@@ -547,6 +551,7 @@ TEST(LiveListModel, FamiliesThatGoFromSeveralPlacesGoAsOneAndTheFacesOfThoseThat
         }
         ASSERT_TRUE(family.header.isValid());
         EXPECT_EQ(family.header.data().toString(), family.name);
+        EXPECT_EQ(QPersistentModelIndex(model.index(family.header.row(), 0)), family.header);
         for (const auto& [face, shown] : family.faces) {
             ASSERT_TRUE(face.isValid());
             EXPECT_EQ(face.parent(), QModelIndex(family.header));
