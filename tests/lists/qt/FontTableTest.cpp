@@ -286,73 +286,86 @@ TEST(FontTable, RemovingAFaceTakesOnlyItsRowsAwayWithoutAReset)
 }
 
 // Families that go from several places in one write go as one removal: the
-// view keeps the others open, with the rows selected in them, and drops what
-// it held of the families that went (their selection and the current face).
+// view keeps the others open (and the one the user closed closed), with the
+// rows selected in them, and drops what it held of the families that went
+// (their selection and the current face).
 TEST(FontTable, FamiliesThatGoTogetherLeaveTheOthersOpenAndSelected)
 {
-    TableFixture f;
-    OutlineView* view = f.delegate->outlineView();
-    ASSERT_GE(f.model->rowCount(), 3);
-    struct Family {
-        QPersistentModelIndex header;
-        QString name;
-        int faces;
-    };
-    std::vector<Family> families;
-    for (int row = 0; row < f.model->rowCount(); ++row)
-        families.push_back({f.header(row), f.header(row).data().toString(), f.model->rowCount(f.header(row))});
-    for (const Family& family : families)
-        ASSERT_TRUE(view->isExpanded(family.header)) << family.name.toStdString();
-    // The first and third families go, one apart; a face of the second stays
-    // selected, and a face of the third is selected and current.
-    const QModelIndex keptFace = f.model->index(0, 0, families[1].header);
-    const QModelIndex goneFace = f.model->index(0, 0, families[2].header);
-    view->selectionModel()->select(keptFace, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    view->selectionModel()->select(goneFace, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    view->selectionModel()->setCurrentIndex(goneFace, QItemSelectionModel::NoUpdate);
-    const QString keptFaceName = keptFace.data().toString();
-    const QPersistentModelIndex heldGoneFace(goneFace);
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "the family that stays closed" : "every family open");
+        TableFixture f;
+        OutlineView* view = f.delegate->outlineView();
+        ASSERT_GE(f.model->rowCount(), 3);
+        struct Family {
+            QPersistentModelIndex header;
+            QString name;
+            int faces;
+        };
+        std::vector<Family> families;
+        for (int row = 0; row < f.model->rowCount(); ++row)
+            families.push_back({f.header(row), f.header(row).data().toString(), f.model->rowCount(f.header(row))});
+        for (const Family& family : families)
+            ASSERT_TRUE(view->isExpanded(family.header)) << family.name.toStdString();
+        // The family that stays moves up to the first row: closed by the
+        // user, it stays closed there.
+        if (closed)
+            view->collapse(families[1].header);
+        // The first and third families go, one apart; a face of the second stays
+        // selected, and a face of the third is selected and current.
+        const QModelIndex keptFace = f.model->index(0, 0, families[1].header);
+        const QModelIndex goneFace = f.model->index(0, 0, families[2].header);
+        view->selectionModel()->select(keptFace, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(goneFace, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->setCurrentIndex(goneFace, QItemSelectionModel::NoUpdate);
+        const QString keptFaceName = keptFace.data().toString();
+        const QPersistentModelIndex heldGoneFace(goneFace);
 
-    QSignalSpy layouts(f.model.get(), &QAbstractItemModel::layoutChanged);
-    QSignalSpy removals(f.model.get(), &QAbstractItemModel::rowsRemoved);
-    std::vector<ManagedFont> gone = f.model->fonts(families[0].header);
-    for (const ManagedFont& font : f.model->fonts(families[2].header))
-        gone.push_back(font);
-    const auto before = f.changes.size();
-    f.database->write([&] {
-        for (const ManagedFont& font : gone)
-            f.database->remove<ManagedFont>(font.key);
-    });
-    f.settle(before);
-    QApplication::processEvents();
+        QSignalSpy layouts(f.model.get(), &QAbstractItemModel::layoutChanged);
+        QSignalSpy removals(f.model.get(), &QAbstractItemModel::rowsRemoved);
+        std::vector<ManagedFont> gone = f.model->fonts(families[0].header);
+        for (const ManagedFont& font : f.model->fonts(families[2].header))
+            gone.push_back(font);
+        const auto before = f.changes.size();
+        f.database->write([&] {
+            for (const ManagedFont& font : gone)
+                f.database->remove<ManagedFont>(font.key);
+        });
+        f.settle(before);
+        QApplication::processEvents();
 
-    // One layout change and one removal: the families went together.
-    EXPECT_EQ(layouts.count(), 1);
-    EXPECT_EQ(removals.count(), 1);
-    ASSERT_EQ(f.model->rowCount(), int(families.size()) - 2);
-    EXPECT_FALSE(families[0].header.isValid());
-    EXPECT_FALSE(families[2].header.isValid());
-    for (std::size_t at = 1; at < families.size(); at += at == 1 ? 2 : 1) {
-        const Family& family = families[at];
-        SCOPED_TRACE(family.name.toStdString());
-        ASSERT_TRUE(family.header.isValid());
-        EXPECT_EQ(family.header.data().toString(), family.name);
-        EXPECT_TRUE(view->isExpanded(family.header));
-        EXPECT_EQ(f.model->rowCount(family.header), family.faces);
-        // Laid out open: the row below the family is its first face.
-        EXPECT_EQ(view->indexBelow(family.header), f.model->index(0, 0, family.header));
+        // One layout change and one removal: the families went together.
+        EXPECT_EQ(layouts.count(), 1);
+        EXPECT_EQ(removals.count(), 1);
+        ASSERT_EQ(f.model->rowCount(), int(families.size()) - 2);
+        EXPECT_FALSE(families[0].header.isValid());
+        EXPECT_FALSE(families[2].header.isValid());
+        for (std::size_t at = 1; at < families.size(); at += at == 1 ? 2 : 1) {
+            const Family& family = families[at];
+            SCOPED_TRACE(family.name.toStdString());
+            ASSERT_TRUE(family.header.isValid());
+            EXPECT_EQ(family.header.data().toString(), family.name);
+            EXPECT_EQ(f.model->rowCount(family.header), family.faces);
+            if (closed && at == 1) {
+                EXPECT_FALSE(view->isExpanded(family.header));
+                EXPECT_NE(view->indexBelow(family.header).parent(), QModelIndex(family.header));
+                continue;
+            }
+            EXPECT_TRUE(view->isExpanded(family.header));
+            // Laid out open: the row below the family is its first face.
+            EXPECT_EQ(view->indexBelow(family.header), f.model->index(0, 0, family.header));
+        }
+        const std::vector<QModelIndex> selected = view->selectedRows();
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_EQ(selected.front().data().toString(), keptFaceName);
+        EXPECT_EQ(selected.front().parent(), QModelIndex(families[1].header));
+        // The current face went with its family. (The window may take the focus
+        // meanwhile, and the view then makes its first row current.)
+        EXPECT_FALSE(heldGoneFace.isValid());
+        if (view->currentIndex().isValid())
+            for (const ManagedFont& font : f.model->fonts(view->currentIndex()))
+                EXPECT_TRUE(std::none_of(gone.begin(), gone.end(), [&](const ManagedFont& g) { return g.id == font.id; }))
+                    << font.id;
     }
-    const std::vector<QModelIndex> selected = view->selectedRows();
-    ASSERT_EQ(selected.size(), 1u);
-    EXPECT_EQ(selected.front().data().toString(), keptFaceName);
-    EXPECT_EQ(selected.front().parent(), QModelIndex(families[1].header));
-    // The current face went with its family. (The window may take the focus
-    // meanwhile, and the view then makes its first row current.)
-    EXPECT_FALSE(heldGoneFace.isValid());
-    if (view->currentIndex().isValid())
-        for (const ManagedFont& font : f.model->fonts(view->currentIndex()))
-            EXPECT_TRUE(std::none_of(gone.begin(), gone.end(), [&](const ManagedFont& g) { return g.id == font.id; }))
-                << font.id;
 }
 
 TEST(FontTable, AClickOnAnOpenFamilySelectsItsFacesAndTheMenuActsOnThem)
