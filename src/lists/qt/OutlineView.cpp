@@ -875,18 +875,24 @@ void OutlineView::selectionChanged(const QItemSelection& selected, const QItemSe
     if (QAccessible::isActive())
         announceSelection(selected, deselected);
     // A large selection let go (a click after a select-all) leaves Qt's
-    // table of the model's held indexes mostly empty; it is made to fit once
-    // the deselected ranges, which hold indexes of their own, are gone.
-    constexpr int deselectedRows = 256;
+    // table of the model's held indexes mostly empty, and so does a large
+    // selection made: Qt holds far more indexes while it merges the ranges
+    // than the selection keeps. The table is made to fit once the loop has
+    // run, when the ranges let go, which hold indexes of their own, are gone,
+    // so that the next change of the rows (a letter typed into the search)
+    // does not pay for it.
+    constexpr int changedRows = 256;
     int rows = 0;
-    for (const QItemSelectionRange& range : deselected)
-        if ((rows += range.height()) > deselectedRows) {
-            QTimer::singleShot(0, this, [this] {
-                if (auto* live = qobject_cast<LiveListModel*>(model()))
-                    live->fitHeldIndexes();
-            });
-            break;
-        }
+    for (const QItemSelection* changed : {&selected, &deselected})
+        for (const QItemSelectionRange& range : *changed)
+            if (rows <= changedRows)
+                rows += range.height();
+    if (rows > changedRows) {
+        QTimer::singleShot(0, this, [this] {
+            if (auto* live = qobject_cast<LiveListModel*>(model()))
+                live->fitHeldIndexes();
+        });
+    }
 }
 
 void OutlineView::announceSelection(const QItemSelection& selected, const QItemSelection& deselected)

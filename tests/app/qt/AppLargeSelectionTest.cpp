@@ -101,11 +101,20 @@ TEST(AppLargeSelection, TheListSelectsEverythingShowsItsMenuAndGoesBackToOneRow)
     OutlineView& view = *w->list()->tableDelegate().outlineView();
     view.setFocus();
 
+    // Qt's table of the list's persistent indexes, at its largest while the
+    // selection of everything was made, is made to fit what it holds once
+    // the loop has run: the next letter typed does not pay for it.
+    const auto fits = [&] {
+        const auto table = testing::persistentIndexTable(rows);
+        return table.capacity <= 4 * table.size + 64;
+    };
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(w->list()->selectedFonts().size(), total);
     // Held as runs of rows: the headers in one, each family's faces in one.
     EXPECT_LE(view.selectionModel()->selection().size(), rows.rowCount() + 1);
     ASSERT_TRUE(view.hasManySelectedRows());
+    EXPECT_TRUE(testing::processEventsUntil(fits, 5000))
+        << testing::persistentIndexTable(rows).capacity << " for " << testing::persistentIndexTable(rows).size;
 
     const QModelIndex row = aFontRow(rows);
     ASSERT_TRUE(row.isValid());
@@ -129,13 +138,7 @@ TEST(AppLargeSelection, TheListSelectsEverythingShowsItsMenuAndGoesBackToOneRow)
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen.front().id, clicked.id);
     EXPECT_FALSE(view.hasManySelectedRows());
-    // Qt's table of the list's persistent indexes, at its largest after
-    // everything was selected, is made to fit what it holds once the click
-    // has let the selection go: the next letter typed does not pay for it.
-    const auto fits = [&] {
-        const auto table = testing::persistentIndexTable(rows);
-        return table.capacity <= 4 * table.size + 64;
-    };
+    // The same once the click has let the selection go.
     ASSERT_TRUE(testing::processEventsUntil(fits, 5000))
         << testing::persistentIndexTable(rows).capacity << " for " << testing::persistentIndexTable(rows).size;
 
