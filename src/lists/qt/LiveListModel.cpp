@@ -172,16 +172,18 @@ void LiveListModel::replaceSource(const std::function<void()>& swap)
 
 bool LiveListModel::gathers(const std::vector<RowStep>& steps) const
 {
-    if (steps.size() < 2 || !gathersRemovals_)
+    if (steps.size() < 2 || !gathering_.allowed)
         return false;
     for (const RowStep& step : steps)
         if (step.kind != RowStep::Kind::removal || step.group)
             return false;
-    return gathersRemovals_();
+    return gathering_.allowed();
 }
 
 void LiveListModel::removeGathered(const std::vector<RowStep>& steps)
 {
+    if (gathering_.before)
+        gathering_.before();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const std::size_t total = rows_.count();
     std::size_t going = 0;
@@ -230,6 +232,8 @@ void LiveListModel::removeGathered(const std::vector<RowStep>& steps)
             persistent.insertMultiAtEnd(data->index, data);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (gathering_.after)
+        gathering_.after(to, kept);
     RowStep gathered;
     gathered.kind = RowStep::Kind::removal;
     gathered.first = kept;

@@ -69,8 +69,20 @@ public:
     // goes, and walks a table that only grows, so once a large selection
     // has been made, each run costs several times what it did. A view asks
     // for this while it keeps few other indexes: at a layout change, Qt's
-    // selection keeps one index for every selected row.
-    void setGathersRemovals(std::function<bool()> gathers) { gathersRemovals_ = std::move(gathers); }
+    // selection keeps one index for every selected row, so a view lets go of
+    // its selection before the rows move and takes it back after.
+    struct Gathering {
+        // Whether the rows may go as one now.
+        std::function<bool()> allowed;
+        // Before the rows move; may be empty.
+        std::function<void()> before;
+        // Once they moved, before those that go are taken away: `to` gives
+        // every top-level row its new row, and those at `kept` and after go.
+        // May be empty.
+        std::function<void(const std::vector<std::size_t>& to, std::size_t kept)> after;
+    };
+    void setGathersRemovals(Gathering gathering) { gathering_ = std::move(gathering); }
+    void setGathersRemovals(std::function<bool()> allowed) { gathering_ = {std::move(allowed), {}, {}}; }
     // Makes Qt's table of persistent indexes fit what it holds when most of
     // it is empty (a large selection was let go). A change of the rows does
     // it too; a view asks for it once the indexes went, so that the next
@@ -129,7 +141,7 @@ private:
 
     // Reading a key or counting faces as the view asks changes no row the view knows.
     mutable RowOperations rows_;
-    std::function<bool()> gathersRemovals_;
+    Gathering gathering_;
     // The collection's version that the rows show.
     Notifier::Version shownVersion_ = 0;
     Notifier::SubscriptionPtr subscription_;

@@ -2,12 +2,112 @@
 
 #include <QHash>
 
+// The selection's ranges are taken out and put back in Qt's own lists: see HeldSelection.
+#include <QtCore/private/qitemselectionmodel_p.h>
+
 #include <algorithm>
 #include <iterator>
 #include <map>
 #include <utility>
 
 namespace glyphora {
+
+namespace {
+
+QItemSelectionModelPrivate& privateOf(QItemSelectionModel& selection)
+{
+    return *static_cast<QItemSelectionModelPrivate*>(QObjectPrivate::get(&selection));
+}
+
+} // namespace
+
+std::vector<HeldSelection::Range> HeldSelection::heldOf(const QItemSelection& ranges)
+{
+    std::vector<Range> held;
+    held.reserve(std::size_t(ranges.size()));
+    for (const QItemSelectionRange& range : ranges) {
+        if (!range.isValid())
+            continue;
+        const QModelIndex parent = range.parent();
+        if (parent.isValid() && parent.parent().isValid())
+            return {};
+        held.push_back({parent.isValid() ? parent.row() : -1, range.top(), range.bottom(), range.left(), range.right()});
+    }
+    return held;
+}
+
+HeldSelection::HeldSelection(QItemSelectionModel& selection) : selection_(selection)
+{
+    QItemSelectionModelPrivate& d = privateOf(selection);
+    if (!selection.model() || (d.ranges.isEmpty() && d.currentSelection.isEmpty()))
+        return;
+    ranges_ = heldOf(d.ranges);
+    current_ = heldOf(d.currentSelection);
+    // A range of a third level: the selection stays where Qt moves it.
+    if ((ranges_.empty() && !d.ranges.isEmpty()) || (current_.empty() && !d.currentSelection.isEmpty()))
+        return;
+    d.ranges.clear();
+    d.currentSelection.clear();
+    held_ = true;
+}
+
+QItemSelection HeldSelection::placed(const std::vector<Range>& ranges, const std::vector<std::size_t>& to,
+                                     std::size_t kept, QItemSelection* going) const
+{
+    const QAbstractItemModel* model = selection_.model();
+    QItemSelection placed;
+    placed.reserve(qsizetype(ranges.size()));
+    const auto add = [&](bool goes, const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+        if (!topLeft.isValid() || !bottomRight.isValid())
+            return;
+        if (!goes)
+            placed.append(QItemSelectionRange(topLeft, bottomRight));
+        else if (going)
+            going->append(QItemSelectionRange(topLeft, bottomRight));
+    };
+    for (const Range& range : ranges) {
+        if (range.parent >= 0) {
+            // Faces keep their rows under their group, wherever it went.
+            if (std::size_t(range.parent) >= to.size())
+                continue;
+            const std::size_t row = to[std::size_t(range.parent)];
+            const QModelIndex parent = model->index(int(row), 0);
+            add(row >= kept, model->index(range.top, range.left, parent),
+                model->index(range.bottom, range.right, parent));
+            continue;
+        }
+        // Top-level rows: those of one range that stay stand together in
+        // their order after, and so do those that go.
+        std::optional<std::size_t> stay[2], go[2];
+        for (int row = range.top; row <= range.bottom && std::size_t(row) < to.size(); ++row) {
+            const std::size_t now = to[std::size_t(row)];
+            auto& ends = now < kept ? stay : go;
+            if (!ends[0])
+                ends[0] = now;
+            ends[1] = now;
+        }
+        for (const auto& ends : {stay, go})
+            if (ends[0])
+                add(*ends[0] >= kept, model->index(int(*ends[0]), range.left), model->index(int(*ends[1]), range.right));
+    }
+    return placed;
+}
+
+void HeldSelection::putBack(const std::vector<std::size_t>& to, std::size_t kept)
+{
+    if (!held_)
+        return;
+    held_ = false;
+    QItemSelectionModelPrivate& d = privateOf(selection_);
+    QItemSelection deselected;
+    d.ranges = placed(ranges_, to, kept, &deselected);
+    // A selection being made (a drag) that selects tells of its rows that go too.
+    d.currentSelection = placed(current_, to, kept, d.currentCommand & QItemSelectionModel::Select ? &deselected : nullptr);
+    ranges_.clear();
+    current_.clear();
+    if (!deselected.isEmpty())
+        emit selection_.selectionChanged(QItemSelection(), deselected);
+}
 
 OutlineSelectionModel::OutlineSelectionModel(QAbstractItemModel* model, QObject* owner, Rule rule)
     : QItemSelectionModel(model, owner), rule_(std::move(rule))

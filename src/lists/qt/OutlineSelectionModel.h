@@ -48,6 +48,36 @@ private:
     bool overlapped_ = false;
 };
 
+// A selection held as plain rows while a list's top-level rows move as one
+// (a layout change that gathers those that go at the end): through a layout
+// change Qt's selection keeps an index for every selected row, and every
+// index held is walked at each change of the rows. Taken out and put back
+// without a signal; the rows that went are then told as deselected, as Qt
+// tells of selected rows that go. Rows of a third level are not held: such
+// a selection stays in place, where Qt moves it.
+class HeldSelection {
+public:
+    // Takes the selection out of `selection`.
+    explicit HeldSelection(QItemSelectionModel& selection);
+    // Puts it back where `to` moved each top-level row (by its row before);
+    // those at `kept` and after are about to go, and are told as deselected.
+    void putBack(const std::vector<std::size_t>& to, std::size_t kept);
+
+private:
+    struct Range {
+        // The top-level row the range's rows are children of; -1: top-level rows.
+        int parent = -1;
+        int top = 0, bottom = 0, left = 0, right = 0;
+    };
+    static std::vector<Range> heldOf(const QItemSelection& ranges);
+    QItemSelection placed(const std::vector<Range>& ranges, const std::vector<std::size_t>& to, std::size_t kept,
+                          QItemSelection* going) const;
+
+    QItemSelectionModel& selection_;
+    bool held_ = false;
+    std::vector<Range> ranges_, current_;
+};
+
 class OutlineSelectionModel : public QItemSelectionModel {
     Q_OBJECT
 

@@ -268,19 +268,25 @@ void OutlineView::setModel(QAbstractItemModel* model)
     // Moves and new orders change the rows as insertions and removals do.
     connect(model, &QAbstractItemModel::rowsMoved, this, [this] { rowsChanged_ = true; });
     connect(model, &QAbstractItemModel::layoutChanged, this, [this] { rowsChanged_ = true; });
-    // Rows that go as one cost a layout change, at which Qt's selection
-    // keeps an index for each selected row: worth it for a few.
-    if (auto* live = qobject_cast<LiveListModel*>(model))
-        live->setGathersRemovals([view = QPointer<OutlineView>(this), live] {
-            if (!view || view->model() != live || !view->selectionModel())
-                return false;
-            constexpr int selectedAtMost = 64;
-            int selected = 0;
-            for (const SelectionRuns::Run& run : view->selectionRuns()->runs())
-                if ((selected += run.bottom - run.top + 1) > selectedAtMost)
-                    return false;
-            return true;
-        });
+    // Rows that go as one cost a layout change, through which Qt's
+    // selection would keep an index for each selected row: the selection
+    // is held as rows meanwhile.
+    if (auto* live = qobject_cast<LiveListModel*>(model)) {
+        const QPointer<OutlineView> view(this);
+        live->setGathersRemovals(LiveListModel::Gathering{
+            [view, live] { return view && view->model() == live && view->selectionModel(); },
+            [view] {
+                if (view && view->selectionModel())
+                    view->heldSelection_.emplace(*view->selectionModel());
+            },
+            [view](const std::vector<std::size_t>& to, std::size_t kept) {
+                if (!view || !view->heldSelection_)
+                    return;
+                HeldSelection held = std::move(*view->heldSelection_);
+                view->heldSelection_.reset();
+                held.putBack(to, kept);
+            }});
+    }
 }
 
 const std::shared_ptr<const SelectionRuns>& OutlineView::selectionRuns() const

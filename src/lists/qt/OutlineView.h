@@ -22,6 +22,7 @@
 //
 // A row is named by its column-0 index. Main thread only.
 
+#include "lists/qt/OutlineSelectionModel.h"
 #include "ui/menus/qt/ContextMenuRow.h"
 #include "ui/tables/qt/TableHighlightDecorator.h"
 
@@ -42,7 +43,6 @@ class QMenu;
 namespace glyphora {
 
 class OutlineView;
-class SelectionRuns;
 
 // What the outline view asks of its owner. Main thread; the owner outlives
 // the view's use of it (it clears the view's delegate before going away).
@@ -222,6 +222,8 @@ private:
     // for its rows: Qt's own answer walks every range for every row it draws.
     const std::shared_ptr<const SelectionRuns>& selectionRuns() const;
     mutable std::shared_ptr<const SelectionRuns> selectionRuns_;
+    // The selection while the model's rows move as one.
+    std::optional<HeldSelection> heldSelection_;
     mutable std::uint64_t selectionRunsChanges_ = 0;
     std::shared_ptr<const SelectionRuns> paintSelection_;
     // What Qt's drawing asks of the selection, for the rows a paint draws

@@ -10,6 +10,7 @@
 
 #include "library/GroupingContainer.h"
 #include "lists/qt/LiveListModel.h"
+#include "lists/qt/OutlineView.h"
 #include "storage/Database.h"
 #include "storage/DatabaseConfiguration.h"
 #include "storage/repos/FontRepo.h"
@@ -17,11 +18,14 @@
 #include "storage/ManagedFamily.h"
 
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <random>
 #include <unordered_set>
 
@@ -557,6 +561,143 @@ TEST(LiveListModel, FamiliesThatGoFromSeveralPlacesGoAsOneAndTheFacesOfThoseThat
             EXPECT_EQ(face.parent(), QModelIndex(family.header));
             EXPECT_EQ(face.data().toString(), shown);
         }
+    }
+}
+
+// Families that go from several places while many rows are selected still
+// go as one: the view holds its selection as rows meanwhile. What stays
+// selected, and what the selection model tells as deselected, are what the
+// families run by run leave and tell.
+TEST(LiveListModel, FamiliesThatGoAsOneUnderALargeSelectionLeaveItAsTheyLeaveItRunByRun)
+{
+    constexpr int familyCount = 120;
+    // A family goes when it is every third, or in the run from 60 to 65, or among the last two.
+    const auto goes = [](int family) { return family % 3 == 1 || (family >= 60 && family <= 65) || family >= 118; };
+    struct Case {
+        const char* what;
+        std::function<void(OutlineView&, const QAbstractItemModel&)> select;
+    };
+    const auto rows = [](const QAbstractItemModel& model, int top, int bottom, const QModelIndex& parent = {}) {
+        return QItemSelection(model.index(top, 0, parent), model.index(bottom, model.columnCount(parent) - 1, parent));
+    };
+    const Case cases[] = {
+        {"everything", [](OutlineView& view, const QAbstractItemModel&) { view.selectAll(); }},
+        {"two runs of families, without their faces",
+         [&](OutlineView& view, const QAbstractItemModel& model) {
+             QItemSelection selection = rows(model, 5, 40);
+             selection.merge(rows(model, 58, 119), QItemSelectionModel::Select);
+             view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+         }},
+        {"the faces of most families, and a face alone",
+         [&](OutlineView& view, const QAbstractItemModel& model) {
+             QItemSelection selection;
+             for (int family = 0; family < familyCount; family += family % 4 == 3 ? 2 : 1)
+                 selection.merge(rows(model, 0, 1, model.index(family, 0)), QItemSelectionModel::Select);
+             selection.merge(rows(model, 1, 1, model.index(3, 0)), QItemSelectionModel::Select);
+             view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+         }},
+    };
+    // A row by its family's name and its own: the same in every store made alike.
+    const auto named = [](const QModelIndex& row) {
+        return row.parent().isValid() ? row.parent().data().toString() + " / " + row.data().toString()
+                                      : row.data().toString();
+    };
+    const auto familyOf = [](const QString& name) { return name.section(" / ", 0, 0); };
+    const auto strings = [](const QStringList& list) {
+        std::vector<std::string> made;
+        for (const QString& item : list)
+            made.push_back(item.toStdString());
+        return made;
+    };
+    for (const Case& c : cases) {
+        std::map<bool, std::vector<std::string>> outcomes;
+        for (const bool gathered : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (gathered ? ", gathered" : ", run by run"));
+            Store store;
+            std::vector<ObjectKey> families;
+            store.db->write([&] {
+                for (const ManagedFont& font : store.db->objects<ManagedFont>())
+                    store.db->remove<ManagedFont>(font.key);
+                for (int n = 0; n < familyCount; ++n) {
+                    ManagedFamily family;
+                    family.name = QStringLiteral("Family %1").arg(n, 3, 10, QLatin1Char('0')).toStdString();
+                    family.sortName = family.name;
+                    families.push_back(store.db->add(family));
+                }
+                for (const ObjectKey family : families)
+                    for (int face = 0; face < 2; ++face) {
+                        ManagedFont font = store.add();
+                        store.db->modify<ManagedFont>(font.key, [&](ManagedFont& made) {
+                            made.family = family;
+                            made.name = "face" + std::to_string(face);
+                        });
+                    }
+            });
+            FollowedFamilies followed(store);
+            FamilyFonts& model = followed.model;
+            ASSERT_TRUE(glyphora::testing::waitUntil([&] { return followed.deliveries > 0; }));
+            ASSERT_EQ(model.rowCount(), familyCount);
+            OutlineView view;
+            view.setModel(&model);
+            view.expandAll();
+            if (!gathered)
+                model.setGathersRemovals(LiveListModel::Gathering{});
+            c.select(view, model);
+
+            QStringList selectedBefore;
+            for (const QModelIndex& row : view.selectedRows())
+                selectedBefore << named(row);
+            ASSERT_GT(selectedBefore.size(), 64);
+            QStringList goneFamilies;
+            for (int row = 0; row < familyCount; ++row)
+                if (goes(row))
+                    goneFamilies << model.index(row, 0).data().toString();
+            // How many rows the selection tells as deselected. (The store no
+            // longer has the rows that go, so their names cannot be read.)
+            std::size_t deselected = 0;
+            QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged,
+                             [&](const QItemSelection& came, const QItemSelection& gone) {
+                                 EXPECT_TRUE(came.isEmpty());
+                                 deselected += OutlineSelectionModel::rowsIn(gone).size();
+                             });
+            QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+            QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+            const auto before = followed.deliveries;
+            store.db->write([&] {
+                for (const ManagedFont& font : store.db->objects<ManagedFont>())
+                    if (goneFamilies.contains(QString::fromStdString(GroupingContainer::familyKey(font))))
+                        store.db->remove<ManagedFont>(font.key);
+            });
+            ASSERT_TRUE(glyphora::testing::waitUntil([&] { return followed.deliveries > before; }));
+
+            ASSERT_EQ(model.rowCount(), familyCount - int(goneFamilies.size()));
+            EXPECT_EQ(layouts.count(), gathered ? 1 : 0);
+            int runs = 0;
+            for (int row = 0; row < familyCount; ++row)
+                runs += goes(row) && (row == 0 || !goes(row - 1));
+            EXPECT_EQ(removals.count(), gathered ? 1 : runs);
+            QStringList selectedAfter;
+            for (const QModelIndex& row : view.selectedRows())
+                selectedAfter << named(row);
+            QStringList kept, went;
+            for (const QString& row : selectedBefore)
+                (goneFamilies.contains(familyOf(row)) ? went : kept) << row;
+            EXPECT_EQ(strings(selectedAfter), strings(kept));
+            EXPECT_EQ(deselected, std::size_t(went.size()));
+            // Qt answers row by row as the runs say.
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QModelIndex family = model.index(row, 0);
+                EXPECT_EQ(view.selectionModel()->isRowSelected(row, {}), kept.contains(named(family)))
+                    << named(family).toStdString();
+                for (int face = 0; face < model.rowCount(family); ++face)
+                    EXPECT_EQ(view.selectionModel()->isRowSelected(face, family),
+                              kept.contains(named(model.index(face, 0, family))))
+                        << named(model.index(face, 0, family)).toStdString();
+                EXPECT_TRUE(view.isExpanded(family)) << named(family).toStdString();
+            }
+            outcomes[gathered] = strings(selectedAfter);
+        }
+        EXPECT_EQ(outcomes[true], outcomes[false]) << c.what;
     }
 }
 
