@@ -68,9 +68,9 @@ public:
     // every index a view keeps (an open group, a span) at each run that
     // goes, and walks a table that only grows, so once a large selection
     // has been made, each run costs several times what it did. A view asks
-    // for this while it keeps few other indexes: at a layout change, Qt's
-    // selection keeps one index for every selected row, so a view lets go of
-    // its selection before the rows move and takes it back after.
+    // for this. Through a layout change Qt's selection keeps one index for
+    // every selected row, so the view holds its selection aside while the
+    // rows move (HeldSelection) and puts it back before the rest go.
     struct Gathering {
         // Whether the rows may go as one now.
         std::function<bool()> allowed;

@@ -284,7 +284,9 @@ void OutlineView::setModel(QAbstractItemModel* model)
                     return;
                 HeldSelection held = std::move(*view->heldSelection_);
                 view->heldSelection_.reset();
+                view->puttingBackSelection_ = true;
                 held.putBack(to, kept);
+                view->puttingBackSelection_ = false;
             }});
     }
 }
@@ -873,12 +875,17 @@ void OutlineView::scrollContentsBy(int dx, int dy)
 void OutlineView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     // The tree's own handler lists every selected cell for assistive tools;
-    // for a large change the view's plain repaint will do.
-    if (selected.size() > 64 || deselected.size() > 64)
+    // for a large change the view's plain repaint will do. Rows about to go
+    // (told as deselected as the rows move as one) are neither placed nor
+    // announced: the rows are laid out anew after, and every row painted
+    // again; placing them now would lay out every row first.
+    if (puttingBackSelection_)
+        viewport()->update();
+    else if (selected.size() > 64 || deselected.size() > 64)
         QAbstractItemView::selectionChanged(selected, deselected);
     else
         QTreeView::selectionChanged(selected, deselected);
-    if (QAccessible::isActive())
+    if (QAccessible::isActive() && !puttingBackSelection_)
         announceSelection(selected, deselected);
     // A large selection let go (a click after a select-all) leaves Qt's
     // table of the model's held indexes mostly empty, and so does a large

@@ -224,6 +224,7 @@ private:
     mutable std::shared_ptr<const SelectionRuns> selectionRuns_;
     // The selection while the model's rows move as one.
     std::optional<HeldSelection> heldSelection_;
+    bool puttingBackSelection_ = false;
     mutable std::uint64_t selectionRunsChanges_ = 0;
     std::shared_ptr<const SelectionRuns> paintSelection_;
     // What Qt's drawing asks of the selection, for the rows a paint draws
