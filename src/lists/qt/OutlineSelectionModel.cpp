@@ -21,7 +21,7 @@ QItemSelectionModelPrivate& privateOf(QItemSelectionModel& selection)
 
 } // namespace
 
-std::vector<HeldSelection::Range> HeldSelection::heldOf(const QItemSelection& ranges)
+std::optional<std::vector<HeldSelection::Range>> HeldSelection::heldOf(const QItemSelection& ranges)
 {
     std::vector<Range> held;
     held.reserve(std::size_t(ranges.size()));
@@ -30,7 +30,7 @@ std::vector<HeldSelection::Range> HeldSelection::heldOf(const QItemSelection& ra
             continue;
         const QModelIndex parent = range.parent();
         if (parent.isValid() && parent.parent().isValid())
-            return {};
+            return std::nullopt;
         held.push_back({parent.isValid() ? parent.row() : -1, range.top(), range.bottom(), range.left(), range.right()});
     }
     return held;
@@ -41,11 +41,12 @@ HeldSelection::HeldSelection(QItemSelectionModel& selection) : selection_(select
     QItemSelectionModelPrivate& d = privateOf(selection);
     if (!selection.model() || (d.ranges.isEmpty() && d.currentSelection.isEmpty()))
         return;
-    ranges_ = heldOf(d.ranges);
-    current_ = heldOf(d.currentSelection);
+    std::optional<std::vector<Range>> ranges = heldOf(d.ranges), current = heldOf(d.currentSelection);
     // A range of a third level: the selection stays where Qt moves it.
-    if ((ranges_.empty() && !d.ranges.isEmpty()) || (current_.empty() && !d.currentSelection.isEmpty()))
+    if (!ranges || !current)
         return;
+    ranges_ = std::move(*ranges);
+    current_ = std::move(*current);
     d.ranges.clear();
     d.currentSelection.clear();
     held_ = true;

@@ -69,7 +69,8 @@ private:
         int parent = -1;
         int top = 0, bottom = 0, left = 0, right = 0;
     };
-    static std::vector<Range> heldOf(const QItemSelection& ranges);
+    // None when a range is of a third level.
+    static std::optional<std::vector<Range>> heldOf(const QItemSelection& ranges);
     QItemSelection placed(const std::vector<Range>& ranges, const std::vector<std::size_t>& to, std::size_t kept,
                           QItemSelection* going) const;
 
