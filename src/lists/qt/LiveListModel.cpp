@@ -226,10 +226,16 @@ void LiveListModel::removeGathered(const std::vector<RowStep>& steps)
         held.push_back(data);
     }
     if (moved) {
+        // Put back from the last: an index goes at the head of its key's
+        // chain, so the walk's order stands. Qt's own insertMultiAtEnd steps
+        // on from a new entry to the next one in the table, and the walk's
+        // order is the table's: each index put back first would be the last
+        // there so far, and that step scanned every empty bucket to the end
+        // of the table (3 of the 28 ms of a letter typed into the search).
         persistent.indexes.clear();
         persistent.indexes.reserve(qsizetype(held.size()));
-        for (QPersistentModelIndexData* data : held)
-            persistent.insertMultiAtEnd(data->index, data);
+        for (auto data = held.rbegin(); data != held.rend(); ++data)
+            persistent.indexes.insert((*data)->index, *data);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     if (gathering_.after)
