@@ -21,7 +21,11 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+// The placeholder is drawn here, not by QTextEdit: see paintEvent.
+#include <QtWidgets/private/qtextedit_p.h>
+
 #include <cmath>
+#include <utility>
 
 namespace glyphora {
 
@@ -315,6 +319,37 @@ void TokenSearchField::focusOutEvent(QFocusEvent* event)
 {
     QTextEdit::focusOutEvent(event);
     update();
+}
+
+void TokenSearchField::paintEvent(QPaintEvent* event)
+{
+    // QTextEdit lays its placeholder out anew at every paint, and the field
+    // paints at every frame of its slide as it takes or loses the focus: the
+    // placeholder is drawn here, as QTextEdit draws it, from a layout kept
+    // while its text, font and wrap stay.
+    auto& d = *static_cast<QTextEditPrivate*>(QObjectPrivate::get(this));
+    const QString placeholder = std::exchange(d.placeholderText, QString());
+    QTextEdit::paintEvent(event);
+    d.placeholderText = placeholder;
+    if (placeholder.isEmpty() || !document()->isEmpty() || d.control->isPreediting())
+        return;
+    const int margin = int(document()->documentMargin());
+    const QRect frame = viewport()->rect().adjusted(margin, margin, -margin, -margin);
+    QPainter painter(viewport());
+    // Wrapped at the frame's width only when one line does not fit.
+    if (placeholder_.text() != placeholder) {
+        placeholder_ = QStaticText(placeholder);
+        placeholder_.setTextFormat(Qt::PlainText);
+        placeholderWidth_ = -1;
+    }
+    const int width = QFontMetrics(painter.font()).horizontalAdvance(placeholder) <= frame.width() ? 0 : frame.width();
+    if (width != placeholderWidth_) {
+        placeholder_.setTextWidth(width > 0 ? width : -1);
+        placeholderWidth_ = width;
+    }
+    painter.setPen(palette().placeholderText().color());
+    painter.setClipRect(frame);
+    painter.drawStaticText(frame.topLeft(), placeholder_);
 }
 
 bool TokenSearchField::event(QEvent* event)

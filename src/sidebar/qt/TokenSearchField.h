@@ -23,6 +23,7 @@
 #include <QTextEdit>
 #include <QTextObjectInterface>
 #include <QPointer>
+#include <QStaticText>
 
 #include <functional>
 #include <map>
@@ -145,6 +146,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class TagTokenRenderer;
@@ -164,6 +166,9 @@ private:
     bool filtering_ = false;
     int preferredWidth_ = 320;
     std::optional<QImage> icon_;
+    // The placeholder as last laid out, and the width it was wrapped to (0: one line).
+    QStaticText placeholder_;
+    int placeholderWidth_ = 0;
 };
 
 } // namespace glyphora

@@ -437,6 +437,68 @@ TEST(TokenSearchField, IconAndTextPlaceFollowFilteringAndTheEnabledState)
     EXPECT_EQ(field.viewport()->geometry().right() + 1, field.width() - (4 + icon.width() + 4 - 2));
 }
 
+// The field draws its placeholder itself, from a layout it keeps while the
+// field slides: it must look as QTextEdit's own, over one line or wrapped in
+// a field too narrow for it, and give way to text.
+TEST(TokenSearchField, ThePlaceholderIsDrawnAsAPlainTextEditDrawsIt)
+{
+    FieldHost host;
+    TokenSearchField& field = *host.field;
+    // No cursor in either.
+    field.clearFocus();
+    QWidget plainWindow;
+    plainWindow.resize(400, 200);
+    auto* plain = new QTextEdit(&plainWindow);
+    plain->setFont(field.font());
+    plain->setPalette(field.palette());
+    plain->setFrameShape(QFrame::NoFrame);
+    plain->setLineWrapMode(QTextEdit::NoWrap);
+    plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain->document()->setDocumentMargin(0);
+    plain->viewport()->setAutoFillBackground(false);
+    plain->setFocusPolicy(Qt::NoFocus);
+    plainWindow.show();
+    // The text area alone, without the backgrounds behind it.
+    const auto drawn = [](QTextEdit& edit) {
+        QImage image(edit.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        edit.viewport()->render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    struct Case {
+        const char* what;
+        QString placeholder;
+        int fieldWidth;
+        QString text;
+    };
+    const Case cases[] = {
+        {"one line", QStringLiteral("Search"), 300, {}},
+        {"the same at another width", QStringLiteral("Search"), 200, {}},
+        {"another placeholder", QStringLiteral("Type # to filter tags"), 300, {}},
+        {"wrapped in a narrow field", QStringLiteral("Type # to filter tags"), 110, {}},
+        {"text in place of it", QStringLiteral("Search"), 300, QStringLiteral("Sans")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        field.setPlaceholderText(c.placeholder);
+        field.setPlainText(c.text);
+        field.resize(c.fieldWidth, field.height());
+        plain->setPlaceholderText(c.placeholder);
+        plain->setPlainText(c.text);
+        plain->resize(field.viewport()->size());
+        QApplication::processEvents();
+        ASSERT_EQ(plain->viewport()->size(), field.viewport()->size());
+        const QImage ours = drawn(field);
+        const QImage theirs = drawn(*plain);
+        EXPECT_EQ(ours, theirs);
+        // Something was drawn: the comparison is of the placeholder or the text.
+        QImage empty(ours.size(), ours.format());
+        empty.fill(Qt::transparent);
+        EXPECT_NE(ours, empty);
+    }
+}
+
 TEST(TokenSearchField, ShotOfTokensWithTheirSuggestions)
 {
     for (const Theme* theme : {&Theme::day(), &Theme::night()}) {
