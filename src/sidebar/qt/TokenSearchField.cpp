@@ -43,6 +43,19 @@ TokenStyle tokenStyle(const Tag& tag)
     return style;
 }
 
+// QTextEdit's own placeholder, and whether text is being composed (the
+// placeholder then gives way). Its private part has no type information
+// outside Qt, so the sanitizers' check of a cast's dynamic type is left out.
+__attribute__((no_sanitize("vptr"))) QString& placeholderOf(QTextEdit& edit)
+{
+    return static_cast<QTextEditPrivate*>(QObjectPrivate::get(&edit))->placeholderText;
+}
+
+__attribute__((no_sanitize("vptr"))) bool isPreediting(QTextEdit& edit)
+{
+    return static_cast<QTextEditPrivate*>(QObjectPrivate::get(&edit))->control->isPreediting();
+}
+
 } // namespace
 
 TagTokenRenderer::TagTokenRenderer(TokenSearchField& field) : field_(field) {}
@@ -327,11 +340,11 @@ void TokenSearchField::paintEvent(QPaintEvent* event)
     // paints at every frame of its slide as it takes or loses the focus: the
     // placeholder is drawn here, as QTextEdit draws it, from a layout kept
     // while its text, font and wrap stay.
-    auto& d = *static_cast<QTextEditPrivate*>(QObjectPrivate::get(this));
-    const QString placeholder = std::exchange(d.placeholderText, QString());
+    QString& own = placeholderOf(*this);
+    const QString placeholder = std::exchange(own, QString());
     QTextEdit::paintEvent(event);
-    d.placeholderText = placeholder;
-    if (placeholder.isEmpty() || !document()->isEmpty() || d.control->isPreediting())
+    own = placeholder;
+    if (placeholder.isEmpty() || !document()->isEmpty() || isPreediting(*this))
         return;
     const int margin = int(document()->documentMargin());
     const QRect frame = viewport()->rect().adjusted(margin, margin, -margin, -margin);
