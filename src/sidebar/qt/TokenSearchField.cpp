@@ -350,12 +350,14 @@ void TokenSearchField::paintEvent(QPaintEvent* event)
     const QRect frame = viewport()->rect().adjusted(margin, margin, -margin, -margin);
     QPainter painter(viewport());
     // Wrapped at the frame's width only when one line does not fit.
-    if (placeholder_.text() != placeholder) {
+    if (placeholder_.text() != placeholder || placeholderFont_ != painter.font()) {
         placeholder_ = QStaticText(placeholder);
         placeholder_.setTextFormat(Qt::PlainText);
+        placeholderFont_ = painter.font();
+        placeholderLineWidth_ = QFontMetrics(placeholderFont_).horizontalAdvance(placeholder);
         placeholderWidth_ = -1;
     }
-    const int width = QFontMetrics(painter.font()).horizontalAdvance(placeholder) <= frame.width() ? 0 : frame.width();
+    const int width = placeholderLineWidth_ <= frame.width() ? 0 : frame.width();
     if (width != placeholderWidth_) {
         placeholder_.setTextWidth(width > 0 ? width : -1);
         placeholderWidth_ = width;

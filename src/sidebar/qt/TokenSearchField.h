@@ -166,8 +166,11 @@ private:
     bool filtering_ = false;
     int preferredWidth_ = 320;
     std::optional<QImage> icon_;
-    // The placeholder as last laid out, and the width it was wrapped to (0: one line).
+    // The placeholder as last laid out, its font and width on one line, and
+    // the width it was wrapped to (0: one line).
     QStaticText placeholder_;
+    QFont placeholderFont_;
+    int placeholderLineWidth_ = 0;
     int placeholderWidth_ = 0;
 };
 

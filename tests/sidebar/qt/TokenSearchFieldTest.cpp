@@ -471,16 +471,27 @@ TEST(TokenSearchField, ThePlaceholderIsDrawnAsAPlainTextEditDrawsIt)
         QString placeholder;
         int fieldWidth;
         QString text;
+        // The font's pixel size (0: the field's own).
+        int pixels = 0;
     };
     const Case cases[] = {
         {"one line", QStringLiteral("Search"), 300, {}},
         {"the same at another width", QStringLiteral("Search"), 200, {}},
+        {"another placeholder, in a smaller font", QStringLiteral("Type # to filter tags"), 300, {}, 11},
+        {"the same at a width where it fits on one line", QStringLiteral("Type # to filter tags"), 150, {}, 11},
+        {"in the field's own font, wrapped at that width", QStringLiteral("Type # to filter tags"), 150, {}},
         {"another placeholder", QStringLiteral("Type # to filter tags"), 300, {}},
         {"wrapped in a narrow field", QStringLiteral("Type # to filter tags"), 110, {}},
         {"text in place of it", QStringLiteral("Search"), 300, QStringLiteral("Sans")},
     };
+    const QFont fieldFont = field.font();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        QFont font = fieldFont;
+        if (c.pixels > 0)
+            font.setPixelSize(c.pixels);
+        field.setFont(font);
+        plain->setFont(font);
         field.setPlaceholderText(c.placeholder);
         field.setPlainText(c.text);
         field.resize(c.fieldWidth, field.height());
