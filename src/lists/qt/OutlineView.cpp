@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 
 // The rows' spans are marked in Qt's own layout of the rows: see markSpannedRows.
@@ -768,6 +769,126 @@ void OutlineView::expandAll()
     markSpannedRows();
 }
 
+namespace {
+
+// The rows Qt's set of open rows names, read once for a layout.
+class OpenRows {
+public:
+    OpenRows(QTreeViewPrivate& d, const QAbstractItemModel& model, const QModelIndex& root) : root_(root)
+    {
+        // Qt forgets the open rows that went at its next layout.
+        const bool forgetting = std::exchange(d.hasRemovedItems, false);
+        top_.resize(static_cast<std::size_t>(std::max(0, model.rowCount(root))));
+        for (auto it = d.expandedIndexes.begin(); it != d.expandedIndexes.end();) {
+            if (!it->isValid()) {
+                it = forgetting ? d.expandedIndexes.erase(it) : std::next(it);
+                continue;
+            }
+            const QModelIndex open = *it;
+            ++it;
+            // Qt looks each laid out row up as it is, in the first column.
+            if (open.column() != 0)
+                continue;
+            if (open.parent() == root_ && static_cast<std::size_t>(open.row()) < top_.size())
+                top_[static_cast<std::size_t>(open.row())] = open;
+            else
+                below_.insert(open);
+        }
+    }
+
+    bool contains(const QModelIndex& row, const QModelIndex& parent) const
+    {
+        if (parent == root_)
+            return static_cast<std::size_t>(row.row()) < top_.size() && top_[static_cast<std::size_t>(row.row())] == row;
+        return below_.contains(row);
+    }
+
+private:
+    QModelIndex root_;
+    std::vector<QModelIndex> top_;
+    QSet<QModelIndex> below_;
+};
+
+// Lays out the children of the item at `i` (the root's at -1) after the items
+// laid out so far, as Qt's layout of the whole list does when no row is
+// hidden and Qt spans none. False when the model fetches the rows as they show.
+bool layOutChildren(QTreeViewPrivate& d, QAbstractItemModel& model, const OpenRows& open, int i,
+                    const QModelIndex& parent)
+{
+    int count = 0;
+    if (model.hasChildren(parent)) {
+        if (model.canFetchMore(parent))
+            return false;
+        count = model.rowCount(parent);
+    }
+    if (i == -1)
+        d.viewItems.resize(count);
+    else if (count > 0)
+        d.viewItems.resize(d.viewItems.size() + count);
+    else
+        return true;
+    const int first = i + 1;
+    const uint level = i >= 0 ? d.viewItems.at(i).level + 1 : 0;
+    int children = 0;
+    QTreeViewItem* item = nullptr;
+    for (int j = 0; j < count; ++j) {
+        const QModelIndex current = model.index(j, 0, parent);
+        const int at = first + j + children;
+        if (item)
+            item->hasMoreSiblings = true;
+        item = &d.viewItems[at];
+        item->index = current;
+        item->parentItem = i;
+        item->level = level;
+        item->height = 0;
+        item->spanning = false;
+        item->expanded = false;
+        item->total = 0;
+        item->hasMoreSiblings = false;
+        const bool mayHaveChildren = !(current.flags() & Qt::ItemNeverHasChildren);
+        if (mayHaveChildren && open.contains(current, parent)) {
+            item->expanded = true;
+            if (!layOutChildren(d, model, open, at, current))
+                return false;
+            item = &d.viewItems[at];
+            children += static_cast<int>(item->total);
+            item->hasChildren = item->total > 0;
+        } else {
+            item->hasChildren = mayHaveChildren && model.hasChildren(current);
+        }
+    }
+    for (int up = i; up > -1; up = d.viewItems[up].parentItem)
+        d.viewItems[up].total += static_cast<uint>(count);
+    return true;
+}
+
+} // namespace
+
+void OutlineView::layOutRows()
+{
+    auto& d = *static_cast<QTreeViewPrivate*>(QObjectPrivate::get(this));
+    QAbstractItemModel* rows = model();
+    // Qt's layout looks every row it lays out up in the model's table of
+    // persistent indexes, and again in its set of open rows (making a
+    // persistent index of it to do so): for a list of families, open, most
+    // of its time. The open rows are read from the set once here instead.
+    // Hidden rows, Qt's own spans, rows of one height and rows fetched as
+    // they show are left to Qt's layout.
+    if (!rows || !d.hiddenIndexes.isEmpty() || !d.spanningIndexes.isEmpty() || d.uniformRowHeights) {
+        QTreeView::doItemsLayout();
+        return;
+    }
+    const QModelIndex root = rootIndex();
+    const OpenRows open(d, *rows, root);
+    d.viewItems.clear();
+    if (rows->hasChildren(root) && !layOutChildren(d, *rows, open, -1, root)) {
+        QTreeView::doItemsLayout();
+        return;
+    }
+    QAbstractItemView::doItemsLayout();
+    header()->doItemsLayout();
+}
+
 void OutlineView::doItemsLayout()
 {
     const bool rowsChanged = std::exchange(rowsChanged_, false);
@@ -778,7 +899,7 @@ void OutlineView::doItemsLayout()
     // again; the rest keeps what it shows.
     if (!rowsChanged || painted_.empty() || contextMenu_.row() || !isVisible() || !header) {
         changedValues_.clear();
-        QTreeView::doItemsLayout();
+        layOutRows();
         markSpannedRows();
         return;
     }
@@ -787,7 +908,7 @@ void OutlineView::doItemsLayout()
     {
         HeldRepaints held{viewport(), header->viewport(), horizontalScrollBar()->parentWidget(),
                           verticalScrollBar()->parentWidget()};
-        QTreeView::doItemsLayout();
+        layOutRows();
         markSpannedRows();
     }
     if (!(AreaLook::of(*this) == area)) {

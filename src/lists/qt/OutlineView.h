@@ -188,6 +188,8 @@ private:
     QRegion stalePaintedRows() const;
     bool isInChangedValues(const QModelIndex& row) const;
     bool isActivationColumn(int column) const;
+    // Lays the rows out as Qt's layout does, for the view's layout.
+    void layOutRows();
     // Marks the group rows laid out as spanned, when the view spans them.
     void markSpannedRows();
     // Tells assistive technologies which rows on screen the change selected or deselected.

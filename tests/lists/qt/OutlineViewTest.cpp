@@ -18,6 +18,9 @@
 #include <QProxyStyle>
 #include <QTest>
 
+// The rows as Qt lays them out.
+#include <QtWidgets/private/qtreeview_p.h>
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -836,5 +839,142 @@ TEST(OutlineView, RowsReplacedUnderTheCurrentRowAreLaidOutOnce)
             EXPECT_GT(view->layouts, 1);
         }
         EXPECT_FALSE(view->currentIndex().isValid());
+    }
+}
+
+namespace {
+
+// What Qt keeps of each row it lays out, as a row's path of rows from the
+// root and the rest of the item.
+struct LaidOutItem {
+    std::vector<int> path;
+    int column = 0, parentItem = 0;
+    bool expanded = false, spanning = false, hasChildren = false, hasMoreSiblings = false;
+    unsigned total = 0, level = 0;
+    int height = 0;
+    bool operator==(const LaidOutItem&) const = default;
+};
+
+std::vector<LaidOutItem> laidOutItems(OutlineView& view)
+{
+    std::vector<LaidOutItem> items;
+    for (const QTreeViewItem& item : static_cast<QTreeViewPrivate*>(QObjectPrivate::get(&view))->viewItems) {
+        LaidOutItem laid;
+        for (QModelIndex at = item.index; at.isValid(); at = at.parent())
+            laid.path.insert(laid.path.begin(), at.row());
+        laid.column = item.index.column();
+        laid.parentItem = item.parentItem;
+        laid.expanded = item.expanded;
+        laid.spanning = item.spanning;
+        laid.hasChildren = item.hasChildren;
+        laid.hasMoreSiblings = item.hasMoreSiblings;
+        laid.total = item.total;
+        laid.level = item.level;
+        laid.height = item.height;
+        items.push_back(laid);
+    }
+    return items;
+}
+
+std::size_t invalidOpenRows(OutlineView& view)
+{
+    const auto& open = static_cast<QTreeViewPrivate*>(QObjectPrivate::get(&view))->expandedIndexes;
+    return static_cast<std::size_t>(std::count_if(open.begin(), open.end(), [](const auto& row) { return !row.isValid(); }));
+}
+
+// A model of families: the rows' children, their children's, and so on.
+QStandardItem* family(const QString& name, int members, int depth = 1)
+{
+    auto* row = new QStandardItem(name);
+    for (int member = 0; member < members; ++member) {
+        const QString memberName = name + QStringLiteral("/%1").arg(member);
+        row->appendRow(depth > 1 ? family(memberName, members, depth - 1) : new QStandardItem(memberName));
+    }
+    return row;
+}
+
+} // namespace
+
+// The view lays its rows out itself, reading which rows are open once: it
+// lays them out exactly as Qt does, whatever is open, went or is hidden.
+TEST(OutlineView, TheRowsAreLaidOutAsQtLaysThemOut)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QStandardItemModel&, OutlineView&)> change;
+    };
+    const auto open = [](OutlineView& view, QStandardItemModel& model, std::initializer_list<int> rows) {
+        for (int row : rows)
+            view.expand(model.index(row, 0));
+    };
+    const std::vector<Case> cases{
+        {"every family closed", [](QStandardItemModel&, OutlineView&) {}},
+        {"every family open", [](QStandardItemModel&, OutlineView& view) { view.expandAll(); }},
+        {"some open, among them the first and the last",
+         [&](QStandardItemModel& model, OutlineView& view) { open(view, model, {0, 3, 4, 11}); }},
+        {"open families that went, and families moved",
+         [&](QStandardItemModel& model, OutlineView& view) {
+             open(view, model, {1, 2, 5, 6, 9});
+             model.removeRows(5, 2);
+             model.insertRow(0, family(QStringLiteral("New"), 2));
+             model.moveRows(QModelIndex(), 8, 1, QModelIndex(), 1);
+         }},
+        {"an open family whose members all went",
+         [&](QStandardItemModel& model, OutlineView& view) {
+             open(view, model, {2, 7});
+             model.removeRows(0, model.rowCount(model.index(2, 0)), model.index(2, 0));
+         }},
+        {"rows open three levels down",
+         [](QStandardItemModel& model, OutlineView& view) {
+             model.appendRow(family(QStringLiteral("Deep"), 3, 3));
+             view.layOutPendingItems();
+             const QModelIndex deep = model.index(model.rowCount() - 1, 0);
+             view.expand(deep);
+             view.expand(model.index(1, 0, deep));
+             view.expand(model.index(2, 0, model.index(1, 0, deep)));
+             view.expand(model.index(0, 0, deep)); // open under a closed row: its members stay out
+             view.collapse(deep);
+             view.expand(deep);
+         }},
+        {"open rows opened again in another column while the rows wait for their layout",
+         [&](QStandardItemModel& model, OutlineView& view) {
+             open(view, model, {1, 2, 3, 5, 6, 7});
+             model.appendRow(family(QStringLiteral("Late"), 2));
+             for (int row : {1, 2, 3, 5, 6, 7})
+                 view.expand(model.index(row, 1));
+             const auto& held = static_cast<QTreeViewPrivate*>(QObjectPrivate::get(&view))->expandedIndexes;
+             EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const auto& row) { return row.column() == 1; }), 6);
+         }},
+        {"a hidden row (Qt's own layout)",
+         [&](QStandardItemModel& model, OutlineView& view) {
+             open(view, model, {1, 3});
+             view.setRowHidden(2, QModelIndex(), true);
+             view.setRowHidden(0, model.index(3, 0), true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        QStandardItemModel model;
+        model.setColumnCount(2);
+        for (int row = 0; row < 12; ++row)
+            model.appendRow(family(QStringLiteral("Family %1").arg(row), row % 4));
+        auto* view = new OutlineView(&parent);
+        view->setModel(&model);
+        parent.resize(300, 400);
+        view->setGeometry(parent.rect());
+        parent.show();
+        view->layOutPendingItems();
+        c.change(model, *view);
+
+        view->doItemsLayout();
+        const std::vector<LaidOutItem> ours = laidOutItems(*view);
+        EXPECT_EQ(invalidOpenRows(*view), 0u);
+        view->QTreeView::doItemsLayout();
+        const std::vector<LaidOutItem> qts = laidOutItems(*view);
+        ASSERT_FALSE(qts.empty());
+        EXPECT_EQ(ours.size(), qts.size());
+        for (std::size_t i = 0; i < std::min(ours.size(), qts.size()); ++i)
+            EXPECT_TRUE(ours[i] == qts[i]) << "item " << i;
     }
 }
