@@ -932,9 +932,13 @@ TEST(OutlineView, TheRowsAreLaidOutAsQtLaysThemOut)
              view.expand(deep);
              view.expand(model.index(1, 0, deep));
              view.expand(model.index(2, 0, model.index(1, 0, deep)));
-             view.expand(model.index(0, 0, deep)); // open under a closed row: its members stay out
+             view.expand(model.index(0, 0, deep));
              view.collapse(deep);
              view.expand(deep);
+             // Open under a row closed again: its members stay out.
+             view.expand(model.index(1, 0, model.index(0, 0, deep)));
+             view.collapse(model.index(0, 0, deep));
+             EXPECT_TRUE(view.isExpanded(model.index(1, 0, model.index(0, 0, deep))));
          }},
         {"open rows opened again in another column while the rows wait for their layout",
          [&](QStandardItemModel& model, OutlineView& view) {
