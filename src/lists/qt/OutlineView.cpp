@@ -554,11 +554,14 @@ void OutlineView::paintEvent(QPaintEvent* event)
     // The rows are laid out before the painted ones are forgotten: the
     // layout compares the rows with what was painted.
     executeDelayedItemsLayout();
-    // What this paints over shows what it paints; the rows drawn note themselves again.
+    // What this paints over no longer shows what was painted there: a row
+    // partly painted over, or painted over by the empty space below the
+    // rows, is forgotten (the rows drawn note themselves again), or a later
+    // layout takes it for still shown where it stood.
     const QRegion region = event->region();
     for (auto painted = painted_.begin(); painted != painted_.end();) {
         const QRect band(0, painted->first, viewport()->width(), painted->second.height);
-        if ((region & band) == QRegion(band))
+        if (region.intersects(band))
             painted = painted_.erase(painted);
         else
             ++painted;

@@ -84,8 +84,8 @@ private:
 };
 
 struct AppListWorld : AppLibraryWorld {
-    AppListWorld()
-        : AppLibraryWorld(listFonts, nullptr, [] {
+    explicit AppListWorld(const std::vector<std::string>& fonts = listFonts)
+        : AppLibraryWorld(fonts, nullptr, [] {
               Preferences& prefs = Preferences::shared();
               prefs.set(false, Preferences::collapseFamilies());
               prefs.set(false, Preferences::hideMissingGlyphs());
@@ -333,6 +333,72 @@ TEST(AppListRepaint, TheSuggestionsFilterBarIsNotPaintedAgainWithTheListBehindIt
                                                             previewInWindow.width(), previewInWindow.height())
                                        .toImage());
     EXPECT_EQ(repainted, plain(top.grab(previewInWindow).toImage()));
+}
+
+// The rows the list shows, top to bottom, as a walk from row to row below
+// meets them: a family's name, and its faces' names indented under it.
+std::vector<std::string> shownRows(OutlineView& view)
+{
+    std::vector<std::string> shown;
+    for (QModelIndex row = view.model()->index(0, 0); row.isValid(); row = view.indexBelow(row))
+        shown.push_back((row.parent().isValid() ? "  " : "") + row.data(Qt::AccessibleTextRole).toString().toStdString());
+    return shown;
+}
+
+// Families of several faces: a family closed stays closed through a search
+// that keeps it and one that takes others away and brings them back, and
+// each time the list shows every open family's faces under it, as drawn.
+TEST(AppListRepaint, AFamilyClosedStaysClosedThroughSearchesAndTheOthersShowTheirFaces)
+{
+    AppListWorld w({"GlyphoraTestSansR09-Regular.ttf", "GlyphoraTestSansR09-Bold.ttf",
+                    "GlyphoraTestSansMonoR09-Regular.ttf", "GlyphoraTestSansMonoR09-Bold.ttf",
+                    "GlyphoraTestFacts-BoldItalic.ttf", "GlyphoraTestFacts-Condensed.ttf", "GlyphoraTestCFF-Regular.otf"});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("Synchronizing done") > 0; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.list() && w.rows().size() == 4; }))
+        << ::testing::PrintToString(w.rows());
+    OutlineView& view = w.view();
+    const QAbstractItemModel& model = *view.model();
+    auto familyRow = [&](const std::string& part, const std::string& without = "~") {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const std::string name = model.index(row, 0).data().toString().toStdString();
+            if (name.find(part) != std::string::npos && name.find(without) == std::string::npos)
+                return model.index(row, 0);
+        }
+        return QModelIndex();
+    };
+    // Every family open: seven faces under four families.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return shownRows(view).size() == 11; }))
+        << ::testing::PrintToString(shownRows(view));
+
+    // The user closes the Sans family from the keyboard.
+    const QPersistentModelIndex sans = familyRow("Sans", "Mono");
+    ASSERT_TRUE(sans.isValid()) << ::testing::PrintToString(w.rows());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(sans).center());
+    QTest::keyClick(&view, Qt::Key_Left);
+    ASSERT_FALSE(view.isExpanded(sans));
+    const std::vector<std::string> closed = shownRows(view);
+    ASSERT_EQ(closed.size(), 9u) << ::testing::PrintToString(closed);
+
+    TokenSearchField& field = w.field();
+    w.window().activateWindow();
+    field.setFocus();
+    // "Sans" keeps both Sans families: the closed one stays closed, the
+    // Mono family shows its two faces.
+    QTest::keyClicks(&field, "Sans");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.rows().size() == 2; })) << ::testing::PrintToString(w.rows());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return shownRows(view).size() == 4; }))
+        << ::testing::PrintToString(shownRows(view));
+    EXPECT_FALSE(view.isExpanded(familyRow("Sans", "Mono")));
+    EXPECT_TRUE(view.isExpanded(familyRow("Mono")));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.screenShowsTheList(); }));
+
+    // The search cleared as a user clears it: the families it took away come
+    // back open, the closed one is still closed.
+    QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return shownRows(view) == closed; }))
+        << ::testing::PrintToString(shownRows(view));
+    EXPECT_FALSE(view.isExpanded(familyRow("Sans", "Mono")));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.screenShowsTheList(); }));
 }
 
 } // namespace
