@@ -50,7 +50,7 @@ struct Cut {
 };
 
 // The name's words and the places it may be cut at, with the widths of its
-// starts measured once.
+// starts measured as the cuts need them.
 class Cutter {
 public:
     Cutter(const QString& text, TextWidths& metrics, double width)
@@ -69,8 +69,7 @@ public:
                 ++at;
             words_.push_back({from, at});
         }
-        for (qsizetype boundary : boundaries_)
-            startWidths_.push_back(metrics_(startUpTo(boundary)));
+        startWidths_.assign(boundaries_.size(), -1);
     }
 
     struct Word {
@@ -86,9 +85,23 @@ public:
     std::optional<Cut> withLongestStart(qsizetype limit, std::vector<QString> middle, QString end) const
     {
         Cut cut{QString(), std::move(middle), std::move(end)};
-        double rest = metrics_(cut.text());
-        for (std::size_t k = boundaries_.size(); k-- > 0;) {
-            if (boundaries_[k] > limit || startWidths_[k] + rest > width_ + 0.5)
+        const double rest = metrics_(cut.text());
+        const auto fits = [&](std::size_t k) { return startWidth(k) + rest <= width_ + 0.5; };
+        // A longer start is no narrower: the longest start that fits is
+        // found in a few measures, not one for every character of a grid's
+        // new titles at each letter typed.
+        std::size_t below = std::size_t(
+            std::upper_bound(boundaries_.begin(), boundaries_.end(), limit) - boundaries_.begin());
+        std::size_t from = 0;
+        while (from < below) {
+            const std::size_t middle = from + (below - from) / 2;
+            if (fits(middle))
+                from = middle + 1;
+            else
+                below = middle;
+        }
+        for (std::size_t k = from; k-- > 0;) {
+            if (!fits(k))
                 continue;
             cut.start = startUpTo(boundaries_[k]);
             if (cut.start.isEmpty())
@@ -104,6 +117,13 @@ public:
     QString endOnly() const { return metrics_.metrics().elidedText(text_, Qt::ElideLeft, width_); }
 
 private:
+    double startWidth(std::size_t k) const
+    {
+        if (startWidths_[k] < 0)
+            startWidths_[k] = metrics_(startUpTo(boundaries_[k]));
+        return startWidths_[k];
+    }
+
     // The start up to `end`, without the spaces it ends in.
     QString startUpTo(qsizetype end) const
     {
@@ -116,7 +136,8 @@ private:
     TextWidths& metrics_;
     double width_;
     std::vector<qsizetype> boundaries_;
-    std::vector<double> startWidths_;
+    // Measured on first use; negative until then.
+    mutable std::vector<double> startWidths_;
     std::vector<Word> words_;
 };
 

@@ -184,7 +184,37 @@ TEST(TitleElision, KeptWidthsCutAsMeasuringAfresh)
         EXPECT_GT(measured, qsizetype(inView.size()));
         for (const QString& name : inView)
             EXPECT_EQ(elidedTitle(name, widths, 69, inView), elidedTitle(name, metrics, 69, inView));
-        if (c.capacity > 1000)
+        if (c.capacity > 1000) {
             EXPECT_EQ(widths.measured(), measured);
+        }
+    }
+}
+
+// A grid's new titles are cut at each letter typed into the search: a long
+// name is cut in a few measures of its starts, not one for each character,
+// and it is still the longest start that fits.
+TEST(TitleElision, ALongNameIsCutInAFewMeasures)
+{
+    const QFontMetricsF metrics(titleFont());
+    const QString name = QStringLiteral("Glyphora Collection Sans Display Condensed Extra Light Italic R01");
+    const QString roman = QStringLiteral("Glyphora Collection Sans Display Condensed Extra Light R01");
+    for (const double width : {60.0, 150.0, 260.0}) {
+        SCOPED_TRACE(width);
+        TextWidths widths(metrics);
+        const QString cut = elidedTitle(name, widths, width, {});
+        EXPECT_LT(widths.measured(), name.size() / 2);
+        // The longest start before the last word that fits beside it, measured whole.
+        QString longest;
+        for (qsizetype end = name.lastIndexOf(' '); end > 0 && longest.isEmpty(); --end) {
+            const QString text = name.left(end).trimmed() + QChar(0x2026) + QStringLiteral("R01");
+            if (metrics.horizontalAdvance(text) <= width)
+                longest = text;
+        }
+        EXPECT_EQ(cut, longest.isEmpty() ? metrics.elidedText(name, Qt::ElideLeft, width) : longest);
+
+        TextWidths besideRoman(metrics);
+        const QString apart = elidedTitle(name, besideRoman, width, {roman});
+        EXPECT_LE(metrics.horizontalAdvance(apart), width) << apart.toStdString();
+        EXPECT_NE(apart, elidedTitle(roman, metrics, width, {name})) << apart.toStdString();
     }
 }
