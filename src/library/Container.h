@@ -113,6 +113,15 @@ public:
     virtual std::optional<std::size_t> rowOf(const ManagedFont& font) const { return index(font.id); }
     // Loads the items of the rows off the main thread; the completion runs on the main queue.
     virtual void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const = 0;
+    // The same, the rows' fonts just read (one a row, in the rows' order, as
+    // forRows gives a flat list's): a container whose item is its row's font
+    // converts them without reading the rows again.
+    virtual void fontItem(const std::vector<std::size_t>& rows, const std::vector<ManagedFont>& fonts,
+                          FontItemConverter::Completion completion) const
+    {
+        (void)fonts;
+        fontItem(rows, std::move(completion));
+    }
     // The fonts behind the container that carry the tag (the fonts, not their number).
     virtual std::vector<ManagedFont> count(const Tag& taggedWith) const = 0;
     // The fonts behind the container whose id is in the set, in container order.

@@ -117,14 +117,14 @@ void FontProvider::preload(const std::vector<ManagedFont>& fonts, Completion the
 
     std::vector<std::string> bookmarkIDs;
     {
-        auto db = loader_.database();
+        std::vector<ObjectKey> keys;
         std::unordered_set<ObjectKey> seen;
-        for (const ManagedFont* font : toLoad) {
-            if (!font->bookmark || !seen.insert(*font->bookmark).second)
-                continue;
-            if (auto bookmark = db->object<ManagedBookmark>(font->bookmark))
-                bookmarkIDs.push_back(bookmark->id);
-        }
+        for (const ManagedFont* font : toLoad)
+            if (font->bookmark && seen.insert(*font->bookmark).second)
+                keys.push_back(*font->bookmark);
+        // In one read: a screenful of new cells read one by one at each letter typed.
+        for (ManagedBookmark& bookmark : loader_.database()->objects<ManagedBookmark>(keys))
+            bookmarkIDs.push_back(std::move(bookmark.id));
     }
     auto bookmarks = ModelResolver(loader_.config()).resolvableBookmarkIDs(std::move(bookmarkIDs));
 

@@ -211,6 +211,16 @@ void OrderingContainer::fontItem(const std::vector<std::size_t>& rows, FontItemC
     parent_->fontItem(parentRows, std::move(completion));
 }
 
+void OrderingContainer::fontItem(const std::vector<std::size_t>& rows, const std::vector<ManagedFont>& fonts,
+                                 FontItemConverter::Completion completion) const
+{
+    std::vector<std::size_t> parentRows;
+    parentRows.reserve(rows.size());
+    for (std::size_t row : rows)
+        parentRows.push_back(parentIndex(row));
+    parent_->fontItem(parentRows, fonts, std::move(completion));
+}
+
 std::uint64_t randomOrderSeed(const std::vector<Tag>& providingTags, std::uint64_t storageSeed)
 {
     std::vector<std::string> ids;

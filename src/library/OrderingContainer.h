@@ -146,6 +146,8 @@ public:
     std::optional<std::size_t> index(const std::string& fontID) const override;
     std::optional<std::size_t> rowOf(const ManagedFont& font) const override;
     void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const override;
+    void fontItem(const std::vector<std::size_t>& rows, const std::vector<ManagedFont>& fonts,
+                  FontItemConverter::Completion completion) const override;
     std::vector<ManagedFont> count(const Tag& taggedWith) const override { return parent_->count(taggedWith); }
     std::vector<ManagedFont> filtered(const std::unordered_set<std::string>& ids) const override
     {

@@ -103,6 +103,16 @@ void ResultSetContainer::fontItem(const std::vector<std::size_t>& rows, FontItem
     converter_->preload(fonts, std::move(completion));
 }
 
+void ResultSetContainer::fontItem(const std::vector<std::size_t>& rows, const std::vector<ManagedFont>& fonts,
+                                  FontItemConverter::Completion completion) const
+{
+    if (fonts.size() != rows.size()) {
+        fontItem(rows, std::move(completion));
+        return;
+    }
+    converter_->preload(fonts, std::move(completion));
+}
+
 std::vector<ManagedFont> ResultSetContainer::count(const Tag& taggedWith) const
 {
     return set_->fontsTaggedWith(taggedWith.id());

@@ -38,6 +38,8 @@ public:
     bool isTagged(const ManagedFont& font, const Tag& tag) const override;
     std::optional<std::size_t> index(const std::string& fontID) const override;
     void fontItem(const std::vector<std::size_t>& rows, FontItemConverter::Completion completion) const override;
+    void fontItem(const std::vector<std::size_t>& rows, const std::vector<ManagedFont>& fonts,
+                  FontItemConverter::Completion completion) const override;
     std::vector<ManagedFont> count(const Tag& taggedWith) const override;
     // Ids of most of the rows: every row is read, in parts on workers, and
     // kept by id; fewer are asked of the store by id.

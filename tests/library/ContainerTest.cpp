@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
 namespace glyphora {
 namespace {
@@ -250,6 +251,47 @@ TEST(Container, anOrderedListConvertsEveryRowInItsOrder)
     for (const FontItem& item : ordered->items())
         ids.push_back(item.id());
     EXPECT_EQ(ids, (std::vector<std::string>{"ttc-1", "cff-0", "ttc-0"}));
+}
+
+// A grid reads its screen's rows once and converts the fonts it read; given
+// fonts that are not one a row, the container reads the rows itself.
+TEST(Container, rowsReadOnceConvertToTheRowsItems)
+{
+    StorageFixture f;
+    f.store(f.copy("GlyphoraTest.ttc"), "ttc-");
+    f.store(f.copy("GlyphoraTestCFF-Regular.otf"), "cff-");
+    f.tag("All", {"ttc-0", "ttc-1", "cff-0"});
+    f.database->write([&] {
+        for (const auto& [id, designer] : {std::pair{"ttc-0", "C"}, {"ttc-1", "A"}, {"cff-0", "B"}})
+            f.database->modify<ManagedFont>(f.font(id).key, [&](ManagedFont& font) { font.designer = designer; });
+    });
+    auto ordered = makeOrderedContainer(f.storage->makeContainer(Tag::custom("All")),
+                                        {Ordering::Key::designer, true}, f.database,
+                                        [](const ManagedFont&, const Tag&) { return false; });
+    bool delivered = false;
+    auto subscription = ordered->notifier()->subscribe([&](const CollectionChange&) { delivered = true; });
+    drainMainQueue([&] { return delivered; }, std::chrono::seconds(10));
+    ASSERT_EQ(ordered->count(), 3u);
+
+    const std::vector<std::size_t> rows = {2, 0};
+    std::vector<ManagedFont> read;
+    ordered->forRows(rows, [&](std::size_t, const std::vector<ManagedFont>& fonts) { read.push_back(fonts.front()); });
+    ASSERT_EQ(idsOf(read), (std::vector<std::string>{"ttc-0", "ttc-1"}));
+    struct Case {
+        const char* what;
+        std::vector<ManagedFont> fonts;
+    };
+    for (const Case& c : {Case{"the rows' fonts", read}, Case{"no fonts", {}}, Case{"one font short", {read.front()}}}) {
+        SCOPED_TRACE(c.what);
+        std::optional<std::vector<FontItem>> loaded;
+        ordered->fontItem(rows, c.fonts, [&](std::vector<FontItem> items) { loaded = std::move(items); });
+        drainMainQueue([&] { return loaded.has_value(); }, 10s);
+        ASSERT_TRUE(loaded);
+        std::set<std::string> ids;
+        for (const FontItem& item : *loaded)
+            ids.insert(item.id());
+        EXPECT_EQ(ids, (std::set<std::string>{"ttc-0", "ttc-1"}));
+    }
 }
 
 TEST(Container, tagQuestionsAndFontsByTag)

@@ -446,9 +446,13 @@ void GridRepo::request(const std::vector<std::int64_t>& rows, GridView& grid, bo
     });
     readFamilyNames(asked);
     std::vector<std::size_t> unknown;
+    // A flat list's fonts as just read, for their items: a family's item is
+    // its own.
+    const bool grouping = container_->isGrouping();
+    std::vector<ManagedFont> unknownFonts;
     for (const std::size_t row : asked) {
         const auto& fonts = (*fontsByRow)[std::int64_t(row)];
-        const ManagedFont font = container_->isGrouping() || fonts.empty() ? container_->managed(row) : fonts.front();
+        ManagedFont font = grouping || fonts.empty() ? container_->managed(row) : fonts.front();
         // A font asked for again has changed: its item is made anew.
         if (auto kept = again ? previousItems_.end() : previousItems_.find(font.id);
             kept != previousItems_.end() && kept->second.cached() == FontItem::CachedFontProps::fromManagedFont(font)) {
@@ -458,6 +462,8 @@ void GridRepo::request(const std::vector<std::int64_t>& rows, GridView& grid, bo
         }
         rowsByID[font.id].push_back(std::int64_t(row));
         unknown.push_back(row);
+        if (!grouping)
+            unknownFonts.push_back(std::move(font));
     }
     asked = std::move(unknown);
     if (asked.empty())
@@ -465,8 +471,8 @@ void GridRepo::request(const std::vector<std::int64_t>& rows, GridView& grid, bo
     std::weak_ptr<int> alive = alive_;
     QPointer<GridView> view = &grid;
     const std::uint64_t generation = generation_;
-    container_->fontItem(asked, [this, alive, view, generation, asked, rowsByID = std::move(rowsByID),
-                                 fontsByRow](std::vector<FontItem> items) {
+    auto filled = [this, alive, view, generation, asked, rowsByID = std::move(rowsByID),
+                   fontsByRow](std::vector<FontItem> items) {
         // On the main queue.
         if (alive.expired() || generation != generation_)
             return;
@@ -487,7 +493,11 @@ void GridRepo::request(const std::vector<std::int64_t>& rows, GridView& grid, bo
                 }
             }
         }
-    });
+    };
+    if (grouping)
+        container_->fontItem(asked, std::move(filled));
+    else
+        container_->fontItem(asked, unknownFonts, std::move(filled));
 }
 
 void GridRepo::forgetFarItems(const GridView& grid)
