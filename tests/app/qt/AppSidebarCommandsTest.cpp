@@ -556,6 +556,9 @@ TEST(AppSidebarCommands, RemovingASourceDeactivatesItsFontsFirst)
                 files.insert(file->string());
     }
     ASSERT_TRUE(testing::processEventsUntil([&] { return linkCount() == files.size(); })) << linkCount();
+    // The activation records its fonts after their links are made: its
+    // writes end before the library goes with the test.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w.log.count("] Activated, success: ") > 0; }));
 
     // The confirmation, then the removal's progress sheet (its closing
     // leaves the removal running).
@@ -565,6 +568,7 @@ TEST(AppSidebarCommands, RemovingASourceDeactivatesItsFontsFirst)
     w.choose(Tag::manual(), QStringLiteral("onDeleteTags:"));
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.library.fonts().empty(); }, 10000));
     EXPECT_TRUE(testing::processEventsUntil([&] { return linkCount() == 0; }, 10000)) << linkCount();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return w.log.count("] Deactivated, success: ") > 0; }));
 }
 
 } // namespace glyphora
