@@ -1,5 +1,6 @@
 #include "preview/qt/PreviewCellLight.h"
 
+#include "base/dispatch/DispatchQueue.h"
 #include "ui/base/qt/ImageInParts.h"
 #include "ui/grid/qt/CellRevealEffect.h"
 #include "ui/theme/qt/ColorResolution.h"
@@ -66,6 +67,7 @@ void PreviewCellLight::renderPreview(QSizeF size, bool useBounds, bool grouped, 
                                         devicePixelRatioF(), state_.flags.previewInvalid, grouped};
     source_->request(request, [this, completion = std::move(completion)](PreviewImage rendered) {
         renderedScale_ = rendered.image.devicePixelRatio();
+        letGoOfPicture();
         image_ = std::move(rendered);
         const auto transform = layerTransform();
         state_.renderFinished(transform && transform->dirty);
@@ -81,8 +83,21 @@ void PreviewCellLight::setImage(std::optional<PreviewImage> image)
     // A cell without a picture that is told it has none shows nothing new.
     if (!image && !image_)
         return;
+    letGoOfPicture();
     image_ = std::move(image);
     update();
+}
+
+void PreviewCellLight::letGoOfPicture()
+{
+    if (!image_ || image_->image.isNull())
+        return;
+    // Freed on a worker: a grid's new list lets go of a screenful of
+    // pictures at each letter typed, and their memory's return was a
+    // millisecond of the main thread's.
+    DispatchQueue::global(QualityOfService::utility).async([picture = std::move(image_->image)]() mutable {
+        picture = QImage();
+    });
 }
 
 std::optional<PreviewGeometry::LayerTransform> PreviewCellLight::layerTransform() const

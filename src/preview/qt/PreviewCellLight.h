@@ -80,6 +80,8 @@ protected:
     PreviewCellState state_;
 
 private:
+    // The picture shown goes, its memory freed off the main thread.
+    void letGoOfPicture();
     // The bitmap alone, placed by `transform`.
     void paintBitmap(QPainter& painter, const std::optional<PreviewGeometry::LayerTransform>& transform) const;
 

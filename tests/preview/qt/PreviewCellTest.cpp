@@ -16,7 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 using namespace glyphora;
@@ -149,6 +154,66 @@ TEST(PreviewCellTest, RendersOnlyWhatChangesNeed)
     // A destroyed cell calls its render off.
     t.cell.reset();
     EXPECT_EQ(t.log->cancels, 1);
+}
+
+// A grid's new list lets go of a screenful of pictures at each letter typed
+// into the search: their memory is freed off the main thread, whether a new
+// font's slot drops its picture or a new render replaces it.
+TEST(PreviewCellTest, APictureLetGoIsFreedOffTheMainThread)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CellUnderTest&)> letGo;
+    };
+    const Case cases[] = {
+        {"the slot takes another font", [](CellUnderTest& t) { t.cell->reset("Other"); }},
+        {"a new render comes", [](CellUnderTest& t) {
+             t.cell->resize(260, 160);
+             ASSERT_TRUE(t.cell->renderIfNeeded({}, true));
+             t.deliver();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CellUnderTest t;
+        t.cell->setFontItem(cellTestItem("a"));
+        DisplayConfig config = PreviewCellState::initialConfig();
+        config.content = DisplayContent::text("Sample");
+        t.cell->configure(config, std::string("Title"));
+        ASSERT_TRUE(t.cell->renderIfNeeded({}, true));
+        // The picture's pixels tell where they are freed.
+        struct Freed {
+            std::mutex mutex;
+            std::optional<std::thread::id> on;
+        };
+        static Freed freed;
+        {
+            std::lock_guard lock(freed.mutex);
+            freed.on.reset();
+        }
+        PreviewImage image = FakeImageSource::imageFor(t.log->requests.back(), Qt::black);
+        auto* pixels = new uchar[image.image.sizeInBytes()];
+        std::memcpy(pixels, image.image.constBits(), image.image.sizeInBytes());
+        image.image = QImage(
+            pixels, image.image.width(), image.image.height(), image.image.bytesPerLine(), image.image.format(),
+            [](void* data) {
+                delete[] static_cast<uchar*>(data);
+                std::lock_guard lock(freed.mutex);
+                freed.on = std::this_thread::get_id();
+            },
+            pixels);
+        ASSERT_TRUE(t.log->pending);
+        std::exchange(t.log->pending, nullptr)(std::move(image));
+        ASSERT_TRUE(t.cell->image());
+
+        c.letGo(t);
+        ASSERT_TRUE(glyphora::testing::waitUntil([&] {
+            std::lock_guard lock(freed.mutex);
+            return freed.on.has_value();
+        }));
+        std::lock_guard lock(freed.mutex);
+        EXPECT_NE(*freed.on, std::this_thread::get_id());
+    }
 }
 
 TEST(PreviewCellTest, PaintsTheBitmapWithItsLayout)
