@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace glyphora {
@@ -88,6 +89,24 @@ void PreviewCellLight::setImage(std::optional<PreviewImage> image)
     update();
 }
 
+namespace {
+
+// The pictures the cells let go of in this turn of the main loop, handed to
+// a worker together: a worker woken for each picture cost the main thread
+// half what freeing them there did. Main thread only.
+struct LetGoPictures {
+    std::vector<QImage> pictures;
+    bool handing = false;
+};
+
+LetGoPictures& letGoPictures()
+{
+    static auto* pictures = new LetGoPictures;
+    return *pictures;
+}
+
+} // namespace
+
 void PreviewCellLight::letGoOfPicture()
 {
     if (!image_ || image_->image.isNull())
@@ -95,8 +114,15 @@ void PreviewCellLight::letGoOfPicture()
     // Freed on a worker: a grid's new list lets go of a screenful of
     // pictures at each letter typed, and their memory's return was a
     // millisecond of the main thread's.
-    DispatchQueue::global(QualityOfService::utility).async([picture = std::move(image_->image)]() mutable {
-        picture = QImage();
+    LetGoPictures& bin = letGoPictures();
+    bin.pictures.push_back(std::move(image_->image));
+    if (std::exchange(bin.handing, true))
+        return;
+    DispatchQueue::main().async([] {
+        LetGoPictures& bin = letGoPictures();
+        bin.handing = false;
+        DispatchQueue::global(QualityOfService::utility).async(
+            [pictures = std::exchange(bin.pictures, {})]() mutable { pictures.clear(); });
     });
 }
 
