@@ -43,7 +43,7 @@ std::shared_ptr<const FontItem> StoragePairingFontSource::displayItem(const std:
             if (auto item = provider.getFontItem(*font))
                 return std::make_shared<const FontItem>(std::move(*item));
     }
-    return std::make_shared<const FontItem>(provider.loader().placeholderItem());
+    return std::make_shared<const FontItem>(provider.placeholderFontItem());
 }
 
 } // namespace glyphora

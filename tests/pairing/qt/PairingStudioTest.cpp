@@ -2,6 +2,8 @@
 // sidebar, the bar and its keys, row drags, printing, theme changes, and the
 // studio's numbering, front window, duplicates and sidebar widths.
 
+#include "library/FontCache.h"
+#include "library/FontProvider.h"
 #include "pairing/qt/PairingStudio.h"
 
 #include "FixedAppearanceSource.h"
@@ -325,6 +327,28 @@ TEST(PairingWindowTest, OpenedFromFontsShowsThePrimaryFamilyInEveryBlock)
         if (c.position == "1 of 3")
             glyphora::testing::saveShot(window, "pairing-window-from-fonts");
     }
+}
+
+// A block whose font cannot be shown (gone from the library, or none asked
+// for) shows the provider's placeholder, which is made once and then kept.
+TEST(PairingWindowTest, AFontThatCannotBeShownTakesTheProvidersPlaceholder)
+{
+    PairingRig rig;
+    StoragePairingFontSource source(rig.library.storage());
+    FontProvider& provider = *rig.library.storage()->fontProvider();
+    for (const std::string id : {"no-such-font", ""}) {
+        SCOPED_TRACE(id);
+        const auto item = source.displayItem(id);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->id(), "");
+        EXPECT_EQ(item->url(), std::filesystem::path("/fallback"));
+        EXPECT_TRUE(provider.cache()->contains(""));
+    }
+    // A stored font shows itself.
+    const std::string wide = rig.families["Glyphora Test Wide"].front();
+    const auto shown = source.displayItem(wide);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->id(), wide);
 }
 
 TEST(PairingWindowTest, KeysStepWrapAndRemoveOnlyWithTwo)
