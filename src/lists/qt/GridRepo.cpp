@@ -446,8 +446,8 @@ void GridRepo::request(const std::vector<std::int64_t>& rows, GridView& grid, bo
     });
     readFamilyNames(asked);
     std::vector<std::size_t> unknown;
-    // A flat list's fonts as just read, for their items: a family's item is
-    // its own.
+    // A flat list's fonts as just read, for their items (a list of
+    // families, given none, reads its rows: a family's item is its own).
     const bool grouping = container_->isGrouping();
     std::vector<ManagedFont> unknownFonts;
     for (const std::size_t row : asked) {
@@ -471,8 +471,8 @@ void GridRepo::request(const std::vector<std::int64_t>& rows, GridView& grid, bo
     std::weak_ptr<int> alive = alive_;
     QPointer<GridView> view = &grid;
     const std::uint64_t generation = generation_;
-    auto filled = [this, alive, view, generation, asked, rowsByID = std::move(rowsByID),
-                   fontsByRow](std::vector<FontItem> items) {
+    container_->fontItem(asked, unknownFonts, [this, alive, view, generation, asked, rowsByID = std::move(rowsByID),
+                                               fontsByRow](std::vector<FontItem> items) {
         // On the main queue.
         if (alive.expired() || generation != generation_)
             return;
@@ -493,11 +493,7 @@ void GridRepo::request(const std::vector<std::int64_t>& rows, GridView& grid, bo
                 }
             }
         }
-    };
-    if (grouping)
-        container_->fontItem(asked, std::move(filled));
-    else
-        container_->fontItem(asked, unknownFonts, std::move(filled));
+    });
 }
 
 void GridRepo::forgetFarItems(const GridView& grid)

@@ -94,11 +94,11 @@ public:
             std::upper_bound(boundaries_.begin(), boundaries_.end(), limit) - boundaries_.begin());
         std::size_t from = 0;
         while (from < below) {
-            const std::size_t middle = from + (below - from) / 2;
-            if (fits(middle))
-                from = middle + 1;
+            const std::size_t half = from + (below - from) / 2;
+            if (fits(half))
+                from = half + 1;
             else
-                below = middle;
+                below = half;
         }
         for (std::size_t k = from; k-- > 0;) {
             if (!fits(k))
