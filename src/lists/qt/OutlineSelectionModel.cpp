@@ -31,7 +31,10 @@ std::optional<std::vector<HeldSelection::Range>> HeldSelection::heldOf(const QIt
         const QModelIndex parent = range.parent();
         if (parent.isValid() && parent.parent().isValid())
             return std::nullopt;
-        held.push_back({parent.isValid() ? parent.row() : -1, range.top(), range.bottom(), range.left(), range.right()});
+        if (parent.isValid())
+            held.push_back({0, 0, 0, 0, range});
+        else
+            held.push_back({range.top(), range.bottom(), range.left(), range.right(), std::nullopt});
     }
     return held;
 }
@@ -58,23 +61,18 @@ QItemSelection HeldSelection::placed(const std::vector<Range>& ranges, const std
     const QAbstractItemModel* model = selection_.model();
     QItemSelection placed;
     placed.reserve(qsizetype(ranges.size()));
-    const auto add = [&](bool goes, const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-        if (!topLeft.isValid() || !bottomRight.isValid())
-            return;
+    const auto add = [&](bool goes, const QItemSelectionRange& range) {
         if (!goes)
-            placed.append(QItemSelectionRange(topLeft, bottomRight));
+            placed.append(range);
         else if (going)
-            going->append(QItemSelectionRange(topLeft, bottomRight));
+            going->append(range);
     };
     for (const Range& range : ranges) {
-        if (range.parent >= 0) {
+        if (range.faces) {
             // Faces keep their rows under their group, wherever it went.
-            if (std::size_t(range.parent) >= to.size())
+            if (!range.faces->isValid())
                 continue;
-            const std::size_t row = to[std::size_t(range.parent)];
-            const QModelIndex parent = model->index(int(row), 0);
-            add(row >= kept, model->index(range.top, range.left, parent),
-                model->index(range.bottom, range.right, parent));
+            add(std::size_t(range.faces->parent().row()) >= kept, *range.faces);
             continue;
         }
         // Top-level rows: those of one range that stay stand together in
@@ -88,8 +86,12 @@ QItemSelection HeldSelection::placed(const std::vector<Range>& ranges, const std
             ends[1] = now;
         }
         for (const auto& ends : {stay, go})
-            if (ends[0])
-                add(*ends[0] >= kept, model->index(int(*ends[0]), range.left), model->index(int(*ends[1]), range.right));
+            if (ends[0]) {
+                const QModelIndex topLeft = model->index(int(*ends[0]), range.left);
+                const QModelIndex bottomRight = model->index(int(*ends[1]), range.right);
+                if (topLeft.isValid() && bottomRight.isValid())
+                    add(*ends[0] >= kept, QItemSelectionRange(topLeft, bottomRight));
+            }
     }
     return placed;
 }

@@ -65,9 +65,13 @@ public:
 
 private:
     struct Range {
-        // The top-level row the range's rows are children of; -1: top-level rows.
-        int parent = -1;
+        // Top-level rows are held as rows; their indexes change as they move.
         int top = 0, bottom = 0, left = 0, right = 0;
+        // Faces are held as Qt's range: their indexes name their group, not
+        // its row, and stay as they are while it moves. Making and ending a
+        // range's indexes again cost most of a letter typed into the search
+        // over a selection of every family's faces.
+        std::optional<QItemSelectionRange> faces;
     };
     // None when a range is of a third level.
     static std::optional<std::vector<Range>> heldOf(const QItemSelection& ranges);
