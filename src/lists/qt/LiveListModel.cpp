@@ -205,7 +205,8 @@ void LiveListModel::removeGathered(const std::vector<RowStep>& steps)
     auto& persistent = static_cast<QAbstractItemModelPrivate*>(QObjectPrivate::get(this))->persistent;
     std::vector<QPersistentModelIndexData*> held;
     held.reserve(std::size_t(persistent.indexes.size()));
-    bool moved = false;
+    // The indexes given another row (or none), by the key they had.
+    std::vector<std::pair<QModelIndex, QPersistentModelIndexData*>> changed;
     // Qt's table holds the indexes of one key together, the one found
     // first ahead: a walk keeps that order.
     for (auto it = persistent.indexes.cbegin(); it != persistent.indexes.cend(); ++it) {
@@ -214,18 +215,28 @@ void LiveListModel::removeGathered(const std::vector<RowStep>& steps)
         if (isTopLevelID(known.internalId()) && std::size_t(known.row()) < total) {
             const std::size_t row = to[std::size_t(known.row())];
             if (row >= kept) {
+                changed.emplace_back(known, data);
                 data->index = QModelIndex();
-                moved = true;
                 continue;
             }
             if (row != std::size_t(known.row())) {
+                changed.emplace_back(known, data);
                 data->index = createIndex(int(row), known.column(), topLevelID(int(row)));
-                moved = true;
             }
         }
         held.push_back(data);
     }
-    if (moved) {
+    if (!changed.empty() && changed.size() * 2 < std::size_t(persistent.indexes.size())) {
+        // Most indexes keep their keys (a selection of every family's faces
+        // holds two for each family): only those that changed are taken out
+        // and put back, all taken out first, as an index may take the key
+        // of one that went.
+        for (const auto& [key, data] : changed)
+            persistent.indexes.remove(key, data);
+        for (const auto& [key, data] : changed)
+            if (data->index.isValid())
+                persistent.indexes.insert(data->index, data);
+    } else if (!changed.empty()) {
         // Put back from the last: an index goes at the head of its key's
         // chain, so the walk's order stands. Qt's own insertMultiAtEnd steps
         // on from a new entry to the next one in the table, and the walk's
