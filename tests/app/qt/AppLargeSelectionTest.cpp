@@ -32,7 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <set>
+#include <string>
+#include <string_view>
 
 namespace glyphora {
 namespace {
@@ -172,6 +176,80 @@ TEST(AppLargeSelection, TheListSelectsEverythingShowsItsMenuAndGoesBackToOneRow)
     OutlineView& again = *w->list()->tableDelegate().outlineView();
     QTest::keyClick(&again, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(w->list()->selectedFonts().size(), total);
+    ASSERT_TRUE(janitor.closeAll());
+    w.reset();
+}
+
+// A search typed a letter at a time with everything selected in the list:
+// each letter that takes families away from several places at once leaves
+// the families that stay with every face selected, and Qt's selection says
+// so row by row; cleared, the selection is of what was found.
+TEST(AppLargeSelection, ASearchTypedOverEverythingSelectedKeepsWhatItFindsSelected)
+{
+    auto w = std::make_unique<AppManyFacesWorld>(Overview::Display::list);
+    testing::WindowJanitor janitor(w->window(), testing::WindowJanitor::Answer::firstButton);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return w->log.count("Synchronizing done") > 0; }));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return w->list() && w->list()->tableModel().rowCount() >= families; }, 30000));
+    FontTableModel& rows = w->list()->tableModel();
+    OutlineView& view = *w->list()->tableDelegate().outlineView();
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(w->list()->selectedFonts().size(), w->faceCount());
+
+    // The search finds the families whose names hold what is typed:
+    // "Family 0" every family; "Family 01" 0010 to 0019, 0100 to 0199 and
+    // the others with 01 in them, those between them going; "Family 012"
+    // 0012 and 0120 to 0129.
+    const auto familiesWith = [](const std::string& digits) {
+        std::set<std::string> names;
+        for (int family = 0; family < families; ++family) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Family %04d", family);
+            if (std::string_view(name).substr(7).find(digits) != std::string_view::npos)
+                names.insert(name);
+        }
+        return names;
+    };
+    TokenSearchField& field = w->factory->toolbarSearch()->controller().searchField();
+    w->window().activateWindow();
+    field.setFocus();
+    const auto allSelectedOf = [&](const std::set<std::string>& found) {
+        ASSERT_TRUE(testing::processEventsUntil([&] { return rows.rowCount() == int(found.size()); }, 10000))
+            << rows.rowCount();
+        const auto selected = w->list()->selectedFonts();
+        EXPECT_EQ(selected.size(), found.size() * facesPerFamily);
+        for (const ManagedFont& font : selected)
+            EXPECT_TRUE(found.count(font.familyName)) << font.familyName;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const QModelIndex family = rows.index(row, 0);
+            EXPECT_TRUE(found.count(family.data().toString().toStdString())) << row;
+            EXPECT_TRUE(view.selectionModel()->isRowSelected(row, {})) << row;
+            ASSERT_EQ(rows.rowCount(family), facesPerFamily);
+            for (int face = 0; face < facesPerFamily; ++face)
+                EXPECT_TRUE(view.selectionModel()->isRowSelected(face, family)) << row << " " << face;
+        }
+    };
+    const std::set<std::string> with01 = familiesWith("01"), with012 = familiesWith("012");
+    ASSERT_EQ(with01.size(), 114u);
+    ASSERT_EQ(with012.size(), 11u);
+    QTest::keyClicks(&field, QStringLiteral("Family 01"));
+    {
+        SCOPED_TRACE("Family 01");
+        allSelectedOf(with01);
+    }
+    QTest::keyClicks(&field, QStringLiteral("2"));
+    {
+        SCOPED_TRACE("Family 012");
+        allSelectedOf(with012);
+    }
+
+    QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return rows.rowCount() >= families; }, 10000));
+    const auto kept = w->list()->selectedFonts();
+    EXPECT_EQ(kept.size(), with012.size() * facesPerFamily);
+    for (const ManagedFont& font : kept)
+        EXPECT_TRUE(with012.count(font.familyName)) << font.familyName;
     ASSERT_TRUE(janitor.closeAll());
     w.reset();
 }
