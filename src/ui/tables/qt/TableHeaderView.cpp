@@ -53,6 +53,42 @@ void TableHeaderView::paintEvent(QPaintEvent* event)
     }
 }
 
+void TableHeaderView::changeEvent(QEvent* event)
+{
+    // A style's sizes can change without another style (a style sheet).
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        contentSizes_.clear();
+    QHeaderView::changeEvent(event);
+}
+
+QSize TableHeaderView::sectionSizeFromContents(int logicalIndex) const
+{
+    const QAbstractItemModel* rows = model();
+    if (!rows)
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    // What Qt's measure reads.
+    ContentSize now;
+    now.sizeHint = rows->headerData(logicalIndex, orientation(), Qt::SizeHintRole);
+    now.font = rows->headerData(logicalIndex, orientation(), Qt::FontRole);
+    now.decoration = rows->headerData(logicalIndex, orientation(), Qt::DecorationRole);
+    now.text = rows->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    now.headerFont = font();
+    now.style = style();
+    now.sortIndicator = isSortIndicatorShown();
+    const auto known = contentSizes_.find(logicalIndex);
+    if (known != contentSizes_.end()) {
+        const ContentSize& was = known->second;
+        if (was.sizeHint == now.sizeHint && was.font == now.font && was.decoration == now.decoration &&
+            was.text == now.text && was.headerFont == now.headerFont && was.style == now.style &&
+            was.sortIndicator == now.sortIndicator)
+            return was.size;
+    }
+    now.size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    const QSize size = now.size;
+    contentSizes_[logicalIndex] = std::move(now);
+    return size;
+}
+
 void TableHeaderView::setSectionImage(int logicalIndex, const QImage& image)
 {
     if (image.isNull())

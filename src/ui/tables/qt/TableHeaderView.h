@@ -6,8 +6,11 @@
 // it looks like any header. Main thread only.
 
 #include <QColor>
+#include <QFont>
 #include <QHeaderView>
 #include <QImage>
+#include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <map>
@@ -44,6 +47,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Qt's, kept for each section while what it is measured from stays: Qt
+    // measures every title again at each layout of a table that stretches a
+    // column, as a list does at each letter typed into the search.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -53,6 +61,15 @@ private:
     MenuProvider menuProvider_;
     std::optional<QColor> background_;
     std::map<int, QImage> images_;
+    struct ContentSize {
+        QVariant sizeHint, font, decoration;
+        QString text;
+        QFont headerFont;
+        const QStyle* style = nullptr;
+        bool sortIndicator = false;
+        QSize size;
+    };
+    mutable std::map<int, ContentSize> contentSizes_;
 };
 
 } // namespace glyphora
