@@ -207,6 +207,7 @@ void LiveListModel::removeGathered(const std::vector<RowStep>& steps)
     held.reserve(std::size_t(persistent.indexes.size()));
     // The indexes given another row (or none), by the key they had.
     std::vector<std::pair<QModelIndex, QPersistentModelIndexData*>> changed;
+    changed.reserve(held.capacity());
     // Qt's table holds the indexes of one key together, the one found
     // first ahead: a walk keeps that order.
     for (auto it = persistent.indexes.cbegin(); it != persistent.indexes.cend(); ++it) {
