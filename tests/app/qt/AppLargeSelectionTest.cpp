@@ -69,6 +69,13 @@ struct AppManyFacesWorld : AppLibraryWorld {
         return dynamic_cast<OverviewTableController*>(coordinator->overviewCoordinator()->overview->controller().get());
     }
     std::size_t faceCount() const { return library.fonts().size(); }
+    // Once the library is synchronised, the list shows every family.
+    bool listShowsEveryFamily()
+    {
+        return testing::processEventsUntil([&] { return log.count("Synchronizing done") > 0; }) &&
+               testing::processEventsUntil([&] { return list() && list()->tableModel().rowCount() >= families; },
+                                           30000);
+    }
 };
 
 bool offers(QMenu& menu, const QString& title)
@@ -98,9 +105,7 @@ TEST(AppLargeSelection, TheListSelectsEverythingShowsItsMenuAndGoesBackToOneRow)
     testing::WindowJanitor janitor(w->window(), testing::WindowJanitor::Answer::firstButton);
     const std::size_t total = w->faceCount();
     ASSERT_GE(total, std::size_t(families * facesPerFamily));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return w->log.count("Synchronizing done") > 0; }));
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return w->list() && w->list()->tableModel().rowCount() >= families; }, 30000));
+    ASSERT_TRUE(w->listShowsEveryFamily());
     FontTableModel& rows = w->list()->tableModel();
     OutlineView& view = *w->list()->tableDelegate().outlineView();
     view.setFocus();
@@ -188,9 +193,7 @@ TEST(AppLargeSelection, ASearchTypedOverEverythingSelectedKeepsWhatItFindsSelect
 {
     auto w = std::make_unique<AppManyFacesWorld>(Overview::Display::list);
     testing::WindowJanitor janitor(w->window(), testing::WindowJanitor::Answer::firstButton);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return w->log.count("Synchronizing done") > 0; }));
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return w->list() && w->list()->tableModel().rowCount() >= families; }, 30000));
+    ASSERT_TRUE(w->listShowsEveryFamily());
     FontTableModel& rows = w->list()->tableModel();
     OutlineView& view = *w->list()->tableDelegate().outlineView();
     view.setFocus();
