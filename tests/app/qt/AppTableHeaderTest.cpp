@@ -10,6 +10,7 @@
 
 #include "AppLibraryWorld.h"
 #include "AppQtTestSupport.h"
+#include "ProgramSweep.h"
 #include "app/AppCoordinator.h"
 #include "ui/tables/qt/TableHeaderView.h"
 #include "app/qt/DesktopCoordinatorFactory.h"
@@ -214,8 +215,12 @@ TEST(AppTableHeader, AClickOnAColumnHeaderSortsTheListByItsKeyAndASecondClickRev
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::weight, false}); }));
     EXPECT_EQ(w.header().sortIndicatorOrder(), Qt::DescendingOrder);
 
-    // The random order has no column: no arrow.
-    Ordering{Ordering::Key::random, true}.save();
+    // The View menu's random order has no column: no arrow.
+    QAction* random = testing::menuItem(
+        *w.window().menuBar(),
+        testing::MenuPath{{QStringLiteral("View"), QStringLiteral("Sort by"), QStringLiteral("Random")}});
+    ASSERT_TRUE(random && random->isEnabled());
+    random->trigger();
     ASSERT_TRUE(testing::processEventsUntil([&] { return w.shows(Ordering{Ordering::Key::random, true}); }));
     EXPECT_EQ(w.header().sortIndicatorSection(), -1);
 }
